@@ -1,0 +1,34 @@
+#pragma once
+// Which Windows path prefix lives in which host folder.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vistrel::fs {
+
+struct Mount {
+    std::string prefix;          // normalised: "C:\" or "C:\WINDOWS\Start Menu\Programs\StartUp"
+    std::filesystem::path host;  // the host folder it maps to
+};
+
+struct MountTable {
+    std::vector<Mount> mounts;                   // longest prefix wins
+    std::string windowsDirectory = "C:\\WINDOWS";  // [Windows] Directory
+};
+
+// Where the programs look for their own files; taken from XDG_CONFIG_HOME and
+// XDG_DATA_HOME (falling back to ~/.config and ~/.local/share) and nothing else.
+struct Environment {
+    std::filesystem::path configHome;
+    std::filesystem::path dataHome;
+    static Environment fromProcess();
+};
+
+// The mounts of configHome/vistrel/drives.ini ([Mounts] prefix=host folder,
+// [Windows] Directory=...) plus the defaults for what it leaves out:
+// C:\ -> dataHome/vistrel/drive_c, Z:\ -> /, the Startup folder
+// (Directory + "\Start Menu\Programs\StartUp") -> configHome/vistrel/startup.
+MountTable loadMounts(const Environment& env);
+
+}  // namespace vistrel::fs

@@ -1,0 +1,29 @@
+# Sourced by ./run and ./test: installs what the build needs, then builds.
+# Usage: vistrel_setup BUILD_DIR [extra cmake options...]
+
+VISTREL_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev
+                  fonts-liberation)
+
+vistrel_install() {
+    local missing=()
+    for package in "${VISTREL_PACKAGES[@]}" "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+            missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Vistrel needs these packages; install them with:" >&2
+        echo "  sudo apt-get install -y ${missing[*]}" >&2
+        return 1
+    fi
+    echo "Installing ${missing[*]}..."
+    apt-get update -qq &&
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+vistrel_build() {
+    local dir=$1
+    shift
+    cmake -S "$VISTREL_TOP" -B "$dir" -G Ninja "$@" >/dev/null &&
+        cmake --build "$dir" -j "$(nproc)"
+}
