@@ -1,0 +1,38 @@
+#pragma once
+// The program-wide values both programs work from. They are fixed at start-up
+// (library root, install locations, settings file) or written by the main
+// window's selection; nothing else keeps state between commands.
+
+#include <string>
+#include <vector>
+
+namespace vistrel {
+
+struct ProgramValues {
+    std::string LibraryRoot;  // the working directory at start, plus "\"
+    std::string BootRoot;     // "c:\"
+    std::string WinDir;       // the Windows directory, plus "\"
+    std::string CurLogoPath;  // installed screens of slots 0, 1, 2
+    std::string CurLogowPath;
+    std::string CurLogosPath;
+    std::string IniPath;  // LibraryRoot + "logo.ini"
+
+    std::string TargetGroup;  // where a new set goes, or the set to move
+    std::string NewLogoPath;  // screens of the selected set, slots 0, 1, 2
+    std::string NewLogowPath;
+    std::string NewLogosPath;
+
+    // Library folders relative to LibraryRoot: "Group\" or "Group\Set".
+    std::vector<std::string> SetList;
+    int SetCount = 0;
+
+    // Picture files chosen in the New Set dialog, slots 0, 1, 2.
+    std::string ChosenLogoFile;
+    std::string ChosenLogowFile;
+    std::string ChosenLogosFile;
+
+    const std::string& installPath(int slot) const;
+    std::string& newPath(int slot);
+};
+
+}  // namespace vistrel

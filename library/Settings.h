@@ -1,0 +1,30 @@
+#pragma once
+// The settings file logo.ini and the Windows directory, through the
+// file-system layer.
+
+#include <optional>
+#include <string>
+
+#include "platform/fs/FileSystem.h"
+
+namespace vistrel {
+
+// The value of key in section of the profile file, cut to 254 characters;
+// "" when the file, the section or the key is missing.
+std::string ReadIniValue(const fs::FileSystem& fs, const std::string& section, const std::string& key,
+                         const std::string& file);
+
+// Stores key=value in section, creating the file and the section as needed;
+// a null value removes the key. A value holding a line break is refused, as
+// it would write a second key.
+fs::Status WriteIniValue(fs::FileSystem& fs, const std::string& section, const std::string& key,
+                         const std::optional<std::string>& value, const std::string& file);
+
+// The folder of the waiting and shut-off screens, ending in a backslash.
+std::string GetWindowsDir(const fs::FileSystem& fs);
+
+// A colour key of section "Colors" when it reads as a number greater than 0
+// (red + 256 * green + 65536 * blue); nullopt leaves the design colour.
+std::optional<unsigned> colourValue(const std::string& text);
+
+}  // namespace vistrel

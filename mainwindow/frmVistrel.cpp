@@ -1,0 +1,181 @@
+#include "mainwindow/frmVistrel.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFont>
+#include <QMenuBar>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "assets/icons/IconArt.h"
+#include "library/ScreenSlots.h"
+#include "platform/toolkit/TileBackground.h"
+#include "platform/toolkit/Twips.h"
+
+namespace vistrel {
+
+namespace {
+
+constexpr unsigned kDesignBackground = 0xC0C0C0;  // light grey
+
+QLabel* makeLabel(QWidget* parent, const QString& caption, int left, int top) {
+    auto* label = new QLabel(caption, parent);
+    label->move(twipsPoint(left, top));
+    label->adjustSize();
+    return label;
+}
+
+QFont headingFont() {
+    QFont font(QStringLiteral("Times New Roman"), 12);
+    font.setBold(true);
+    font.setStyleHint(QFont::Serif);
+    return font;
+}
+
+QAction* addItem(QMenu* menu, const char* name, const QString& caption) {
+    QAction* action = caption == QLatin1String("-") ? menu->addSeparator() : menu->addAction(caption);
+    action->setObjectName(QLatin1String(name));
+    return action;
+}
+
+}  // namespace
+
+frmVistrel::frmVistrel(ProgramValues& values, fs::FileSystem& fs, DialogService& dialogs, QWidget* parent)
+    : QMainWindow(parent), values_(values), fs_(fs), dialogs_(dialogs) {
+    setObjectName(QStringLiteral("frmVistrel"));
+    setWindowTitle(QStringLiteral("Vistrel"));
+    setWindowIcon(programWindowIcon());
+    // A fixed single border: no resizing, no maximize button.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    buildControls();
+    buildMenus();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void frmVistrel::buildControls() {
+    surface = new QWidget(this);
+    surface->setObjectName(QStringLiteral("client"));
+    surface->setFixedSize(twips(8895), twips(5205));
+    surface->setAutoFillBackground(true);
+    surface->installEventFilter(this);
+    setCentralWidget(surface);
+    setBackgroundColour(kDesignBackground);
+
+    TreeView1 = new QTreeWidget(surface);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setGeometry(twipsRect(120, 120, 3735, 4815));
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setIconSize(QSize(16, 16));
+
+    picBackground = new QLabel(surface);
+    picBackground->setObjectName(QStringLiteral("picBackground"));
+    picBackground->setGeometry(twipsRect(2280, 3480, 135, 135));
+    picBackground->hide();
+
+    lblNewSet = makeLabel(surface, QStringLiteral("New Logo Settings"), 3960, 120);
+    lblCurSet = makeLabel(surface, QStringLiteral("Current Logo Settings"), 3960, 2640);
+    for (QLabel* heading : {lblNewSet, lblCurSet}) {
+        heading->setFont(headingFont());
+        heading->adjustSize();
+    }
+
+    cmdSetCur = new QPushButton(QStringLiteral("Set as Current"), surface);
+    cmdSetCur->setGeometry(twipsRect(7320, 120, 1455, 375));
+    cmdRestore = new QPushButton(QStringLiteral("Restore originals"), surface);
+    cmdRestore->setGeometry(twipsRect(7320, 2640, 1455, 375));
+
+    constexpr std::array<int, 3> boxLeft{3960, 5640, 7320};
+    constexpr std::array<int, 3> captionLeft{4320, 6000, 7680};
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const QString caption = QString::fromUtf8(kScreenSlots[slot].caption.data(),
+                                                  qsizetype(kScreenSlots[slot].caption.size()));
+        imgNewLogos[slot] = new ImageBox(surface);
+        imgNewLogos[slot]->setGeometry(twipsRect(boxLeft[slot], 600, 1455, 1455));
+        lblNewLogos[slot] = makeLabel(surface, caption, captionLeft[slot], 2160);
+        imgCurLogos[slot] = new ImageBox(surface);
+        imgCurLogos[slot]->setGeometry(twipsRect(boxLeft[slot], 3120, 1455, 1455));
+        lblCurLogos[slot] = makeLabel(surface, caption, captionLeft[slot], 4680);
+        lblNewLogos[slot]->setAlignment(Qt::AlignHCenter);
+        lblCurLogos[slot]->setAlignment(Qt::AlignHCenter);
+    }
+}
+
+void frmVistrel::buildMenus() {
+    QMenuBar* bar = menuBar();
+    mnuLogo = bar->addMenu(QStringLiteral("&Vistrel"));
+    mnuLogoNewSet = addItem(mnuLogo, "mnuLogoNewSet", QStringLiteral("&New Set..."));
+    mnuLogoNewGroup = addItem(mnuLogo, "mnuLogoNewGroup", QStringLiteral("New &Group..."));
+    mnuLogoAddToGroup = addItem(mnuLogo, "mnuLogoAddToGroup", QStringLiteral("&Add To Group..."));
+    mnuLogoSeparate = addItem(mnuLogo, "mnuLogoSeparate", QStringLiteral("-"));
+    mnuLogoDelSet = addItem(mnuLogo, "mnuLogoDelSet", QStringLiteral("&Delete Set"));
+    mnuLogoDelGroup = addItem(mnuLogo, "mnuLogoDelGroup", QStringLiteral("Delete Group"));
+    mnuLogoRemGroup = addItem(mnuLogo, "mnuLogoRemGroup", QStringLiteral("Remove Group"));
+    mnuLogoSeparate2 = addItem(mnuLogo, "mnuLogoSeparate2", QStringLiteral("-"));
+    mnuLogoOriginal = addItem(mnuLogo, "mnuLogoOriginal", QStringLiteral("Remake &Original Set"));
+    mnuLogoDefault = addItem(mnuLogo, "mnuLogoDefault", QStringLiteral("Create &Default Set..."));
+    mnuLogoSeparate3 = addItem(mnuLogo, "mnuLogoSeparate3", QStringLiteral("-"));
+    mnuLogoRandomize = addItem(mnuLogo, "mnuLogoRandomize", QStringLiteral("&Randomize Sets"));
+    mnuLogoSeparate4 = addItem(mnuLogo, "mnuLogoSeparate4", QStringLiteral("-"));
+    mnuLogoExit = addItem(mnuLogo, "mnuLogoExit", QStringLiteral("E&xit"));
+    for (QAction* hidden : {mnuLogoAddToGroup, mnuLogoSeparate, mnuLogoDelSet, mnuLogoDelGroup, mnuLogoRemGroup})
+        hidden->setVisible(false);
+    mnuLogoRandomize->setCheckable(true);
+    mnuLogoRandomize->setChecked(true);
+
+    mnuCustomize = bar->addMenu(QStringLiteral("&Customize"));
+    mnuCustomizeColors = mnuCustomize->addMenu(QStringLiteral("&Colors"));
+    mnuCustomizeColorsBackground = addItem(mnuCustomizeColors, "mnuCustomizeColorsBackground", QStringLiteral("&Background"));
+    mnuCustomizeColorsHeadings = addItem(mnuCustomizeColors, "mnuCustomizeColorsHeadings", QStringLiteral("&Headings"));
+    mnuCustomizeColorsImageLabels =
+        addItem(mnuCustomizeColors, "mnuCustomizeColorsImageLabels", QStringLiteral("&Image Labels"));
+    mnuCustomizeBackgroundImage = addItem(mnuCustomize, "mnuCustomizeBackgroundImage", QStringLiteral("&Background Image"));
+
+    mnuHelp = bar->addMenu(QStringLiteral("&Help"));
+    mnuHelpAbout = addItem(mnuHelp, "mnuHelpAbout", QStringLiteral("&About"));
+
+    mnuTree = new QMenu(QStringLiteral("Tree Popup"), this);
+    mnuTreeNewSet = addItem(mnuTree, "mnuTreeNewSet", QStringLiteral("&New Set..."));
+    mnuTreeNewGroup = addItem(mnuTree, "mnuTreeNewGroup", QStringLiteral("New &Group..."));
+    mnuTreeAddToGroup = addItem(mnuTree, "mnuTreeAddToGroup", QStringLiteral("&Add To Group..."));
+    mnuTreeSeparate = addItem(mnuTree, "mnuTreeSeparate", QStringLiteral("-"));
+    mnuTreeDelSet = addItem(mnuTree, "mnuTreeDelSet", QStringLiteral("&Delete Set"));
+    mnuTreeDelGroup = addItem(mnuTree, "mnuTreeDelGroup", QStringLiteral("Delete Group"));
+    mnuTreeRemGroup = addItem(mnuTree, "mnuTreeRemGroup", QStringLiteral("Remove Group"));
+
+    connect(mnuLogoExit, &QAction::triggered, this, &frmVistrel::mnuLogoExit_Click);
+}
+
+void frmVistrel::showAndActivate() {
+    adjustSize();
+    if (QScreen* screen = QApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    show();
+    Form_Activate();
+}
+
+void frmVistrel::Form_Activate() {}
+
+void frmVistrel::mnuLogoExit_Click() { QApplication::exit(0); }
+
+bool frmVistrel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == surface && event->type() == QEvent::Paint) Form_Paint();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmVistrel::Form_Paint() { TileBackground(*this, *surface, picBackground->pixmap()); }
+
+void frmVistrel::setBackgroundColour(unsigned colour) {
+    QPalette palette = surface->palette();
+    palette.setColor(QPalette::Window, colourFromNumber(colour));
+    surface->setPalette(palette);
+}
+
+void frmVistrel::reportFailure(const QString& what, const fs::Error& error) {
+    dialogs_.message(failureMessage(what + QStringLiteral("\n\n") + QString::fromStdString(error.message())));
+}
+
+}  // namespace vistrel

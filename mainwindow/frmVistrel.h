@@ -1,0 +1,102 @@
+#pragma once
+// The main window: the library tree on the left, the selected set's screens
+// above ("New Logo Settings") and the installed screens below ("Current Logo
+// Settings"), with the menus of every library command.
+
+#include <QAction>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <array>
+
+#include "library/ProgramValues.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/toolkit/Activation.h"
+#include "platform/toolkit/DialogService.h"
+#include "platform/toolkit/ImageBox.h"
+
+namespace vistrel {
+
+class frmVistrel : public QMainWindow, public Activatable {
+    Q_OBJECT
+public:
+    frmVistrel(ProgramValues& values, fs::FileSystem& fs, DialogService& dialogs, QWidget* parent = nullptr);
+
+    // Loads the window while it is hidden: program-wide values, saved
+    // appearance, installed screens and the first-use capture of the Originals.
+    void Form_Load();
+    void Form_Activate() override;
+    // Shows the window centred on the screen and activates it.
+    void showAndActivate();
+
+    void mnuLogoExit_Click();
+
+    // Controls, by the names the rest of the program knows them by.
+    QWidget* surface = nullptr;  // the client area
+    QTreeWidget* TreeView1 = nullptr;
+    QLabel* picBackground = nullptr;
+    QLabel* lblNewSet = nullptr;
+    QLabel* lblCurSet = nullptr;
+    QPushButton* cmdSetCur = nullptr;
+    QPushButton* cmdRestore = nullptr;
+    std::array<ImageBox*, 3> imgNewLogos{};
+    std::array<ImageBox*, 3> imgCurLogos{};
+    std::array<QLabel*, 3> lblNewLogos{};
+    std::array<QLabel*, 3> lblCurLogos{};
+
+    QMenu* mnuLogo = nullptr;
+    QAction* mnuLogoNewSet = nullptr;
+    QAction* mnuLogoNewGroup = nullptr;
+    QAction* mnuLogoAddToGroup = nullptr;
+    QAction* mnuLogoSeparate = nullptr;
+    QAction* mnuLogoDelSet = nullptr;
+    QAction* mnuLogoDelGroup = nullptr;
+    QAction* mnuLogoRemGroup = nullptr;
+    QAction* mnuLogoSeparate2 = nullptr;
+    QAction* mnuLogoOriginal = nullptr;
+    QAction* mnuLogoDefault = nullptr;
+    QAction* mnuLogoSeparate3 = nullptr;
+    QAction* mnuLogoRandomize = nullptr;
+    QAction* mnuLogoSeparate4 = nullptr;
+    QAction* mnuLogoExit = nullptr;
+    QMenu* mnuCustomize = nullptr;
+    QMenu* mnuCustomizeColors = nullptr;
+    QAction* mnuCustomizeColorsBackground = nullptr;
+    QAction* mnuCustomizeColorsHeadings = nullptr;
+    QAction* mnuCustomizeColorsImageLabels = nullptr;
+    QAction* mnuCustomizeBackgroundImage = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QAction* mnuHelpAbout = nullptr;
+    QMenu* mnuTree = nullptr;  // never in the menu bar: the tree's pop-up menu
+    QAction* mnuTreeNewSet = nullptr;
+    QAction* mnuTreeNewGroup = nullptr;
+    QAction* mnuTreeAddToGroup = nullptr;
+    QAction* mnuTreeSeparate = nullptr;
+    QAction* mnuTreeDelSet = nullptr;
+    QAction* mnuTreeDelGroup = nullptr;
+    QAction* mnuTreeRemGroup = nullptr;
+
+    // Key of the selected node; "" after every rebuild of the tree.
+    std::string SelectedKey;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void applySavedAppearance();
+    void showInstalledScreens();
+    void captureOriginals();
+    void Form_Paint();
+    void setBackgroundColour(unsigned colour);
+    void reportFailure(const QString& what, const fs::Error& error);
+
+    ProgramValues& values_;
+    fs::FileSystem& fs_;
+    DialogService& dialogs_;
+};
+
+}  // namespace vistrel

@@ -1,0 +1,87 @@
+// Start-up of the main window: program-wide values, saved appearance, the
+// installed screens and the first-use capture of the Originals.
+
+#include "library/ScreenSlots.h"
+#include "library/Settings.h"
+#include "mainwindow/frmVistrel.h"
+#include "platform/toolkit/Pictures.h"
+#include "platform/toolkit/Twips.h"
+
+namespace vistrel {
+
+namespace {
+
+void setTextColour(QLabel* label, unsigned colour) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colourFromNumber(colour));
+    label->setPalette(palette);
+}
+
+}  // namespace
+
+void frmVistrel::Form_Load() {
+    values_.BootRoot = "c:\\";
+    values_.WinDir = GetWindowsDir(fs_);
+    values_.LibraryRoot = fs_.currentDirectory() + "\\";
+    values_.CurLogoPath = values_.BootRoot + "logo.sys";
+    values_.CurLogowPath = values_.WinDir + "logow.sys";
+    values_.CurLogosPath = values_.WinDir + "logos.sys";
+    values_.IniPath = values_.LibraryRoot + "logo.ini";
+    values_.TargetGroup = "";
+
+    applySavedAppearance();
+    showInstalledScreens();
+    captureOriginals();
+
+    for (ImageBox* preview : imgCurLogos) preview->setToolTip(QStringLiteral("Double-click to view full size"));
+}
+
+void frmVistrel::applySavedAppearance() {
+    if (!fs_.exists(values_.IniPath, fs::Filter::Normal)) return;
+    auto read = [&](const char* key) { return ReadIniValue(fs_, "Colors", key, values_.IniPath); };
+
+    if (auto colour = colourValue(read("Background"))) setBackgroundColour(*colour);
+    if (std::string image = read("Image"); !image.empty() && fs_.exists(image, fs::Filter::Normal))
+        picBackground->setPixmap(LoadPicture(fs_, image));
+    if (auto colour = colourValue(read("Headings"))) {
+        setTextColour(lblCurSet, *colour);
+        setTextColour(lblNewSet, *colour);
+    }
+    if (auto colour = colourValue(read("Labels"))) {
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            setTextColour(lblCurLogos[slot], *colour);
+            setTextColour(lblNewLogos[slot], *colour);
+        }
+    }
+}
+
+void frmVistrel::showInstalledScreens() {
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const std::string& installed = values_.installPath(slot);
+        // A screen marked system is found by neither lookup and left alone.
+        if (!fs_.exists(installed, fs::Filter::Normal) && !fs_.exists(installed, fs::Filter::Hidden)) continue;
+        (void)fs_.setNormal(installed);  // a write-protected drive keeps its attributes; the screen still shows
+        imgCurLogos[slot]->setPicture(LoadPicture(fs_, installed));
+    }
+}
+
+void frmVistrel::captureOriginals() {
+    if (fs_.exists("Originals", fs::Filter::Folders)) return;
+    dialogs_.message({QStringLiteral("Your current screen settings will be saved as your original set."),
+                      QStringLiteral("Original Screen Settings"), MessageButtons::OK, MessageIcon::Information});
+
+    const std::string originals = values_.LibraryRoot + "Originals";
+    if (auto made = fs_.makeFolder(originals); !made) {
+        reportFailure(QStringLiteral("Your original screens could not be saved."), made.error());
+        return;
+    }
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const std::string& installed = values_.installPath(slot);
+        if (!fs_.exists(installed, fs::Filter::Normal)) continue;
+        const std::string target = originals + "\\" + std::string(kScreenSlots[slot].fileName);
+        if (auto copied = fs_.copy(installed, target); !copied)
+            reportFailure(QStringLiteral("An original screen could not be saved."), copied.error());
+    }
+}
+
+}  // namespace vistrel

@@ -1,0 +1,63 @@
+#include "platform/toolkit/QtDialogService.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace vistrel {
+
+MessageAnswer QtDialogService::message(const MessageRequest& request) {
+    QMessageBox box(QApplication::activeWindow());
+    box.setText(request.text);
+    box.setWindowTitle(request.title);
+    switch (request.icon) {
+    case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MessageIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    }
+    if (request.buttons == MessageButtons::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        return box.exec() == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return MessageAnswer::OK;
+}
+
+QStringList qtNameFilters(const QString& filter) {
+    QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return filters;
+}
+
+std::optional<QString> QtDialogService::openFile(const FileOpenRequest& request) {
+    // Qt's dialog never changes the working directory, so the "leave the
+    // current directory" flag needs nothing more.
+    QFileDialog dialog(QApplication::activeWindow(), request.title);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode((request.flags & FileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setNameFilters(qtNameFilters(request.filter));
+    if (auto host = fs_.hostPath(request.initDir.toStdString()); host)
+        dialog.setDirectory(QString::fromStdString(host->string()));
+    if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    std::string windows = fs_.windowsPath(dialog.selectedFiles().first().toStdString());
+    if (windows.empty()) return std::nullopt;
+    return QString::fromStdString(windows);
+}
+
+std::optional<unsigned> QtDialogService::chooseColour(unsigned initial) {
+    QColor start(initial & 0xFF, (initial >> 8) & 0xFF, (initial >> 16) & 0xFF);
+    QColor chosen = QColorDialog::getColor(start, QApplication::activeWindow());
+    if (!chosen.isValid()) return std::nullopt;
+    return unsigned(chosen.red()) + 256u * unsigned(chosen.green()) + 65536u * unsigned(chosen.blue());
+}
+
+}  // namespace vistrel

@@ -1,0 +1,15 @@
+#pragma once
+// Opens a web address, a mail address or a file with the program the desktop
+// associates with it. No shell and no command line are involved.
+
+#include <string>
+
+#include "platform/fs/FileSystem.h"
+
+namespace vistrel {
+
+// target: "http://...", "https://...", "mailto:..." or a Windows path.
+// Returns false when nothing could open it.
+bool OpenDocument(const fs::FileSystem& fs, const std::string& target);
+
+}  // namespace vistrel
