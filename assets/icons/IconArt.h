@@ -1,0 +1,21 @@
+#pragma once
+// Our own icon art, drawn with QPainter at the size asked for.
+
+#include <QIcon>
+#include <QPixmap>
+
+namespace vistrel {
+
+// A computer monitor whose screen shows overlapping coloured rectangles.
+QPixmap programIcon(int size);
+
+// The program icon at 16, 32 and 48 pixels, for window title bars.
+QIcon programWindowIcon();
+
+// A closed blue folder: a group of sets.
+QPixmap groupIcon(int size);
+
+// A fanned stack of pages tied together with a red cord: one screen set.
+QPixmap setIcon(int size);
+
+}  // namespace vistrel
