@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -50,6 +51,7 @@ frmVistrel::frmVistrel(ProgramValues& values, fs::FileSystem& fs, DialogService&
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     buildControls();
     buildMenus();
+    connectHandlers();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -60,7 +62,6 @@ void frmVistrel::buildControls() {
     surface->setAutoFillBackground(true);
     surface->installEventFilter(this);
     setCentralWidget(surface);
-    setBackgroundColour(kDesignBackground);
 
     TreeView1 = new QTreeWidget(surface);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
@@ -99,6 +100,7 @@ void frmVistrel::buildControls() {
         lblNewLogos[slot]->setAlignment(Qt::AlignHCenter);
         lblCurLogos[slot]->setAlignment(Qt::AlignHCenter);
     }
+    setBackgroundColour(kDesignBackground);
 }
 
 void frmVistrel::buildMenus() {
@@ -143,7 +145,24 @@ void frmVistrel::buildMenus() {
     mnuTreeDelGroup = addItem(mnuTree, "mnuTreeDelGroup", QStringLiteral("Delete Group"));
     mnuTreeRemGroup = addItem(mnuTree, "mnuTreeRemGroup", QStringLiteral("Remove Group"));
 
+}
+
+void frmVistrel::connectHandlers() {
     connect(mnuLogoExit, &QAction::triggered, this, &frmVistrel::mnuLogoExit_Click);
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { TreeView1_NodeClick(); });
+    TreeView1->viewport()->installEventFilter(this);
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        connect(imgNewLogos[slot], &ImageBox::mouseMoved, this, [this, slot] { imgNewLogos_MouseMove(slot); });
+        connect(imgCurLogos[slot], &ImageBox::mouseMoved, this, [this, slot] { imgCurLogos_MouseMove(slot); });
+    }
+    connect(mnuLogoNewSet, &QAction::triggered, this, &frmVistrel::mnuLogoNewSet_Click);
+    connect(mnuLogoNewGroup, &QAction::triggered, this, &frmVistrel::mnuLogoNewGroup_Click);
+    connect(mnuLogoAddToGroup, &QAction::triggered, this, &frmVistrel::mnuLogoAddToGroup_Click);
+    // Each pop-up item runs the handler of the first-menu item it stands for.
+    const std::pair<QAction*, QAction*> standsFor[] = {
+        {mnuTreeNewSet, mnuLogoNewSet}, {mnuTreeNewGroup, mnuLogoNewGroup}, {mnuTreeAddToGroup, mnuLogoAddToGroup},
+        {mnuTreeDelSet, mnuLogoDelSet}, {mnuTreeDelGroup, mnuLogoDelGroup}, {mnuTreeRemGroup, mnuLogoRemGroup}};
+    for (auto [popupItem, menuItem] : standsFor) connect(popupItem, &QAction::triggered, menuItem, &QAction::trigger);
 }
 
 void frmVistrel::showAndActivate() {
@@ -157,12 +176,22 @@ void frmVistrel::showAndActivate() {
     Form_Activate();
 }
 
-void frmVistrel::Form_Activate() {}
-
 void frmVistrel::mnuLogoExit_Click() { QApplication::exit(0); }
 
 bool frmVistrel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == surface && event->type() == QEvent::Paint) Form_Paint();
+    if (TreeView1 && watched == TreeView1->viewport()) {
+        // The right button never moves the selection: the pop-up offers the
+        // commands of the selected node, wherever the pointer is.
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+            mouse->button() == Qt::RightButton)
+            return true;
+        if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::RightButton) {
+            TreeView1_MouseUp(2);
+            return true;
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

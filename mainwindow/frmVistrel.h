@@ -19,6 +19,8 @@
 
 namespace vistrel {
 
+enum class NodeKind { Root, Group, Set };
+
 class frmVistrel : public QMainWindow, public Activatable {
     Q_OBJECT
 public:
@@ -32,6 +34,15 @@ public:
     void showAndActivate();
 
     void mnuLogoExit_Click();
+
+    // The tree and the selection.
+    void TreeView1_NodeClick();
+    void TreeView1_MouseUp(int button);
+    void imgNewLogos_MouseMove(int index);
+    void imgCurLogos_MouseMove(int index);
+    void mnuLogoNewSet_Click();
+    void mnuLogoNewGroup_Click();
+    void mnuLogoAddToGroup_Click();
 
     // Controls, by the names the rest of the program knows them by.
     QWidget* surface = nullptr;  // the client area
@@ -93,10 +104,13 @@ private:
     void Form_Paint();
     void setBackgroundColour(unsigned colour);
     void reportFailure(const QString& what, const fs::Error& error);
+    void fillPreviewSlot(int slot, bool ownScreen);
+    void connectHandlers();
 
     ProgramValues& values_;
     fs::FileSystem& fs_;
     DialogService& dialogs_;
+    int reportedLeftOut_ = 0;  // folders past the list's limit, last told to the user
 };
 
 }  // namespace vistrel

@@ -128,13 +128,16 @@ TEST_F(StartUp, AnExistingOriginalsEntryStopsTheCapture) {
     installAll();
     for (bool plainFile : {false, true}) {
         std::filesystem::remove_all(drive.lib("Originals"));
-        if (plainFile)
+        if (plainFile) {
             drive.file(drive.lib("Originals"));
-        else
+        } else {
             drive.folder(drive.lib("Originals"));
+        }
         start();
         EXPECT_TRUE(dialogs->messages.empty()) << plainFile;
-        if (!plainFile) EXPECT_TRUE(std::filesystem::is_empty(drive.lib("Originals")));
+        if (!plainFile) {
+            EXPECT_TRUE(std::filesystem::is_empty(drive.lib("Originals")));
+        }
         EXPECT_TRUE(window->imgCurLogos[0]->showsPicture());
     }
 }

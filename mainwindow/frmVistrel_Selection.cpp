@@ -1,0 +1,144 @@
+// Clicking the tree: the selection, the upper previews with their fall-back
+// screens, the menu items that fit the node, the pop-up menu and tooltips.
+
+#include <QCursor>
+
+#include "library/ScreenSlots.h"
+#include "mainwindow/TreeNodes.h"
+#include "mainwindow/frmVistrel.h"
+#include "platform/toolkit/Pictures.h"
+
+namespace vistrel {
+
+namespace {
+
+// Items of the first menu or the pop-up, in table order.
+struct NodeMenu {
+    QAction* newSet;
+    QAction* newGroup;
+    QAction* addToGroup;
+    QAction* separate;
+    QAction* delSet;
+    QAction* delGroup;
+    QAction* remGroup;
+};
+
+void showItemsFor(const NodeMenu& menu, NodeKind kind, const std::string& key) {
+    menu.newSet->setText(kind == NodeKind::Group
+                             ? QStringLiteral("&New Set in ") + QString::fromStdString(key.substr(0, key.size() - 1))
+                             : QStringLiteral("&New Set"));
+    menu.newSet->setVisible(true);
+    menu.newGroup->setVisible(true);
+    menu.addToGroup->setVisible(kind == NodeKind::Set);
+    menu.separate->setVisible(kind != NodeKind::Root);
+    menu.delSet->setVisible(kind == NodeKind::Set);
+    menu.delGroup->setVisible(kind == NodeKind::Group);
+    menu.remGroup->setVisible(kind == NodeKind::Group);
+}
+
+}  // namespace
+
+void frmVistrel::TreeView1_NodeClick() {
+    values_.TargetGroup = "";
+    for (ImageBox* preview : imgNewLogos) preview->setPicture({});
+    const QTreeWidgetItem* node = TreeView1->currentItem();
+    SelectedKey = nodeKey(node);
+    const NodeMenu mainMenu{mnuLogoNewSet, mnuLogoNewGroup, mnuLogoAddToGroup, mnuLogoSeparate,
+                            mnuLogoDelSet, mnuLogoDelGroup, mnuLogoRemGroup};
+
+    if (node && node->text(0) == QLatin1String("Vistrel Sets")) {
+        showItemsFor(mainMenu, NodeKind::Root, SelectedKey);
+        return;
+    }
+    // Taken relative to the working directory, which is the library root.
+    if (fs_.exists(SelectedKey + "group.txt", fs::Filter::Normal)) {
+        values_.TargetGroup = SelectedKey;
+        showItemsFor(mainMenu, NodeKind::Group, SelectedKey);
+        return;
+    }
+    values_.TargetGroup = SelectedKey;
+    showItemsFor(mainMenu, NodeKind::Set, SelectedKey);
+
+    std::array<std::string, kSlotCount> found;
+    bool anyOwn = false;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        std::string& path = values_.newPath(slot);
+        path = values_.LibraryRoot + SelectedKey + std::string(kScreenSlots[slot].fileName);
+        found[slot] = fs_.find(path, fs::Filter::Normal);
+        if (found[slot].empty()) found[slot] = fs_.find(path, fs::Filter::Hidden);
+        anyOwn = anyOwn || found[slot] == kScreenSlots[slot].fileName;
+    }
+    if (!anyOwn) return;
+    for (int slot = 0; slot < kSlotCount; ++slot) fillPreviewSlot(slot, found[slot] == kScreenSlots[slot].fileName);
+}
+
+void frmVistrel::fillPreviewSlot(int slot, bool ownScreen) {
+    const std::string fileName(kScreenSlots[slot].fileName);
+    const std::string& installed = values_.installPath(slot);
+    std::string& path = values_.newPath(slot);
+    // Previewing makes the screen shown and the installed screen plain,
+    // writable files; a drive that refuses keeps them as they are, and
+    // installing reports it if it matters.
+    auto makePlain = [&](const std::string& file) { (void)fs_.setNormal(file); };
+    auto show = [&](const std::string& file) {
+        makePlain(file);
+        imgNewLogos[slot]->setPicture(LoadPicture(fs_, file));
+    };
+
+    if (ownScreen) {
+        if (fs_.exists(installed, fs::Filter::Hidden)) makePlain(installed);
+        show(path);
+        return;
+    }
+    const std::string fromDefault = values_.LibraryRoot + "Default\\" + fileName;
+    // A Default set that lacks this screen falls through to the Originals, as
+    // installing does, so the preview shows what would be installed.
+    if (SelectedKey != "Originals\\" && fs_.exists(values_.LibraryRoot + "Default", fs::Filter::Folders) &&
+        fs_.exists(fromDefault, fs::Filter::Hidden)) {
+        if (fs_.exists(installed, fs::Filter::Hidden)) makePlain(installed);
+        show(fromDefault);
+        path = fromDefault;
+        return;
+    }
+    if (fs_.exists(values_.LibraryRoot + "Originals", fs::Filter::Folders)) {
+        if (fs_.exists(installed, fs::Filter::Hidden)) makePlain(installed);
+        const std::string fromOriginals = values_.LibraryRoot + "Originals\\" + fileName;
+        if (fs_.exists(fromOriginals, fs::Filter::Normal)) {
+            show(fromOriginals);
+            path = fromOriginals;
+        }
+    }
+}
+
+void frmVistrel::TreeView1_MouseUp(int button) {
+    if (button != 2) return;
+    SelectedKey = nodeKey(TreeView1->currentItem());
+    NodeKind kind = NodeKind::Set;
+    if (SelectedKey == "First")
+        kind = NodeKind::Root;
+    else if (fs_.exists(values_.LibraryRoot + SelectedKey + "group.txt", fs::Filter::Normal))
+        kind = NodeKind::Group;
+    showItemsFor({mnuTreeNewSet, mnuTreeNewGroup, mnuTreeAddToGroup, mnuTreeSeparate, mnuTreeDelSet,
+                  mnuTreeDelGroup, mnuTreeRemGroup},
+                 kind, SelectedKey);
+    values_.TargetGroup = SelectedKey;
+    mnuTree->popup(QCursor::pos());
+}
+
+void frmVistrel::imgNewLogos_MouseMove(int index) {
+    if (SelectedKey.empty()) return;
+    ImageBox* preview = imgNewLogos[index];
+    if (!preview->showsPicture()) {
+        preview->setToolTip(QString());
+        return;
+    }
+    preview->setToolTip(QString::fromStdString(SelectedKey.substr(0, SelectedKey.size() - 1) +
+                                               std::string(kScreenSlots[index].tooltipEnding)));
+}
+
+void frmVistrel::imgCurLogos_MouseMove(int index) {
+    ImageBox* preview = imgCurLogos[index];
+    preview->setToolTip(preview->showsPicture() ? QStringLiteral("Double-click to view full size") : QString());
+}
+
+}  // namespace vistrel

@@ -1,0 +1,210 @@
+#include "tests/fixtures/MainWindowFixture.h"
+#include "tests/fixtures/Screens.h"
+
+#include <functional>
+
+using namespace vistrel;
+using namespace vistrel::testing;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+const char* const kNames[] = {"logo.sys", "logow.sys", "logos.sys"};
+
+class Selection : public MainWindowTest {
+public:
+    // A set's screens get seeds 100+slot, Default's 200+slot, Originals' 300+slot.
+    void makeSet(const std::string& set, std::initializer_list<int> which) {
+        for (int slot : which) drive.screen(drive.lib(set) / kNames[slot], 100 + slot);
+    }
+    void makeDefault() {
+        for (int slot = 0; slot < 3; ++slot) drive.screen(drive.lib("Default") / kNames[slot], 200 + slot);
+    }
+    void makeOriginals(std::initializer_list<int> which = {0, 1, 2}) {
+        drive.folder(drive.lib("Originals"));
+        for (int slot : which) drive.screen(drive.lib("Originals") / kNames[slot], 300 + slot);
+    }
+    // What each upper preview shows: the seed of its screen, or 0 for nothing.
+    std::vector<int> previews() const {
+        std::vector<int> shown;
+        for (int slot = 0; slot < 3; ++slot) {
+            const QPixmap& picture = window->imgNewLogos[slot]->picture();
+            int seed = 0;
+            for (int base : {100, 200, 300})
+                if (showsScreen(picture, TestDrive::screenBytes(base + slot))) seed = base + slot;
+            if (!picture.isNull() && seed == 0) seed = -1;
+            shown.push_back(seed);
+        }
+        return shown;
+    }
+};
+
+TEST_F(Selection, FallBackScreens) {
+    struct Case {
+        const char* name;
+        std::function<void(Selection&)> arrange;
+        std::string key;
+        std::vector<int> shown;
+        std::vector<std::string> paths;  // relative to the library
+    };
+    const std::vector<Case> cases = {
+        {"all three own", [](Selection& t) { t.makeSet("Set", {0, 1, 2}); t.makeDefault(); }, "Set\\",
+         {100, 101, 102}, {"Set\\logo.sys", "Set\\logow.sys", "Set\\logos.sys"}},
+        {"Default fills in", [](Selection& t) { t.makeSet("Set", {0}); t.makeDefault(); t.makeOriginals(); }, "Set\\",
+         {100, 201, 202}, {"Set\\logo.sys", "Default\\logow.sys", "Default\\logos.sys"}},
+        {"Originals fill in", [](Selection& t) { t.makeSet("Set", {0}); t.makeOriginals(); }, "Set\\",
+         {100, 301, 302}, {"Set\\logo.sys", "Originals\\logow.sys", "Originals\\logos.sys"}},
+        {"no fall-back", [](Selection& t) { t.makeSet("Set", {0}); t.drive.folder(t.drive.lib("Originals")); }, "Set\\",
+         {100, 0, 0}, {"Set\\logo.sys", "Set\\logow.sys", "Set\\logos.sys"}},
+        {"none of its own", [](Selection& t) { t.drive.folder(t.drive.lib("Set")); t.makeDefault(); t.makeOriginals(); },
+         "Set\\", {0, 0, 0}, {"Set\\logo.sys", "Set\\logow.sys", "Set\\logos.sys"}},
+        {"Originals never take Default", [](Selection& t) { t.makeOriginals({0, 2}); t.makeDefault(); }, "Originals\\",
+         {300, 0, 302}, {"Originals\\logo.sys", "Originals\\logow.sys", "Originals\\logos.sys"}},
+        {"capitals are not the set's own",
+         [](Selection& t) {
+             t.drive.screen(t.drive.lib("Set/LOGO.SYS"), 100);
+             t.makeSet("Set", {1, 2});
+             t.makeDefault();
+         },
+         "Set\\", {200, 101, 102}, {"Default\\logo.sys", "Set\\logow.sys", "Set\\logos.sys"}},
+        {"all in capitals",
+         [](Selection& t) {
+             for (const char* n : {"LOGO.SYS", "LOGOW.SYS", "LOGOS.SYS"}) t.drive.screen(t.drive.lib("Set") / n, 1);
+             t.makeDefault();
+         },
+         "Set\\", {0, 0, 0}, {"Set\\logo.sys", "Set\\logow.sys", "Set\\logos.sys"}},
+        {"set in a group", [](Selection& t) { t.drive.group("G"); t.makeSet("G/S", {0, 1, 2}); }, "G\\S\\",
+         {100, 101, 102}, {"G\\S\\logo.sys", "G\\S\\logow.sys", "G\\S\\logos.sys"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(drive.library());
+        drive.folder(drive.library());
+        std::filesystem::current_path(drive.library());
+        c.arrange(*this);
+        if (!std::filesystem::exists(drive.lib("Originals"))) drive.file(drive.lib("Originals"));
+        start();
+        click(c.key);
+        EXPECT_EQ(previews(), c.shown);
+        EXPECT_EQ(values->NewLogoPath, "C:\\Vistrel\\" + c.paths[0]);
+        EXPECT_EQ(values->NewLogowPath, "C:\\Vistrel\\" + c.paths[1]);
+        EXPECT_EQ(values->NewLogosPath, "C:\\Vistrel\\" + c.paths[2]);
+        EXPECT_EQ(values->TargetGroup, c.key);
+        EXPECT_EQ(firstMenu(), (Lines{"&New Set", "New &Group...", "&Add To Group...", "-", "&Delete Set"}));
+    }
+}
+
+TEST_F(Selection, PreviewingMakesTheShownAndInstalledScreensPlain) {
+    makeOriginals();
+    makeSet("Set", {0, 1, 2});
+    drive.hide(drive.lib("Set/logo.sys"));
+    drive.screen(drive.drive() / "WINDOWS" / "logow.sys", 1);
+    drive.hide(drive.drive() / "WINDOWS" / "logow.sys");
+    start();
+    click("Set\\");
+    EXPECT_EQ(previews(), (std::vector<int>{100, 101, 102}));
+    for (auto path : {drive.lib("Set/logo.sys"), drive.drive() / "WINDOWS" / "logow.sys"}) {
+        auto attributes = drive.fs().attributes(drive.fs().windowsPath(path));
+        ASSERT_TRUE(attributes.ok());
+        EXPECT_FALSE(attributes->hidden) << path;
+    }
+}
+
+TEST_F(Selection, RootAndGroupClicksEmptyThePreviewsAndKeepThePaths) {
+    makeOriginals();
+    drive.group("Holiday");
+    makeSet("Holiday/Beach", {0, 1, 2});
+    start();
+    click("Holiday\\Beach\\");
+    const std::string beachLogo = values->NewLogoPath;
+
+    click("Holiday\\");
+    EXPECT_EQ(previews(), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(values->TargetGroup, "Holiday\\");
+    EXPECT_EQ(values->NewLogoPath, beachLogo);
+    EXPECT_EQ(firstMenu(), (Lines{"&New Set in Holiday", "New &Group...", "-", "Delete Group", "Remove Group"}));
+
+    click("First");
+    EXPECT_EQ(previews(), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(values->TargetGroup, "");
+    EXPECT_EQ(values->NewLogoPath, beachLogo);
+    EXPECT_EQ(firstMenu(), (Lines{"&New Set", "New &Group..."}));
+}
+
+TEST_F(Selection, AFolderNamedLikeTheRootIsTakenForItByAClickOnly) {
+    makeOriginals();
+    drive.folder(drive.lib("Vistrel Sets"));
+    start();
+    click("Vistrel Sets\\");
+    EXPECT_EQ(firstMenu(), (Lines{"&New Set", "New &Group..."}));
+    EXPECT_EQ(values->TargetGroup, "");
+
+    window->TreeView1_MouseUp(2);
+    EXPECT_EQ(popupMenu(), (Lines{"&New Set", "New &Group...", "&Add To Group...", "-", "&Delete Set"}));
+    EXPECT_EQ(values->TargetGroup, "Vistrel Sets\\");
+    window->mnuTree->close();
+}
+
+TEST_F(Selection, PopupIsBuiltForTheSelectedNodeAndLeavesThePreviews) {
+    makeOriginals();
+    drive.group("G");
+    makeSet("Set", {0, 1, 2});
+    start();
+    click("Set\\");
+    window->TreeView1->setCurrentItem(node("G\\"));  // the selection moves without a click
+    window->TreeView1_MouseUp(1);
+    EXPECT_EQ(values->TargetGroup, "Set\\");
+    window->TreeView1_MouseUp(2);
+    EXPECT_EQ(window->SelectedKey, "G\\");
+    EXPECT_EQ(values->TargetGroup, "G\\");
+    EXPECT_EQ(popupMenu(), (Lines{"&New Set in G", "New &Group...", "-", "Delete Group", "Remove Group"}));
+    EXPECT_EQ(previews(), (std::vector<int>{100, 101, 102}));
+    EXPECT_EQ(firstMenu(), (Lines{"&New Set", "New &Group...", "&Add To Group...", "-", "&Delete Set"}));
+    window->mnuTree->close();
+
+    window->TreeView1->setCurrentItem(node("First"));
+    window->TreeView1_MouseUp(2);
+    EXPECT_EQ(values->TargetGroup, "First");
+    EXPECT_EQ(popupMenu(), (Lines{"&New Set", "New &Group..."}));
+    window->mnuTree->close();
+}
+
+TEST_F(Selection, WithTheWorkingDirectoryElsewhereAClickTakesAGroupForASet) {
+    makeOriginals();
+    drive.group("G");
+    start();
+    std::filesystem::current_path(drive.drive());
+    click("G\\");
+    EXPECT_EQ(firstMenu(), (Lines{"&New Set", "New &Group...", "&Add To Group...", "-", "&Delete Set"}));
+    window->TreeView1_MouseUp(2);
+    EXPECT_EQ(popupMenu(), (Lines{"&New Set in G", "New &Group...", "-", "Delete Group", "Remove Group"}));
+    window->mnuTree->close();
+}
+
+TEST_F(Selection, Tooltips) {
+    makeOriginals({2});
+    drive.group("Holiday");
+    makeSet("Holiday/Beach", {0});
+    start();
+    window->imgNewLogos_MouseMove(0);  // nothing selected yet: unchanged
+    EXPECT_EQ(window->imgNewLogos[0]->toolTip(), "");
+
+    click("Holiday\\Beach\\");
+    for (int slot = 0; slot < 3; ++slot) window->imgNewLogos_MouseMove(slot);
+    EXPECT_EQ(window->imgNewLogos[0]->toolTip(), "Holiday\\Beach Startup");
+    EXPECT_EQ(window->imgNewLogos[1]->toolTip(), "");
+    EXPECT_EQ(window->imgNewLogos[2]->toolTip(), "Holiday\\Beach Shutdown");  // an Originals screen
+
+    click("Originals\\");
+    window->imgNewLogos_MouseMove(2);
+    EXPECT_EQ(window->imgNewLogos[2]->toolTip(), "Originals Shutdown");
+
+    window->Form_Activate();  // after a rebuild the tooltips stay as they were
+    window->imgNewLogos_MouseMove(2);
+    EXPECT_EQ(window->imgNewLogos[2]->toolTip(), "Originals Shutdown");
+
+    window->imgCurLogos_MouseMove(0);
+    EXPECT_EQ(window->imgCurLogos[0]->toolTip(), "");
+}
+
+}  // namespace
