@@ -42,6 +42,12 @@ private:
     std::size_t pos_ = 0;
 };
 
+// A name from a folder listing with its folder attribute.
+struct FolderEntry {
+    std::string name;
+    bool folder = false;
+};
+
 class FileSystem {
 public:
     explicit FileSystem(MountTable mounts);
@@ -65,6 +71,9 @@ public:
     // The first match of a listing, or "" when nothing matches.
     std::string find(const std::string& pattern, Filter filter) const;
     bool exists(const std::string& path, Filter filter) const { return !find(path, filter).empty(); }
+    // What list(folder + "\", filter) returns but "." and "..", each name with
+    // its folder attribute, read in one pass over the folder (no lookup per name).
+    Result<std::vector<FolderEntry>> listFolder(const std::string& folder, Filter filter) const;
 
     Result<Attributes> attributes(const std::string& path) const;
     Status setNormal(const std::string& path);

@@ -1,0 +1,30 @@
+#pragma once
+// The library's groups and sets as one list of folder paths relative to the
+// library root: "Name\" for a top-level folder, "Parent\Child" for a folder
+// directly inside one. Both programs walk this list.
+
+#include "library/ProgramValues.h"
+#include "platform/fs/FileSystem.h"
+
+namespace vistrel {
+
+// Positions are counted in 16 bits by the walking loops.
+inline constexpr int kMaxSetCount = 32767;
+
+struct ScanResult {
+    // Folders the scan found after the list was full; they are not in SetList.
+    int leftOut = 0;
+};
+
+// Replaces SetList and SetCount with every top-level folder of LibraryRoot in
+// listing order, then the sub-folders of each in turn. ".", "..", "Originals"
+// and "Default" (exactly so spelled) are left out at both levels, and so are
+// hidden and system folders. The second level is listed through paths relative
+// to the working directory, which must be the library root. A folder that
+// cannot be listed meanwhile is passed over. At most `limit` entries are kept.
+ScanResult ScanSetList(const fs::FileSystem& fs, ProgramValues& values, int limit = kMaxSetCount);
+
+// Puts SetList in ascending order of character codes.
+void SortSetList(ProgramValues& values);
+
+}  // namespace vistrel
