@@ -33,6 +33,13 @@ QFont headingFont() {
     return font;
 }
 
+// The 8-point sans serif of classic dialogs, so captions fit their twip-sized controls.
+QFont dialogFont() {
+    QFont font(QStringLiteral("MS Sans Serif"), 8);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
 QAction* addItem(QMenu* menu, const char* name, const QString& caption) {
     QAction* action = caption == QLatin1String("-") ? menu->addSeparator() : menu->addAction(caption);
     action->setObjectName(QLatin1String(name));
@@ -46,6 +53,7 @@ frmVistrel::frmVistrel(ProgramValues& values, fs::FileSystem& fs, DialogService&
     setObjectName(QStringLiteral("frmVistrel"));
     setWindowTitle(QStringLiteral("Vistrel"));
     setWindowIcon(programWindowIcon());
+    setFont(dialogFont());
     // A fixed single border: no resizing, no maximize button.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
