@@ -1,0 +1,56 @@
+#include "randomizer/RandomInstall.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <random>
+
+#include "library/ScreenSlots.h"
+
+namespace vistrel::randomizer {
+
+int pickPosition(int count, float r) {
+    // Worked in single precision, count * r + 1 can round up to count + 1 for
+    // r just below 1 (count = 1, r = 1 - 2^-24 gives 2), so clamp into 1..count.
+    const float sum = static_cast<float>(count) * r + 1.0f;
+    return std::clamp(static_cast<int>(std::floor(sum)), 1, count);
+}
+
+std::function<float()> clockSeededDraw() {
+    const auto ticks = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    std::seed_seq seed{static_cast<std::uint32_t>(ticks), static_cast<std::uint32_t>(ticks >> 32)};
+    // 24 random bits scaled by 2^-24 are exact in a float and stay below 1,
+    // which uniform_real_distribution<float> does not promise.
+    return [generator = std::mt19937(seed)]() mutable { return static_cast<float>(generator() >> 8) * 0x1p-24f; };
+}
+
+std::optional<std::string> RandomInstall(fs::FileSystem& fs, ProgramValues& values, const std::function<float()>& draw,
+                                         int limit) {
+    const ScanResult scan = ScanSetList(fs, values, limit);
+    if (scan.leftOut > 0)
+        return "the library " + values.LibraryRoot + " holds " + std::to_string(values.SetCount + scan.leftOut) +
+               " sets and groups, more than the " + std::to_string(limit) + " it can pick from; nothing was installed";
+
+    const float r = draw();
+    // A top-level entry already ends in a backslash; the doubled one reads as one.
+    const std::string chosen =
+        values.SetCount > 0 ? values.LibraryRoot + values.SetList[pickPosition(values.SetCount, r) - 1] + "\\" : "";
+
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const std::string name(kScreenSlots[slot].fileName);
+        const std::string& target = values.installPath(slot);
+        std::string source;
+        if (!chosen.empty() && fs.exists(chosen + name, fs::Filter::Normal))
+            source = chosen + name;
+        else if (fs.exists(values.LibraryRoot + "default", fs::Filter::Folders))
+            source = values.LibraryRoot + "default\\" + name;
+        else
+            source = values.LibraryRoot + "originals\\" + name;
+        if (fs::Status copied = fs.copy(source, target); !copied)
+            return "cannot copy " + source + " to " + target + ": " + copied.error().reason;
+    }
+    return std::nullopt;
+}
+
+}  // namespace vistrel::randomizer
