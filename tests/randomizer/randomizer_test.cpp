@@ -1,0 +1,226 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <functional>
+
+#include "randomizer/RandomInstall.h"
+#include "tests/fixtures/TestDrive.h"
+
+using namespace vistrel;
+using vistrel::testing::TestDrive;
+
+namespace {
+
+// Seeds of the generated screens: a set, Default, Originals, and what is
+// installed before the run.
+constexpr unsigned kSet = 1, kDefault = 11, kOriginals = 21, kInstalled = 31;
+const float kJustBelowOne = std::nextafter(1.0f, 0.0f);
+
+ProgramValues randomizerValues() {
+    ProgramValues values;
+    values.LibraryRoot = "C:\\Vistrel\\";
+    values.BootRoot = "C:\\";
+    values.WinDir = "C:\\WINDOWS\\";
+    values.CurLogoPath = "C:\\logo.sys";
+    values.CurLogowPath = "C:\\WINDOWS\\logow.sys";
+    values.CurLogosPath = "C:\\WINDOWS\\logos.sys";
+    return values;
+}
+
+const char* const kNames[] = {"logo.sys", "logow.sys", "logos.sys"};
+
+// Screens seed + 0, 1, 2 in folder (relative to the library) for the slots given.
+void screens(TestDrive& drive, const std::string& folder, unsigned seed, std::initializer_list<int> slots = {0, 1, 2}) {
+    for (int slot : slots) drive.screen(drive.lib(folder + "/" + kNames[slot]), seed + unsigned(slot));
+}
+
+std::filesystem::path installed(TestDrive& drive, int slot) {
+    return slot == 0 ? drive.drive() / "logo.sys" : drive.drive() / "WINDOWS" / kNames[slot];
+}
+
+void installOldScreens(TestDrive& drive) {
+    for (int slot = 0; slot < 3; ++slot) drive.file(installed(drive, slot), TestDrive::screenBytes(kInstalled + slot));
+}
+
+// Each slot holds the screen seed + slot of the folder it was meant to come from.
+void expectInstalled(TestDrive& drive, const std::array<unsigned, 3>& seeds, const std::string& label) {
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(TestDrive::read(installed(drive, slot)), TestDrive::screenBytes(seeds[slot] + slot))
+            << label << ", slot " << slot;
+}
+
+TEST(Randomizer, PositionCoversEveryEntryAndNeverPassesTheLast) {
+    const struct {
+        int count;
+        float r;
+        int position;
+    } cases[] = {
+        {1, 0.0f, 1},          {1, 0.5f, 1},         {1, kJustBelowOne, 1}, {2, 0.4999f, 1},
+        {2, 0.5f, 2},          {4, kJustBelowOne, 4}, {3, 0.34f, 2},        {32767, 0.0f, 1},
+        {32767, kJustBelowOne, 32767},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(randomizer::pickPosition(c.count, c.r), c.position) << c.count << " entries, r = " << c.r;
+}
+
+TEST(Randomizer, InstallsTheChosenEntryAndFillsWhatItLacks) {
+    const struct {
+        const char* label;
+        std::function<void(TestDrive&)> library;
+        float r;
+        std::array<unsigned, 3> expected;
+        const char* failure;
+    } cases[] = {
+        {"set with all three", [](TestDrive& d) { screens(d, "Set", kSet); }, 0.0f, {kSet, kSet, kSet}, nullptr},
+        {"only logo.sys, Default present", [](TestDrive& d) { screens(d, "Set", kSet, {0}); }, 0.0f,
+         {kSet, kDefault, kDefault}, nullptr},
+        {"only logo.sys, no Default",
+         [](TestDrive& d) {
+             screens(d, "Set", kSet, {0});
+             std::filesystem::remove_all(d.lib("Default"));
+         },
+         0.0f, {kSet, kOriginals, kOriginals}, nullptr},
+        {"the pick falls on a group",
+         [](TestDrive& d) {
+             d.group("Nature");
+             screens(d, "Nature/Forest", kSet);
+         },
+         0.0f, {kDefault, kDefault, kDefault}, nullptr},
+        {"the pick falls on a set in a group",
+         [](TestDrive& d) {
+             d.group("Nature");
+             screens(d, "Nature/Forest", kSet, {0, 2});
+         },
+         0.5f, {kSet, kDefault, kSet}, nullptr},
+        {"empty library, Default present", [](TestDrive&) {}, 0.0f, {kDefault, kDefault, kDefault}, nullptr},
+        {"empty library, no Default", [](TestDrive& d) { std::filesystem::remove_all(d.lib("Default")); }, 0.0f,
+         {kOriginals, kOriginals, kOriginals}, nullptr},
+        {"hidden and system screens count as missing",
+         [](TestDrive& d) {
+             screens(d, "Set", kSet);
+             d.hide(d.lib("Set/logo.sys"));
+             d.hide(d.lib("Set/logow.sys"), true);
+         },
+         0.0f, {kDefault, kDefault, kSet}, nullptr},
+        {"the only entry, r just below 1", [](TestDrive& d) { screens(d, "Set", kSet); }, kJustBelowOne,
+         {kSet, kSet, kSet}, nullptr},
+        {"Default lacks logos.sys",
+         [](TestDrive& d) {
+             screens(d, "Set", kSet, {0});
+             std::filesystem::remove(d.lib("Default/logos.sys"));
+         },
+         0.0f, {kSet, kDefault, kInstalled},
+         "cannot copy C:\\Vistrel\\default\\logos.sys to C:\\WINDOWS\\logos.sys: No such file or directory"},
+        {"no Originals were ever made",
+         [](TestDrive& d) {
+             std::filesystem::remove_all(d.lib("Default"));
+             std::filesystem::remove_all(d.lib("Originals"));
+         },
+         0.0f, {kInstalled, kInstalled, kInstalled},
+         "cannot copy C:\\Vistrel\\originals\\logo.sys to C:\\logo.sys: No such file or directory"},
+        {"read-only install path",
+         [](TestDrive& d) {
+             screens(d, "Set", kSet);
+             std::filesystem::permissions(installed(d, 1), std::filesystem::perms::owner_write |
+                                                                std::filesystem::perms::group_write |
+                                                                std::filesystem::perms::others_write,
+                                          std::filesystem::perm_options::remove);
+         },
+         0.0f, {kSet, kInstalled, kInstalled},
+         "cannot copy C:\\Vistrel\\Set\\\\logow.sys to C:\\WINDOWS\\logow.sys: the file is read-only"},
+    };
+    for (const auto& c : cases) {
+        TestDrive drive;
+        screens(drive, "Default", kDefault);
+        screens(drive, "Originals", kOriginals);
+        installOldScreens(drive);
+        c.library(drive);
+
+        ProgramValues values = randomizerValues();
+        const auto failure = randomizer::RandomInstall(drive.fs(), values, [&] { return c.r; });
+        EXPECT_EQ(failure.value_or("no failure"), c.failure ? c.failure : "no failure") << c.label;
+        expectInstalled(drive, c.expected, c.label);
+    }
+}
+
+TEST(Randomizer, LibraryTooLargeToListInstallsNothing) {
+    TestDrive drive;
+    screens(drive, "Default", kDefault);
+    for (const char* folder : {"A", "B", "C/c1"}) screens(drive, folder, kSet);
+    installOldScreens(drive);
+
+    ProgramValues values = randomizerValues();
+    EXPECT_EQ(randomizer::RandomInstall(drive.fs(), values, [] { return 0.0f; }, 3),
+              "the library C:\\Vistrel\\ holds 4 sets and groups, more than the 3 it can pick from; nothing was installed");
+    expectInstalled(drive, {kInstalled, kInstalled, kInstalled}, "overflow");
+}
+
+struct ProgramRun {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs the real program in the library, with a configuration that maps C:\ to the test drive.
+ProgramRun runRandomizer(TestDrive& drive) {
+    const auto config = drive.root() / "config";
+    std::filesystem::create_directories(config / "vistrel");
+    std::ofstream(config / "vistrel" / "drives.ini") << "[Mounts]\nC:\\=" << drive.drive().string() << "\n";
+    const std::string out = (drive.root() / "stdout").string(), err = (drive.root() / "stderr").string();
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, drive.library().c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::string configHome = "XDG_CONFIG_HOME=" + config.string();
+    std::string dataHome = "XDG_DATA_HOME=" + (drive.root() / "data").string();
+    char* argv[] = {const_cast<char*>(VISTREL_RANDOMIZER), nullptr};
+    char* envp[] = {configHome.data(), dataHome.data(), nullptr};
+
+    ProgramRun run;
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, VISTREL_RANDOMIZER, &actions, nullptr, argv, envp);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return run;
+    int status = 0;
+    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    run.out = TestDrive::read(out);
+    run.err = TestDrive::read(err);
+    return run;
+}
+
+TEST(Randomizer, ProgramInstallsSilentlyFromItsWorkingDirectory) {
+    TestDrive drive;
+    screens(drive, "Default", kDefault);
+    screens(drive, "Originals", kOriginals);
+    screens(drive, "Set", kSet, {0, 1});
+    installOldScreens(drive);
+
+    const ProgramRun run = runRandomizer(drive);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    expectInstalled(drive, {kSet, kSet, kDefault}, "successful run");
+}
+
+TEST(Randomizer, ProgramNamesTheFailedCopyOnOneLine) {
+    TestDrive drive;
+    screens(drive, "Default", kDefault, {0, 1});
+    screens(drive, "Set", kSet, {0});
+    installOldScreens(drive);
+
+    const ProgramRun run = runRandomizer(drive);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "Randomizer: cannot copy C:\\Vistrel\\default\\logos.sys to C:\\WINDOWS\\logos.sys: "
+              "No such file or directory\n");
+    expectInstalled(drive, {kSet, kDefault, kInstalled}, "failed run");
+}
+
+}  // namespace
