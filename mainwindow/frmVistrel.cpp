@@ -163,6 +163,8 @@ void frmVistrel::connectHandlers() {
         connect(imgNewLogos[slot], &ImageBox::mouseMoved, this, [this, slot] { imgNewLogos_MouseMove(slot); });
         connect(imgCurLogos[slot], &ImageBox::mouseMoved, this, [this, slot] { imgCurLogos_MouseMove(slot); });
     }
+    connect(cmdSetCur, &QPushButton::clicked, this, &frmVistrel::cmdSetCur_Click);
+    connect(cmdRestore, &QPushButton::clicked, this, &frmVistrel::cmdRestore_Click);
     connect(mnuLogoNewSet, &QAction::triggered, this, &frmVistrel::mnuLogoNewSet_Click);
     connect(mnuLogoNewGroup, &QAction::triggered, this, &frmVistrel::mnuLogoNewGroup_Click);
     connect(mnuLogoAddToGroup, &QAction::triggered, this, &frmVistrel::mnuLogoAddToGroup_Click);

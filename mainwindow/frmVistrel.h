@@ -44,6 +44,10 @@ public:
     void mnuLogoNewGroup_Click();
     void mnuLogoAddToGroup_Click();
 
+    // Installing screens.
+    void cmdSetCur_Click();
+    void cmdRestore_Click();
+
     // Controls, by the names the rest of the program knows them by.
     QWidget* surface = nullptr;  // the client area
     QTreeWidget* TreeView1 = nullptr;
@@ -105,6 +109,9 @@ private:
     void setBackgroundColour(unsigned colour);
     void reportFailure(const QString& what, const fs::Error& error);
     void fillPreviewSlot(int slot, bool ownScreen);
+    // Copies source over the slot's installed screen, or deletes that screen
+    // when source is "". Tells the user when the file system refuses.
+    bool installScreen(int slot, const std::string& source);
     void connectHandlers();
 
     ProgramValues& values_;

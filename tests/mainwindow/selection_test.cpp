@@ -1,5 +1,4 @@
 #include "tests/fixtures/MainWindowFixture.h"
-#include "tests/fixtures/Screens.h"
 
 #include <functional>
 
@@ -9,35 +8,8 @@ using namespace vistrel::testing;
 namespace {
 
 using Lines = std::vector<std::string>;
-const char* const kNames[] = {"logo.sys", "logow.sys", "logos.sys"};
 
-class Selection : public MainWindowTest {
-public:
-    // A set's screens get seeds 100+slot, Default's 200+slot, Originals' 300+slot.
-    void makeSet(const std::string& set, std::initializer_list<int> which) {
-        for (int slot : which) drive.screen(drive.lib(set) / kNames[slot], 100 + slot);
-    }
-    void makeDefault() {
-        for (int slot = 0; slot < 3; ++slot) drive.screen(drive.lib("Default") / kNames[slot], 200 + slot);
-    }
-    void makeOriginals(std::initializer_list<int> which = {0, 1, 2}) {
-        drive.folder(drive.lib("Originals"));
-        for (int slot : which) drive.screen(drive.lib("Originals") / kNames[slot], 300 + slot);
-    }
-    // What each upper preview shows: the seed of its screen, or 0 for nothing.
-    std::vector<int> previews() const {
-        std::vector<int> shown;
-        for (int slot = 0; slot < 3; ++slot) {
-            const QPixmap& picture = window->imgNewLogos[slot]->picture();
-            int seed = 0;
-            for (int base : {100, 200, 300})
-                if (showsScreen(picture, TestDrive::screenBytes(base + slot))) seed = base + slot;
-            if (!picture.isNull() && seed == 0) seed = -1;
-            shown.push_back(seed);
-        }
-        return shown;
-    }
-};
+class Selection : public MainWindowTest {};
 
 TEST_F(Selection, FallBackScreens) {
     struct Case {
