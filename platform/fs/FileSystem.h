@@ -55,6 +55,8 @@ public:
     // Mounts from $XDG_CONFIG_HOME/vistrel/drives.ini with the defaults for
     // what the file leaves out; makes the default C: folder on first use.
     static FileSystem fromEnvironment();
+    // The same for a given environment (tests point it at temporary folders).
+    static FileSystem fromEnvironment(const Environment& env);
 
     const MountTable& mounts() const { return mounts_; }
 
@@ -85,11 +87,12 @@ public:
     Status copy(const std::string& source, const std::string& target);
     // One file; refuses a read-only file and a folder.
     Status remove(const std::string& path);
-    // Every plain file that a pattern such as "Group\Set\*.*" matches, hidden
-    // and read-only ones included; folders are left.
+    // Every plain file that a pattern such as "Group\Set\*.*" matches, hidden,
+    // system and read-only ones included; folders are left. All are tried; the
+    // first failure is reported. No match is no error; a missing folder is.
     Status removeFiles(const std::string& pattern);
     Status makeFolder(const std::string& path);
-    // An empty folder only.
+    // An empty folder only; never a drive root, a mapped folder or the current directory.
     Status removeFolder(const std::string& path);
     // Opens for writing and closes: an existing file is emptied.
     Status createEmpty(const std::string& path);

@@ -31,4 +31,7 @@ struct Environment {
 // (Directory + "\Start Menu\Programs\StartUp") -> configHome/vistrel/startup.
 MountTable loadMounts(const Environment& env);
 
+// The Windows Startup folder of a table: its Directory + "\Start Menu\Programs\StartUp".
+std::string startupFolder(const MountTable& table);
+
 }  // namespace vistrel::fs

@@ -1,0 +1,37 @@
+#pragma once
+// Windows path text taken apart: drive, anchor and components, with doubled
+// backslashes, "." and ".." already resolved. The one place that decides how
+// a Windows path reads; no file-system access.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vistrel::fs {
+
+struct WinPath {
+    enum class Anchor {
+        Absolute,       // "C:\dir"
+        CurrentDrive,   // "\dir": the drive of the current directory
+        DriveRelative,  // "C:dir": the current directory if it is on C:, else C:'s root
+        Relative,       // "dir": the current directory
+    };
+    Anchor anchor = Anchor::Relative;
+    char drive = 0;                  // 'A'..'Z' when the text names one
+    std::vector<std::string> parts;  // never "", "." or ".."
+    std::size_t ups = 0;             // ".." left over at the front of a relative path
+    bool trailingSeparator = false;  // the text ended in a backslash
+};
+
+// Parses text; on failure returns nullopt and says why in reason. A '/' or a
+// NUL in a name is refused: the host cannot hold either inside a name.
+std::optional<WinPath> parseWinPath(std::string_view text, std::string& reason);
+
+// ASCII letters compared without regard to case, everything else exactly.
+bool sameName(std::string_view a, std::string_view b);
+
+// "C:\" for no parts, else "C:\a\b" (no trailing backslash).
+std::string joinWinPath(char drive, const std::vector<std::string>& parts);
+
+}  // namespace vistrel::fs
