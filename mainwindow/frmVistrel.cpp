@@ -60,6 +60,8 @@ frmVistrel::frmVistrel(ProgramValues& values, fs::FileSystem& fs, DialogService&
     buildControls();
     buildMenus();
     connectHandlers();
+    logonSetup = {fs::Environment::fromProcess().configHome / "autostart",
+                  std::filesystem::path(QApplication::applicationDirPath().toStdString()) / "vistrel-logon"};
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -163,6 +165,11 @@ void frmVistrel::connectHandlers() {
         connect(imgNewLogos[slot], &ImageBox::mouseMoved, this, [this, slot] { imgNewLogos_MouseMove(slot); });
         connect(imgCurLogos[slot], &ImageBox::mouseMoved, this, [this, slot] { imgCurLogos_MouseMove(slot); });
     }
+    // The handler decides the mark itself, from the state it had before the click.
+    connect(mnuLogoRandomize, &QAction::triggered, this, [this](bool nowChecked) {
+        mnuLogoRandomize->setChecked(!nowChecked);
+        mnuLogoRandomize_Click();
+    });
     connect(cmdSetCur, &QPushButton::clicked, this, &frmVistrel::cmdSetCur_Click);
     connect(cmdRestore, &QPushButton::clicked, this, &frmVistrel::cmdRestore_Click);
     connect(mnuLogoNewSet, &QAction::triggered, this, &frmVistrel::mnuLogoNewSet_Click);

@@ -13,6 +13,7 @@
 
 #include "library/ProgramValues.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/shell/ShellLink.h"
 #include "platform/toolkit/Activation.h"
 #include "platform/toolkit/DialogService.h"
 #include "platform/toolkit/ImageBox.h"
@@ -47,6 +48,10 @@ public:
     // Installing screens.
     void cmdSetCur_Click();
     void cmdRestore_Click();
+
+    // The randomize-at-log-on switch, and where its autostart entry goes.
+    void mnuLogoRandomize_Click();
+    LogonSetup logonSetup;
 
     // Controls, by the names the rest of the program knows them by.
     QWidget* surface = nullptr;  // the client area
@@ -112,6 +117,7 @@ private:
     // Copies source over the slot's installed screen, or deletes that screen
     // when source is "". Tells the user when the file system refuses.
     bool installScreen(int slot, const std::string& source);
+    std::string randomizeShortcut() const;
     void connectHandlers();
 
     ProgramValues& values_;

@@ -1,0 +1,32 @@
+#pragma once
+// At log-on: starts every shortcut of the Windows Startup folder with its
+// working directory, as Windows does.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/fs/FileSystem.h"
+#include "platform/shell/ShellLink.h"
+
+namespace vistrel {
+
+struct StartCommand {
+    std::filesystem::path program;
+    std::vector<std::string> arguments;
+    std::filesystem::path workingDirectory;
+};
+
+// What starting a shortcut runs. A target that does not exist as named and is
+// called Randomizer.exe runs the Randomizer installed in programFolder.
+fs::Result<StartCommand> startCommand(const fs::FileSystem& fs, const ShellLink& link,
+                                      const std::filesystem::path& programFolder);
+
+// The shortcuts (*.lnk) of the Startup folder, as Windows paths.
+std::vector<std::string> startupShortcuts(const fs::FileSystem& fs);
+
+// Starts command without a shell and waits for it; its exit status, or -1
+// with reason set when it could not be started.
+int runAndWait(const StartCommand& command, std::string& reason);
+
+}  // namespace vistrel

@@ -1,0 +1,102 @@
+#include "platform/fs/ProfileFormat.h"
+#include "tests/fixtures/MainWindowFixture.h"
+#include "tests/fixtures/Programs.h"
+
+using namespace vistrel;
+using namespace vistrel::testing;
+
+namespace {
+
+class Randomize : public MainWindowTest {
+public:
+    std::filesystem::path shortcut() const { return drive.root() / "startup" / "Shufflewick.lnk"; }
+    std::filesystem::path autostart() const { return drive.root() / "autostart" / "vistrel-startup.desktop"; }
+};
+
+TEST_F(Randomize, SwitchingOnMakesTheShortcutAndTheAutostartEntry) {
+    drive.folder(drive.lib("Originals"));
+    start();
+    ASSERT_FALSE(window->mnuLogoRandomize->isChecked());
+    window->mnuLogoRandomize->trigger();
+
+    EXPECT_TRUE(window->mnuLogoRandomize->isChecked());
+    const std::string link = TestDrive::read(shortcut());
+    EXPECT_EQ(fs::profileValue(link, "Shortcut", "Target"), "C:\\Vistrel\\Randomizer.exe");
+    EXPECT_EQ(fs::profileValue(link, "Shortcut", "Arguments"), "");
+    EXPECT_EQ(fs::profileValue(link, "Shortcut", "WorkingDirectory"), "C:\\Vistrel\\");
+    EXPECT_EQ(fs::profileValue(TestDrive::read(autostart()), "Desktop Entry", "Exec"),
+              "\"" + std::string(VISTREL_LOGON) + "\"");
+    EXPECT_TRUE(dialogs->messages.empty());
+
+    window->mnuLogoRandomize->trigger();
+    EXPECT_FALSE(window->mnuLogoRandomize->isChecked());
+    EXPECT_FALSE(std::filesystem::exists(shortcut()));
+}
+
+TEST_F(Randomize, TheMarkDecidesWhatAClickDoes) {
+    drive.folder(drive.lib("Originals"));
+    start();
+    // Made by hand since the window was activated: the click does nothing.
+    drive.file(shortcut(), "[Shortcut]\nTarget=C:\\elsewhere.exe\n");
+    window->mnuLogoRandomize->trigger();
+    EXPECT_FALSE(window->mnuLogoRandomize->isChecked());
+    EXPECT_EQ(TestDrive::read(shortcut()), "[Shortcut]\nTarget=C:\\elsewhere.exe\n");
+    window->Form_Activate();
+    EXPECT_TRUE(window->mnuLogoRandomize->isChecked());
+
+    // Removed by hand while on: the click only takes the mark away.
+    std::filesystem::remove(shortcut());
+    window->mnuLogoRandomize->trigger();
+    EXPECT_FALSE(window->mnuLogoRandomize->isChecked());
+    EXPECT_TRUE(dialogs->messages.empty());
+}
+
+TEST_F(Randomize, AShortcutThatCannotBeMadeLeavesTheSwitchOff) {
+    drive.folder(drive.lib("Originals"));
+    std::filesystem::remove_all(drive.root() / "startup");
+    drive.file(drive.root() / "startup");  // a file where the Startup folder should be
+    start();
+    window->mnuLogoRandomize->trigger();
+    EXPECT_FALSE(window->mnuLogoRandomize->isChecked());
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_TRUE(dialogs->messages[0].text.startsWith("Random sets at log-on could not be switched on.\n\n"))
+        << dialogs->messages[0].text.toStdString();
+}
+
+TEST_F(Randomize, LoggingOnRunsRandomizerInTheLibrary) {
+    makeOriginals();
+    makeSet("Only", {0, 1, 2});
+    installAll();
+    start();
+    window->mnuLogoRandomize->trigger();
+    ASSERT_TRUE(window->mnuLogoRandomize->isChecked());
+
+    // What the desktop does at log-on: start the autostart entry's program.
+    ProgramRun logon = runProgram(drive, VISTREL_LOGON, drive.root());
+    EXPECT_EQ(logon.status, 0) << logon.err;
+    EXPECT_EQ(logon.err, "");
+    EXPECT_EQ(installedOnDisk(), (std::vector<int>{100, 101, 102}));
+
+    // Switched off, the next log-on runs nothing.
+    window->mnuLogoRandomize->trigger();
+    installAll();
+    logon = runProgram(drive, VISTREL_LOGON, drive.root());
+    EXPECT_EQ(logon.status, 0);
+    EXPECT_EQ(installedOnDisk(), (std::vector<int>{400, 401, 402}));
+}
+
+TEST(AutostartEntry, QuotesTheRunnerAsDesktopEntriesRequire) {
+    const struct {
+        const char* runner;
+        const char* exec;
+    } cases[] = {
+        {"/opt/vistrel/vistrel-logon", R"("/opt/vistrel/vistrel-logon")"},
+        {"/home/me/my apps/vistrel-logon", R"("/home/me/my apps/vistrel-logon")"},
+        {"/x/$HOME`a`\"b\"\\c%d/run", R"("/x/\\$HOME\\`a\\`\\"b\\"\\\\c%%d/run")"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fs::profileValue(autostartEntryText(c.runner), "Desktop Entry", "Exec"), c.exec) << c.runner;
+    }
+}
+
+}  // namespace
