@@ -170,11 +170,21 @@ void frmVistrel::connectHandlers() {
         mnuLogoRandomize->setChecked(!nowChecked);
         mnuLogoRandomize_Click();
     });
+    connect(mnuCustomizeColorsBackground, &QAction::triggered, this, &frmVistrel::mnuCustomizeColorsBackground_Click);
+    connect(mnuCustomizeColorsHeadings, &QAction::triggered, this, &frmVistrel::mnuCustomizeColorsHeadings_Click);
+    connect(mnuCustomizeColorsImageLabels, &QAction::triggered, this, &frmVistrel::mnuCustomizeColorsImageLabels_Click);
+    connect(mnuCustomizeBackgroundImage, &QAction::triggered, this, &frmVistrel::mnuCustomizeBackgroundImage_Click);
     connect(cmdSetCur, &QPushButton::clicked, this, &frmVistrel::cmdSetCur_Click);
     connect(cmdRestore, &QPushButton::clicked, this, &frmVistrel::cmdRestore_Click);
     connect(mnuLogoNewSet, &QAction::triggered, this, &frmVistrel::mnuLogoNewSet_Click);
     connect(mnuLogoNewGroup, &QAction::triggered, this, &frmVistrel::mnuLogoNewGroup_Click);
     connect(mnuLogoAddToGroup, &QAction::triggered, this, &frmVistrel::mnuLogoAddToGroup_Click);
+    connect(mnuLogoDelSet, &QAction::triggered, this, &frmVistrel::mnuLogoDelSet_Click);
+    connect(mnuLogoDelGroup, &QAction::triggered, this, &frmVistrel::mnuLogoDelGroup_Click);
+    connect(mnuLogoRemGroup, &QAction::triggered, this, &frmVistrel::mnuLogoRemGroup_Click);
+    connect(mnuLogoOriginal, &QAction::triggered, this, &frmVistrel::mnuLogoOriginal_Click);
+    connect(mnuLogoDefault, &QAction::triggered, this, &frmVistrel::mnuLogoDefault_Click);
+    connect(mnuHelpAbout, &QAction::triggered, this, &frmVistrel::mnuHelpAbout_Click);
     // Each pop-up item runs the handler of the first-menu item it stands for.
     const std::pair<QAction*, QAction*> standsFor[] = {
         {mnuTreeNewSet, mnuLogoNewSet}, {mnuTreeNewGroup, mnuLogoNewGroup}, {mnuTreeAddToGroup, mnuLogoAddToGroup},

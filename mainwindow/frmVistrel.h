@@ -49,9 +49,24 @@ public:
     void cmdSetCur_Click();
     void cmdRestore_Click();
 
+    // Deleting sets and groups, dissolving a group, the Originals and Default
+    // sets, and the About box.
+    void mnuLogoDelSet_Click();
+    void mnuLogoDelGroup_Click();
+    void mnuLogoRemGroup_Click();
+    void mnuLogoOriginal_Click();
+    void mnuLogoDefault_Click();
+    void mnuHelpAbout_Click();
+
     // The randomize-at-log-on switch, and where its autostart entry goes.
     void mnuLogoRandomize_Click();
     LogonSetup logonSetup;
+
+    // Appearance.
+    void mnuCustomizeColorsBackground_Click();
+    void mnuCustomizeColorsHeadings_Click();
+    void mnuCustomizeColorsImageLabels_Click();
+    void mnuCustomizeBackgroundImage_Click();
 
     // Controls, by the names the rest of the program knows them by.
     QWidget* surface = nullptr;  // the client area
@@ -118,6 +133,8 @@ private:
     // when source is "". Tells the user when the file system refuses.
     bool installScreen(int slot, const std::string& source);
     std::string randomizeShortcut() const;
+    std::optional<unsigned> chooseCustomColour();
+    void saveSetting(const char* key, const std::optional<std::string>& value);
     void connectHandlers();
 
     ProgramValues& values_;

@@ -1,0 +1,114 @@
+#include "tests/fixtures/MainWindowFixture.h"
+
+using namespace vistrel;
+using namespace vistrel::testing;
+
+namespace {
+
+class Customize : public MainWindowTest {
+public:
+    void SetUp() override { drive.folder(drive.lib("Originals")); }
+    std::string ini() const { return TestDrive::read(drive.lib("logo.ini")); }
+    QColor surfaceColour() const { return window->surface->palette().color(QPalette::Window); }
+    static QColor textColour(const QLabel* label) { return label->palette().color(QPalette::WindowText); }
+    // A small picture file of our own, in the library.
+    std::string picture(const char* name) {
+        QImage image(20, 10, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        image.save(QString::fromStdString(drive.lib(name).string()), "BMP");
+        return "C:\\Vistrel\\" + std::string(name);
+    }
+};
+
+TEST_F(Customize, ColourCommandsApplyAtOnceAndAreKept) {
+    start();
+    dialogs->answerColour(255u);
+    window->mnuCustomizeColorsHeadings_Click();
+    dialogs->answerColour(65280u);
+    window->mnuCustomizeColorsImageLabels_Click();
+    dialogs->answerColour(16711680u);
+    window->mnuCustomizeColorsBackground_Click();
+
+    EXPECT_EQ(dialogs->colourRequests, (std::vector<unsigned>{32755, 32755, 32755}));
+    EXPECT_EQ(textColour(window->lblNewSet), QColor(255, 0, 0));
+    EXPECT_EQ(textColour(window->lblCurSet), QColor(255, 0, 0));
+    for (int slot = 0; slot < 3; ++slot) {
+        EXPECT_EQ(textColour(window->lblNewLogos[slot]), QColor(0, 255, 0));
+        EXPECT_EQ(textColour(window->lblCurLogos[slot]), QColor(0, 255, 0));
+    }
+    EXPECT_EQ(surfaceColour(), QColor(0, 0, 255));
+    EXPECT_EQ(ini(), "[Colors]\nHeadings=255\nLabels=65280\nBackground=16711680\n");
+
+    // The next start applies them.
+    start();
+    EXPECT_EQ(textColour(window->lblCurSet), QColor(255, 0, 0));
+    EXPECT_EQ(textColour(window->lblNewLogos[2]), QColor(0, 255, 0));
+    EXPECT_EQ(surfaceColour(), QColor(0, 0, 255));
+}
+
+TEST_F(Customize, CancelBlackAndTheSentinelChangeNothing) {
+    start();
+    const QColor before = textColour(window->lblNewSet);
+    for (std::optional<unsigned> answer : {std::optional<unsigned>(), std::optional<unsigned>(0u),
+                                           std::optional<unsigned>(32755u)}) {
+        dialogs->answerColour(answer);
+        window->mnuCustomizeColorsHeadings_Click();
+    }
+    EXPECT_EQ(textColour(window->lblNewSet), before);
+    EXPECT_FALSE(std::filesystem::exists(drive.lib("logo.ini")));
+}
+
+TEST_F(Customize, BackgroundColourAndPictureExcludeEachOther) {
+    const std::string bmp = picture("tile.bmp");
+    start();
+    dialogs->answerColour(12345u);
+    window->mnuCustomizeColorsBackground_Click();
+    dialogs->answerFile(QString::fromStdString(bmp));
+    window->mnuCustomizeBackgroundImage_Click();
+
+    ASSERT_EQ(dialogs->fileRequests.size(), 1u);
+    const FileOpenRequest& asked = dialogs->fileRequests[0];
+    EXPECT_EQ(asked.title, "Select a Background Image");
+    EXPECT_EQ(asked.initDir, "C:\\Vistrel\\");
+    EXPECT_EQ(asked.fileName, "");
+    EXPECT_EQ(asked.filter, "JPEG (*.jpg)|*.jpg|GIF (*.gif)|*.gif|Windows (*.bmp)|*.bmp|"
+                            "All Selectable Images (*.jpg,*.gif,*.bmp)|*.jpg;*.gif;*.bmp");
+    EXPECT_EQ(asked.flags, 4108);
+    EXPECT_EQ(ini(), "[Colors]\nImage=" + bmp + "\n");
+    EXPECT_EQ(window->picBackground->pixmap().size(), QSize(20, 10));
+
+    // After a restart the picture lies over the design grey.
+    start();
+    EXPECT_EQ(window->picBackground->pixmap().size(), QSize(20, 10));
+    EXPECT_EQ(surfaceColour(), QColor(0xC0, 0xC0, 0xC0));
+
+    dialogs->answerColour(255u);
+    window->mnuCustomizeColorsBackground_Click();
+    EXPECT_TRUE(window->picBackground->pixmap().isNull());
+    EXPECT_EQ(ini(), "[Colors]\nBackground=255\n");
+}
+
+TEST_F(Customize, APictureThatCannotBeReadChangesNothingAndIsReported) {
+    drive.file(drive.lib("notes.bmp"), "not a picture");
+    start();
+    dialogs->answerFile(QStringLiteral("C:\\Vistrel\\notes.bmp"));
+    window->mnuCustomizeBackgroundImage_Click();
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].text, "The file C:\\Vistrel\\notes.bmp could not be read as a picture.");
+    EXPECT_FALSE(std::filesystem::exists(drive.lib("logo.ini")));
+
+    dialogs->answerFile(std::nullopt);  // cancelled
+    window->mnuCustomizeBackgroundImage_Click();
+    EXPECT_EQ(dialogs->messages.size(), 1u);
+}
+
+TEST_F(Customize, SavedValuesThatAreNoColourLeaveTheDesign) {
+    for (const char* value : {"0", "", "-5", "red"}) {
+        drive.file(drive.lib("logo.ini"), std::string("[Colors]\nBackground=") + value + "\nHeadings=" + value + "\n");
+        start();
+        EXPECT_EQ(surfaceColour(), QColor(0xC0, 0xC0, 0xC0)) << value;
+        EXPECT_EQ(textColour(window->lblNewSet), QColor(Qt::black)) << value;
+    }
+}
+
+}  // namespace
