@@ -36,10 +36,11 @@ ScanResult ScanSetList(const fs::FileSystem& fs, ProgramValues& values, int limi
     const std::vector<std::string> topLevel = subFolders(fs, values.LibraryRoot);
     for (const std::string& name : topLevel) add(name + "\\");
     // Every top-level folder is looked into, also those past the limit, so that
-    // leftOut counts all that is missing. "Name\" + "\" is relative to the library root.
+    // leftOut counts all that is missing. "Name\" + "\" is relative to the library
+    // root; the leading ".\" keeps a name such as "C:" from reading as a drive.
     for (const std::string& name : topLevel) {
         const std::string entry = name + "\\";
-        for (const std::string& child : subFolders(fs, entry + "\\")) add(entry + child);
+        for (const std::string& child : subFolders(fs, ".\\" + entry + "\\")) add(entry + child);
     }
     values.SetCount = static_cast<int>(values.SetList.size());
     return result;

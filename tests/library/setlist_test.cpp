@@ -68,7 +68,7 @@ TEST(SetList, ListsTwoLevelsOfVisibleFoldersButNotTheReservedNames) {
     TestDrive drive;
     for (const char* folder : {"Originals", "Default", "default", "DEFAULT", "ORIGINALS", "Plain/Sub", "Nature/Forest/Deep",
                                "Nature/Originals", "Nature/Default", "Nature/default", "Hidden/Inside", "Nature/Secret",
-                               "Nature/Sys"})
+                               "Nature/Sys", "C:/Inner"})
         drive.folder(drive.lib(folder));
     drive.group("Nature");
     drive.file(drive.lib("Nature/notes.txt"));
@@ -80,7 +80,8 @@ TEST(SetList, ListsTwoLevelsOfVisibleFoldersButNotTheReservedNames) {
     // A link that leads nowhere fails the folder test and is passed over.
     std::filesystem::create_directory_symlink(drive.root() / "nowhere", drive.lib("Gone"));
 
-    EXPECT_EQ(sorted(scanned(drive)), (List{"DEFAULT\\", "Nature\\", "Nature\\Forest", "Nature\\default",
+    // "C:" is a folder of the library, not the drive.
+    EXPECT_EQ(sorted(scanned(drive)), (List{"C:\\", "C:\\Inner", "DEFAULT\\", "Nature\\", "Nature\\Forest", "Nature\\default",
                                             "ORIGINALS\\", "Plain\\", "Plain\\Sub", "default\\"}));
 }
 
