@@ -50,8 +50,9 @@ void frmVistrel::TreeView1_NodeClick() {
         showItemsFor(mainMenu, NodeKind::Root, SelectedKey);
         return;
     }
-    // Taken relative to the working directory, which is the library root.
-    if (fs_.exists(SelectedKey + "group.txt", fs::Filter::Normal)) {
+    // Taken relative to the working directory, which is the library root; the
+    // ".\" keeps a folder named like a drive ("C:") from naming that drive.
+    if (fs_.exists(".\\" + SelectedKey + "group.txt", fs::Filter::Normal)) {
         values_.TargetGroup = SelectedKey;
         showItemsFor(mainMenu, NodeKind::Group, SelectedKey);
         return;

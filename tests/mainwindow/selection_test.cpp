@@ -153,6 +153,16 @@ TEST_F(Selection, WithTheWorkingDirectoryElsewhereAClickTakesAGroupForASet) {
     window->mnuTree->close();
 }
 
+TEST_F(Selection, AFolderNamedLikeADriveIsLookedUpInTheLibrary) {
+    makeOriginals();
+    makeSet("C:", {0});
+    drive.file(drive.drive() / "group.txt");  // on the drive's root, not in the set
+    start();
+    click("C:\\");
+    EXPECT_EQ(firstMenu(), (Lines{"&New Set", "New &Group...", "&Add To Group...", "-", "&Delete Set"}));
+    EXPECT_EQ(previews()[0], 100);
+}
+
 TEST_F(Selection, Tooltips) {
     makeOriginals({2});
     drive.group("Holiday");
