@@ -1,7 +1,4 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <array>
 #include <cmath>
@@ -9,10 +6,13 @@
 #include <functional>
 
 #include "randomizer/RandomInstall.h"
+#include "tests/fixtures/Programs.h"
 #include "tests/fixtures/TestDrive.h"
 
 using namespace vistrel;
+using vistrel::testing::ProgramRun;
 using vistrel::testing::TestDrive;
+using vistrel::testing::runProgram;
 
 namespace {
 
@@ -160,39 +160,7 @@ TEST(Randomizer, LibraryTooLargeToListInstallsNothing) {
     expectInstalled(drive, {kInstalled, kInstalled, kInstalled}, "overflow");
 }
 
-struct ProgramRun {
-    int status = -1;
-    std::string out, err;
-};
-
-// Runs the real program in the library, with a configuration that maps C:\ to the test drive.
-ProgramRun runRandomizer(TestDrive& drive) {
-    const auto config = drive.root() / "config";
-    std::filesystem::create_directories(config / "vistrel");
-    std::ofstream(config / "vistrel" / "drives.ini") << "[Mounts]\nC:\\=" << drive.drive().string() << "\n";
-    const std::string out = (drive.root() / "stdout").string(), err = (drive.root() / "stderr").string();
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, drive.library().c_str());
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::string configHome = "XDG_CONFIG_HOME=" + config.string();
-    std::string dataHome = "XDG_DATA_HOME=" + (drive.root() / "data").string();
-    char* argv[] = {const_cast<char*>(VISTREL_RANDOMIZER), nullptr};
-    char* envp[] = {configHome.data(), dataHome.data(), nullptr};
-
-    ProgramRun run;
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, VISTREL_RANDOMIZER, &actions, nullptr, argv, envp);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return run;
-    int status = 0;
-    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-    run.out = TestDrive::read(out);
-    run.err = TestDrive::read(err);
-    return run;
-}
+ProgramRun runRandomizer(TestDrive& drive) { return runProgram(drive, VISTREL_RANDOMIZER, drive.library()); }
 
 TEST(Randomizer, ProgramInstallsSilentlyFromItsWorkingDirectory) {
     TestDrive drive;
