@@ -12,6 +12,7 @@
 #include <array>
 
 #include "library/ProgramValues.h"
+#include "library/SetList.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/shell/ShellLink.h"
 #include "platform/toolkit/Activation.h"
@@ -115,6 +116,8 @@ public:
 
     // Key of the selected node; "" after every rebuild of the tree.
     std::string SelectedKey;
+    // How many folders the tree can list (lowered by tests).
+    int setListLimit = kMaxSetCount;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -25,7 +25,7 @@ void frmVistrel::Form_Activate() {
     const TreeIcons icons{programIcon(16), groupIcon(16), setIcon(16)};
     QTreeWidgetItem* root = makeNode(icons, "First", "Vistrel Sets", NodePicture::Program);
 
-    const ScanResult scan = ScanSetList(fs_, values_);
+    const ScanResult scan = ScanSetList(fs_, values_, setListLimit);
     SortSetList(values_);
     const std::vector<std::string>& list = values_.SetList;
 
@@ -71,7 +71,7 @@ void frmVistrel::Form_Activate() {
 
     if (scan.leftOut > 0 && scan.leftOut != reportedLeftOut_) {
         dialogs_.message(failureMessage(
-            QStringLiteral("The library holds more folders than Vistrel can list; %1 of them are not shown.")
+            QStringLiteral("The library holds more folders than Vistrel can list. Folders left out of the tree: %1.")
                 .arg(scan.leftOut)));
     }
     reportedLeftOut_ = scan.leftOut;

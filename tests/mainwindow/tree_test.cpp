@@ -76,4 +76,18 @@ TEST_F(Tree, RebuildEmptiesTheSelectionAndFollowsTheShortcut) {
     EXPECT_TRUE(window->mnuLogoRandomize->isChecked());
 }
 
+TEST_F(Tree, FoldersPastTheLimitAreLeftOutAndTheUserIsTold) {
+    drive.folder(drive.lib("Originals"));
+    for (const char* name : {"A", "B", "C", "D"}) drive.folder(drive.lib(name));
+    start();
+    window->setListLimit = 3;
+    window->Form_Activate();
+    EXPECT_EQ(treeLines().size(), 5u);  // root, three sets, Originals
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].text,
+              "The library holds more folders than Vistrel can list. Folders left out of the tree: 1.");
+    window->Form_Activate();  // told once, not at every rebuild
+    EXPECT_EQ(dialogs->messages.size(), 1u);
+}
+
 }  // namespace
