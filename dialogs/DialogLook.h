@@ -1,0 +1,19 @@
+#pragma once
+// The look the library dialogs share with the main window: the classic 8-point
+// dialog font, the serif headings and colours given as colour numbers.
+
+#include <QFont>
+#include <QWidget>
+
+namespace vistrel {
+
+// The 8-point sans serif of classic dialogs, so captions fit their twip-sized controls.
+QFont classicDialogFont();
+// "Times New Roman" 12 pt bold.
+QFont headingFont();
+
+// colour is red + 256 * green + 65536 * blue.
+void setTextColour(QWidget& widget, unsigned colour);
+void setBackgroundColour(QWidget& widget, unsigned colour);
+
+}  // namespace vistrel
