@@ -1,20 +1,69 @@
 #pragma once
+// The "New Logo Set" window: a name and up to three screen files, one per
+// slot, copied into a new set folder in the library root or in the target
+// group. Opened with "Default" as target it makes or replaces the Default set.
 
 #include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "library/ProgramValues.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/toolkit/DialogService.h"
+#include "platform/toolkit/ImageBox.h"
 
 namespace vistrel {
 
-// The "New Logo Set" window. Its controls arrive with the dialog's own commands.
 class frmNewSet : public QDialog {
     Q_OBJECT
 public:
+    // Builds and loads the window: applies the saved appearance and reduces
+    // TargetGroup to "First", "Default" or a group key.
     frmNewSet(ProgramValues& values, fs::FileSystem& fs, DialogService& dialogs, QWidget* parent = nullptr);
 
+    void Form_Load();
+    void cmdSelectLogos_Click(int index);
+    void imgNewLogos_DblClick(int index);
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+    // Controls, by the names the rest of the program knows them by.
+    QLabel* lblLogoSet = nullptr;
+    QLineEdit* txtSetName = nullptr;
+    QLabel* lblGroupName = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    std::array<QPushButton*, 3> cmdSelectLogos{};
+    std::array<ImageBox*, 3> imgNewLogos{};
+    std::array<QLabel*, 3> lblNewLogos{};
+    QLabel* picBackground = nullptr;  // never shown: holds the background picture
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    void buildControls();
+    void connectHandlers();
+    std::string& chosenFile(int slot);
+    // Shows one of the dialog's own refusals (title "Saving Screen Sets").
+    void refuse(const QString& text);
+    void reportFailure(const QString& what, const fs::Error& error);
+    // Makes the set: folder (unless it is there), then the copies. On a
+    // failure tells the user, takes back what this attempt made, returns false.
+    bool makeSet(const std::string& folder, bool mayExist);
+    struct CopyFailure {
+        std::string source;  // "" when the folder could not be entered
+        fs::Error error;
+    };
+    // Copies each chosen file into the folder under its slot's name; names
+    // what it copied.
+    std::optional<CopyFailure> copyChosenFiles(const std::string& folderPath, std::vector<std::string>& copied);
+
     ProgramValues& values_;
     fs::FileSystem& fs_;
     DialogService& dialogs_;
