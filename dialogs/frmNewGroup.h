@@ -1,6 +1,11 @@
 #pragma once
+// The "New Logo Group" window: makes an empty group, a folder directly in the
+// library root holding an empty "group.txt".
 
 #include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include "library/ProgramValues.h"
 #include "platform/fs/FileSystem.h"
@@ -8,13 +13,30 @@
 
 namespace vistrel {
 
-// The "New Logo Group" window. Its controls arrive with the dialog's own commands.
 class frmNewGroup : public QDialog {
     Q_OBJECT
 public:
+    // Builds and loads the window with the saved appearance.
     frmNewGroup(ProgramValues& values, fs::FileSystem& fs, DialogService& dialogs, QWidget* parent = nullptr);
 
+    void Form_Load();
+    void txtGroupName_Change();
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+    // Controls, by the names the rest of the program knows them by.
+    QLabel* lblLogoGroup = nullptr;
+    QLineEdit* txtGroupName = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QLabel* picBackground = nullptr;  // never shown: holds the background picture
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    void reportFailure(const QString& what, const fs::Error& error);
+
     ProgramValues& values_;
     fs::FileSystem& fs_;
     DialogService& dialogs_;
