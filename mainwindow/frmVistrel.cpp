@@ -164,6 +164,8 @@ void frmVistrel::connectHandlers() {
     for (int slot = 0; slot < kSlotCount; ++slot) {
         connect(imgNewLogos[slot], &ImageBox::mouseMoved, this, [this, slot] { imgNewLogos_MouseMove(slot); });
         connect(imgCurLogos[slot], &ImageBox::mouseMoved, this, [this, slot] { imgCurLogos_MouseMove(slot); });
+        connect(imgNewLogos[slot], &ImageBox::doubleClicked, this, [this, slot] { imgNewLogos_DblClick(slot); });
+        connect(imgCurLogos[slot], &ImageBox::doubleClicked, this, [this, slot] { imgCurLogos_DblClick(slot); });
     }
     // The handler decides the mark itself, from the state it had before the click.
     connect(mnuLogoRandomize, &QAction::triggered, this, [this](bool nowChecked) {

@@ -63,6 +63,10 @@ public:
     void mnuLogoRandomize_Click();
     LogonSetup logonSetup;
 
+    // The full-size viewer.
+    void imgCurLogos_DblClick(int index);
+    void imgNewLogos_DblClick(int index);
+
     // Appearance.
     void mnuCustomizeColorsBackground_Click();
     void mnuCustomizeColorsHeadings_Click();

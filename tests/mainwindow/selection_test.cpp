@@ -163,6 +163,41 @@ TEST_F(Selection, AFolderNamedLikeADriveIsLookedUpInTheLibrary) {
     EXPECT_EQ(previews()[0], 100);
 }
 
+TEST_F(Selection, DoubleClickShowsTheScreenBehindThePreviewAndActivatesTheWindow) {
+    makeOriginals();
+    makeDefault();
+    makeSet("Set", {0});
+    installAll();
+    start();
+    click("Set\\");
+    struct Case {
+        ImageBox* preview;
+        std::function<void()> doubleClick;
+        int seed;
+    };
+    const Case cases[] = {
+        {window->imgNewLogos[1], [&] { window->imgNewLogos_DblClick(1); }, 201},  // a Default screen stands in
+        {window->imgCurLogos[2], [&] { window->imgCurLogos_DblClick(2); }, 402},
+    };
+    for (const Case& c : cases) {
+        QPixmap shown;
+        EXPECT_TRUE(whileModal(c.doubleClick, [&](QWidget& viewer) {
+            EXPECT_EQ(viewer.windowTitle(), "Vistrel 3.0");
+            shown = viewer.grab();
+        }));
+        // The viewer is 319 pixels wide: the screen's last column is clipped.
+        const std::string bytes = TestDrive::screenBytes(c.seed);
+        const QImage expected = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()));
+        EXPECT_EQ(shown.toImage().convertToFormat(QImage::Format_RGB32).copy(0, 0, 319, 400),
+                  expected.convertToFormat(QImage::Format_RGB32).copy(0, 0, 319, 400))
+            << c.seed;
+        EXPECT_EQ(window->SelectedKey, "");  // the window was activated again
+        click("Set\\");
+    }
+    window->imgNewLogos[2]->setPicture({});
+    EXPECT_FALSE(whileModal([&] { window->imgNewLogos_DblClick(2); }, [](QWidget&) {}));
+}
+
 TEST_F(Selection, Tooltips) {
     makeOriginals({2});
     drive.group("Holiday");
