@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "assets/icons/IconArt.h"
+#include "dialogs/DialogLook.h"
 #include "library/ScreenSlots.h"
 #include "platform/toolkit/TileBackground.h"
 #include "platform/toolkit/Twips.h"
@@ -26,20 +27,6 @@ QLabel* makeLabel(QWidget* parent, const QString& caption, int left, int top) {
     return label;
 }
 
-QFont headingFont() {
-    QFont font(QStringLiteral("Times New Roman"), 12);
-    font.setBold(true);
-    font.setStyleHint(QFont::Serif);
-    return font;
-}
-
-// The 8-point sans serif of classic dialogs, so captions fit their twip-sized controls.
-QFont dialogFont() {
-    QFont font(QStringLiteral("MS Sans Serif"), 8);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
-}
-
 QAction* addItem(QMenu* menu, const char* name, const QString& caption) {
     QAction* action = caption == QLatin1String("-") ? menu->addSeparator() : menu->addAction(caption);
     action->setObjectName(QLatin1String(name));
@@ -53,7 +40,7 @@ frmVistrel::frmVistrel(ProgramValues& values, fs::FileSystem& fs, DialogService&
     setObjectName(QStringLiteral("frmVistrel"));
     setWindowTitle(QStringLiteral("Vistrel"));
     setWindowIcon(programWindowIcon());
-    setFont(dialogFont());
+    setFont(classicDialogFont());
     // A fixed single border: no resizing, no maximize button.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -110,7 +97,7 @@ void frmVistrel::buildControls() {
         lblNewLogos[slot]->setAlignment(Qt::AlignHCenter);
         lblCurLogos[slot]->setAlignment(Qt::AlignHCenter);
     }
-    setBackgroundColour(kDesignBackground);
+    setBackgroundColour(*surface, kDesignBackground);
 }
 
 void frmVistrel::buildMenus() {
@@ -225,12 +212,6 @@ bool frmVistrel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmVistrel::Form_Paint() { TileBackground(*this, *surface, picBackground->pixmap()); }
-
-void frmVistrel::setBackgroundColour(unsigned colour) {
-    QPalette palette = surface->palette();
-    palette.setColor(QPalette::Window, colourFromNumber(colour));
-    surface->setPalette(palette);
-}
 
 void frmVistrel::reportFailure(const QString& what, const fs::Error& error) {
     dialogs_.message(failureMessage(what + QStringLiteral("\n\n") + QString::fromStdString(error.message())));

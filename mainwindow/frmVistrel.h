@@ -133,7 +133,6 @@ private:
     void showInstalledScreens();
     void captureOriginals();
     void Form_Paint();
-    void setBackgroundColour(unsigned colour);
     void reportFailure(const QString& what, const fs::Error& error);
     void fillPreviewSlot(int slot, bool ownScreen);
     // Copies source over the slot's installed screen, or deletes that screen

@@ -1,10 +1,10 @@
 // The Customize menu: background colour or tiled picture, heading and caption
 // colours, applied at once and kept in logo.ini.
 
+#include "dialogs/DialogLook.h"
 #include "library/Settings.h"
 #include "mainwindow/frmVistrel.h"
 #include "platform/toolkit/Pictures.h"
-#include "platform/toolkit/Twips.h"
 
 namespace vistrel {
 
@@ -13,12 +13,6 @@ namespace {
 // The colour dialog starts on this value; seeing it again means the user
 // cancelled, so that colour itself cannot be chosen.
 constexpr unsigned kCancelSentinel = 32755;
-
-void setTextColour(QLabel* label, unsigned colour) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colourFromNumber(colour));
-    label->setPalette(palette);
-}
 
 }  // namespace
 
@@ -37,7 +31,7 @@ void frmVistrel::saveSetting(const char* key, const std::optional<std::string>& 
 void frmVistrel::mnuCustomizeColorsBackground_Click() {
     auto colour = chooseCustomColour();
     if (!colour) return;
-    setBackgroundColour(*colour);
+    setBackgroundColour(*surface, *colour);
     picBackground->setPixmap(QPixmap());
     surface->update();
     saveSetting("Image", std::nullopt);
@@ -47,8 +41,8 @@ void frmVistrel::mnuCustomizeColorsBackground_Click() {
 void frmVistrel::mnuCustomizeColorsHeadings_Click() {
     auto colour = chooseCustomColour();
     if (!colour) return;
-    setTextColour(lblNewSet, *colour);
-    setTextColour(lblCurSet, *colour);
+    setTextColour(*lblNewSet, *colour);
+    setTextColour(*lblCurSet, *colour);
     saveSetting("Headings", std::to_string(*colour));
 }
 
@@ -56,8 +50,8 @@ void frmVistrel::mnuCustomizeColorsImageLabels_Click() {
     auto colour = chooseCustomColour();
     if (!colour) return;
     for (int slot = 0; slot < 3; ++slot) {
-        setTextColour(lblCurLogos[slot], *colour);
-        setTextColour(lblNewLogos[slot], *colour);
+        setTextColour(*lblCurLogos[slot], *colour);
+        setTextColour(*lblNewLogos[slot], *colour);
     }
     saveSetting("Labels", std::to_string(*colour));
 }

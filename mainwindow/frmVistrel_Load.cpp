@@ -1,23 +1,15 @@
 // Start-up of the main window: program-wide values, saved appearance, the
 // installed screens and the first-use capture of the Originals.
 
+#include "dialogs/DialogLook.h"
+#include "dialogs/SavedAppearance.h"
 #include "library/ScreenSlots.h"
 #include "library/Settings.h"
 #include "mainwindow/frmVistrel.h"
 #include "platform/toolkit/Pictures.h"
-#include "platform/toolkit/Twips.h"
 
 namespace vistrel {
 
-namespace {
-
-void setTextColour(QLabel* label, unsigned colour) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colourFromNumber(colour));
-    label->setPalette(palette);
-}
-
-}  // namespace
 
 void frmVistrel::Form_Load() {
     values_.BootRoot = "c:\\";
@@ -37,20 +29,17 @@ void frmVistrel::Form_Load() {
 }
 
 void frmVistrel::applySavedAppearance() {
-    if (!fs_.exists(values_.IniPath, fs::Filter::Normal)) return;
-    auto read = [&](const char* key) { return ReadIniValue(fs_, "Colors", key, values_.IniPath); };
-
-    if (auto colour = colourValue(read("Background"))) setBackgroundColour(*colour);
-    if (std::string image = read("Image"); !image.empty() && fs_.exists(image, fs::Filter::Normal))
-        picBackground->setPixmap(LoadPicture(fs_, image));
-    if (auto colour = colourValue(read("Headings"))) {
-        setTextColour(lblCurSet, *colour);
-        setTextColour(lblNewSet, *colour);
+    const SavedAppearance saved = readSavedAppearance(fs_, values_.IniPath);
+    if (saved.background) setBackgroundColour(*surface, *saved.background);
+    if (!saved.image.isNull()) picBackground->setPixmap(saved.image);
+    if (saved.headings) {
+        setTextColour(*lblCurSet, *saved.headings);
+        setTextColour(*lblNewSet, *saved.headings);
     }
-    if (auto colour = colourValue(read("Labels"))) {
+    if (saved.labels) {
         for (int slot = 0; slot < kSlotCount; ++slot) {
-            setTextColour(lblCurLogos[slot], *colour);
-            setTextColour(lblNewLogos[slot], *colour);
+            setTextColour(*lblCurLogos[slot], *saved.labels);
+            setTextColour(*lblNewLogos[slot], *saved.labels);
         }
     }
 }
