@@ -9,7 +9,10 @@ namespace vistrel {
 
 MessageAnswer QtDialogService::message(const MessageRequest& request) {
     QMessageBox box(QApplication::activeWindow());
-    box.setText(request.text);
+    // A lone carriage return breaks the line on Windows; Qt wants a line feed.
+    QString text = request.text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    box.setText(text);
     box.setWindowTitle(request.title);
     switch (request.icon) {
     case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
