@@ -413,7 +413,23 @@ void makeSet(const fs::path& folder, const std::function<void(QPainter&, Moment)
     makeIfMissing(folder / "logos.sys", [&](QPainter& p) { scene(p, Moment::Off); });
 }
 
+// The read-me the About box opens, as plain text that any word processor reads.
+const char* const kReadMe =
+    "Vistrel 3.0 - start-up and shut-down screens for Windows 95\r\n"
+    "\r\n"
+    "Each folder of this library is a set of up to three screens: logo.sys (shown while\r\n"
+    "Windows starts), logow.sys (while it shuts down) and logos.sys (when it is safe to\r\n"
+    "switch off). A folder holding a file group.txt is a group of sets.\r\n"
+    "\r\n"
+    "Click a set to preview it, press Set as Current to install it, and Restore originals\r\n"
+    "to put back the screens Vistrel saved the first time it ran. A screen a set lacks\r\n"
+    "comes from the Default set, or else from the Originals.\r\n"
+    "\r\n"
+    "With Randomize Sets checked, a random set is installed each time you log on.\r\n";
+
 void makeDemo(const fs::path& library, const fs::path& driveC) {
+    if (!present(library / "readme.doc"))
+        writeFile(library / "readme.doc", kReadMe);
     makeSet(library / "Night Sky", nightSky);
     makeSet(library / "Seaside", seaside);
     makeSet(library / "Mountains", mountains);

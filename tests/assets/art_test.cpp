@@ -179,6 +179,7 @@ TEST_F(MakeDemo, MakesTheSampleLibraryAndTheInstalledScreens) {
             made.insert(fs::relative(entry.path(), root_).string());
     std::set<std::string> expected(kScreens.begin(), kScreens.end());
     expected.insert("lib/Retro/group.txt");
+    expected.insert("lib/readme.doc");
     EXPECT_EQ(made, expected);  // no Originals or Default: the program captures those
     EXPECT_EQ(fs::file_size(root_ / "lib/Retro/group.txt"), 0u);
 
