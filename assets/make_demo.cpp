@@ -428,8 +428,6 @@ const char* const kReadMe =
     "With Randomize Sets checked, a random set is installed each time you log on.\r\n";
 
 void makeDemo(const fs::path& library, const fs::path& driveC) {
-    if (!present(library / "readme.doc"))
-        writeFile(library / "readme.doc", kReadMe);
     makeSet(library / "Night Sky", nightSky);
     makeSet(library / "Seaside", seaside);
     makeSet(library / "Mountains", mountains);
@@ -444,6 +442,8 @@ void makeDemo(const fs::path& library, const fs::path& driveC) {
     makeIfMissing(driveC / "logo.sys", [](QPainter& p) { factory(p, Moment::Start); });
     makeIfMissing(driveC / "WINDOWS" / "logow.sys", [](QPainter& p) { factory(p, Moment::Closing); });
     makeIfMissing(driveC / "WINDOWS" / "logos.sys", [](QPainter& p) { factory(p, Moment::Off); });
+    if (!present(library / "readme.doc"))
+        writeFile(library / "readme.doc", kReadMe);
 }
 
 // Qt's own chatter (for example about a missing runtime folder) would break the
