@@ -29,6 +29,20 @@ bool sameFile(const fs::FileSystem& fs, const std::string& a, const std::string&
     return hostA && hostB && std::filesystem::equivalent(*hostA, *hostB, ec);
 }
 
+// Asks the group commands' question; the folder of the selected group when
+// the answer is Yes and the selection really is a group, else "".
+std::string confirmedGroup(const fs::FileSystem& fs, DialogService& dialogs, const std::string& libraryRoot,
+                           const std::string& selectedKey, const QString& question) {
+    if (dialogs.message({question, QStringLiteral("Delete Logo Group"), MessageButtons::YesNo,
+                         MessageIcon::Question}) != MessageAnswer::Yes)
+        return "";
+    // Only a group is acted on; any other selection was not what the question meant.
+    const std::string group = libraryRoot + selectedKey;
+    if (!isFolderKey(selectedKey) || !isFolder(fs, group) || !fs.exists(group + "group.txt", fs::Filter::Normal))
+        return "";
+    return group;
+}
+
 void reportProblems(DialogService& dialogs, const QString& heading, const Problems& problems) {
     if (problems.empty()) return;
     QString text = heading + QStringLiteral("\n");
@@ -68,14 +82,10 @@ void frmVistrel::mnuLogoDelSet_Click() {
 }
 
 void frmVistrel::mnuLogoDelGroup_Click() {
-    if (dialogs_.message({QStringLiteral("Are you sure you want to delete the current Group and all it's Sets?"),
-                          QStringLiteral("Delete Logo Group"), MessageButtons::YesNo, MessageIcon::Question}) !=
-        MessageAnswer::Yes)
-        return;
-    // Only a group is deleted; any other selection was not what the question meant.
-    const std::string group = values_.LibraryRoot + SelectedKey;
-    if (!isFolderKey(SelectedKey) || !isFolder(fs_, group) || !fs_.exists(group + "group.txt", fs::Filter::Normal))
-        return;
+    const std::string group =
+        confirmedGroup(fs_, dialogs_, values_.LibraryRoot, SelectedKey,
+                       QStringLiteral("Are you sure you want to delete the current Group and all it's Sets?"));
+    if (group.empty()) return;
 
     Problems problems;
     deleteGroupFolder(fs_, group, problems);
@@ -96,14 +106,10 @@ void frmVistrel::mnuLogoDelGroup_Click() {
 }
 
 void frmVistrel::mnuLogoRemGroup_Click() {
-    if (dialogs_.message({QStringLiteral("Are you sure you want to remove the current Group\rand move all its Sets "
-                                         "up one level?"),
-                          QStringLiteral("Delete Logo Group"), MessageButtons::YesNo, MessageIcon::Question}) !=
-        MessageAnswer::Yes)
-        return;
-    const std::string group = values_.LibraryRoot + SelectedKey;
-    if (!isFolderKey(SelectedKey) || !isFolder(fs_, group) || !fs_.exists(group + "group.txt", fs::Filter::Normal))
-        return;
+    const std::string group = confirmedGroup(
+        fs_, dialogs_, values_.LibraryRoot, SelectedKey,
+        QStringLiteral("Are you sure you want to remove the current Group\rand move all its Sets up one level?"));
+    if (group.empty()) return;
 
     Problems problems;
     dissolveGroup(fs_, values_.LibraryRoot, group, problems);
