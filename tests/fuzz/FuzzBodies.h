@@ -1,0 +1,208 @@
+#pragma once
+// What each fuzzer does with one input, shared by the libFuzzer drivers and by
+// the test that replays the kept corpus in every build. A body returns why
+// the input broke a rule the code promises, or nothing when all held; a crash,
+// a hang or a sanitizer report is a finding too.
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/fs/FileSystem.h"
+#include "platform/fs/HostNames.h"
+#include "platform/fs/Mounts.h"
+#include "platform/fs/Pattern.h"
+#include "platform/fs/ProfileFormat.h"
+#include "platform/fs/WinPath.h"
+
+namespace vistrel::fuzz {
+
+using Finding = std::optional<std::string>;
+
+// The input cut at its first `count` NUL bytes; fields that are missing stay
+// empty, and the last field keeps every byte after them, NULs included.
+inline std::vector<std::string_view> fields(std::string_view input, std::size_t count) {
+    std::vector<std::string_view> out;
+    while (out.size() < count) {
+        const std::size_t nul = input.find('\0');
+        if (nul == std::string_view::npos) break;
+        out.push_back(input.substr(0, nul));
+        input.remove_prefix(nul + 1);
+    }
+    out.resize(count);
+    out.push_back(input);
+    return out;
+}
+
+inline std::string shown(std::string_view s) {
+    std::string out;
+    for (unsigned char c : s) {
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += char(c);
+        } else {
+            static const char* const hex = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return '"' + out + '"';
+}
+
+// Names and values the program itself hands to the profile writer: no line
+// break, no blank at either end; a key without '=' that opens no section or
+// comment; a section without ']'.
+inline bool plainProfileText(std::string_view s) {
+    if (s.find_first_of("\r\n") != std::string_view::npos) return false;
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    return s.empty() || (!blank(s.front()) && !blank(s.back()));
+}
+inline bool writableKey(std::string_view k) {
+    return !k.empty() && plainProfileText(k) && k.find('=') == std::string_view::npos && k.front() != ';' &&
+           k.front() != '[';
+}
+inline bool writableSection(std::string_view s) {
+    return !s.empty() && plainProfileText(s) && s.find(']') == std::string_view::npos;
+}
+
+// Input: section NUL key NUL value NUL file text. Reading never fails; a key
+// written is read back as written, other keys of the section keep their
+// values, and a key removed is gone.
+inline Finding profileCase(std::string_view input) {
+    const auto f = fields(input, 3);
+    const std::string_view section = f[0], key = f[1], value = f[2], text = f[3];
+    (void)fs::profileSection(text, section);
+    (void)fs::profileValue(text, section, key);
+    if (!writableSection(section) || !writableKey(key) || !plainProfileText(value)) {
+        (void)fs::withProfileValue(text, section, key, value);
+        (void)fs::withProfileValue(text, section, key, std::nullopt);
+        return std::nullopt;
+    }
+
+    const std::string written = fs::withProfileValue(text, section, key, value);
+    if (fs::profileValue(written, section, key) != std::optional<std::string>(value))
+        return "key " + shown(key) + " written as " + shown(value) + " reads back as " +
+               shown(fs::profileValue(written, section, key).value_or("<none>")) + " from " + shown(written);
+    for (const auto& [other, before] : fs::profileSection(text, section)) {
+        if (fs::sameName(other, key)) continue;
+        const auto after = fs::profileValue(written, section, other);
+        if (after != std::optional<std::string>(before))
+            return "writing " + shown(key) + " changed " + shown(other) + " from " + shown(before) + " to " +
+                   shown(after.value_or("<none>")) + " in " + shown(written);
+    }
+    const std::string removed = fs::withProfileValue(written, section, key, std::nullopt);
+    if (auto left = fs::profileValue(removed, section, key))
+        return "key " + shown(key) + " removed still reads " + shown(*left) + " from " + shown(removed);
+    return std::nullopt;
+}
+
+// Input: a Windows path. What parses holds no empty, "." or ".." part and no
+// backslash inside a part, and an absolute path reads the same once joined again.
+inline Finding winPathCase(std::string_view input) {
+    std::string reason;
+    const auto parsed = fs::parseWinPath(input, reason);
+    if (!parsed) return reason.empty() ? Finding("refused " + shown(input) + " without a reason") : std::nullopt;
+    for (const std::string& part : parsed->parts)
+        if (part.empty() || part == "." || part == ".." || part.find('\\') != std::string::npos)
+            return "part " + shown(part) + " of " + shown(input);
+    using A = fs::WinPath::Anchor;
+    const bool drive = parsed->anchor == A::Absolute || parsed->anchor == A::DriveRelative;
+    if (drive != (parsed->drive >= 'A' && parsed->drive <= 'Z')) return "drive of " + shown(input);
+    const bool rooted = parsed->anchor == A::Absolute || parsed->anchor == A::CurrentDrive;
+    if (parsed->ups > 0 && rooted) return "climbs above its root: " + shown(input);
+    if (parsed->anchor == A::Absolute) {
+        const std::string joined = fs::joinWinPath(parsed->drive, parsed->parts);
+        const auto again = fs::parseWinPath(joined, reason);
+        if (!again || again->anchor != A::Absolute || again->drive != parsed->drive || again->parts != parsed->parts)
+            return shown(input) + " joined as " + shown(joined) + " reads differently";
+    }
+    return std::nullopt;
+}
+
+// What a name pattern should match, worked out the slow and obvious way:
+// every split of the name tried for each '*'.
+inline bool referenceWildcard(std::string_view p, std::string_view n) {
+    std::vector<std::vector<char>> memo(p.size() + 1, std::vector<char>(n.size() + 1, -1));
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    auto match = [&](auto& self, std::size_t i, std::size_t j) -> bool {
+        char& m = memo[i][j];
+        if (m >= 0) return m;
+        bool r;
+        if (i == p.size()) r = j == n.size();
+        else if (p[i] == '*') r = self(self, i + 1, j) || (j < n.size() && self(self, i, j + 1));
+        else r = j < n.size() && (p[i] == '?' || lower(p[i]) == lower(n[j])) && self(self, i + 1, j + 1);
+        m = r;
+        return r;
+    };
+    return match(match, 0, 0);
+}
+
+// DOS rules on top: "*" and "*.*" match all, "x.*" also matches "x", and a
+// pattern ending in dots matches names without a dot by the rest.
+inline bool referencePattern(std::string_view p, std::string_view n) {
+    if (p == "*" || p == "*.*") return true;
+    if (p.size() > 2 && p.ends_with(".*")) return referenceWildcard(p, n) || referenceWildcard(p.substr(0, p.size() - 2), n);
+    if (p.size() > 1 && p.back() == '.' && p.find_first_not_of('.') != std::string_view::npos)
+        return n.find('.') == std::string_view::npos && referenceWildcard(p.substr(0, p.find_last_not_of('.') + 1), n);
+    return referenceWildcard(p, n);
+}
+
+// Input: pattern NUL name. The matcher agrees with the reference.
+inline Finding patternCase(std::string_view input) {
+    const auto f = fields(input, 1);
+    const std::string_view pattern = f[0], name = f[1];
+    if (pattern.size() > 256 || name.size() > 256) return std::nullopt;  // names are at most 255 bytes
+    const bool got = fs::matchesPattern(pattern, name), want = referencePattern(pattern, name);
+    if (got != want)
+        return shown(pattern) + (got ? " matches " : " does not match ") + shown(name);
+    if (fs::hasWildcards(pattern) != (pattern.find_first_of("*?") != std::string_view::npos))
+        return "wildcards of " + shown(pattern);
+    return std::nullopt;
+}
+
+inline bool startsWithParts(const std::vector<std::string>& whole, const std::vector<std::string>& prefix) {
+    return prefix.size() <= whole.size() && std::equal(prefix.begin(), prefix.end(), whole.begin());
+}
+
+// Input: drives.ini text NUL Windows path, with scratch an empty folder of
+// our own for configuration. Loading never fails; an absolute path found
+// through the mounts lies inside the host folder of a mount whose prefix it
+// begins with: no path climbs out of the folder its drive is mapped to.
+inline Finding mountsCase(std::string_view input, const std::filesystem::path& scratch) {
+    const auto f = fields(input, 1);
+    const std::string_view ini = f[0];
+    const std::string path(f[1]);
+    std::filesystem::create_directories(scratch / "config" / "vistrel");
+    {
+        std::ofstream out(scratch / "config" / "vistrel" / "drives.ini", std::ios::binary | std::ios::trunc);
+        out.write(ini.data(), std::streamsize(ini.size()));
+    }
+    const fs::Environment env{scratch / "config", scratch / "data"};
+    const fs::MountTable table = fs::loadMounts(env);
+    (void)fs::startupFolder(table);
+    const fs::FileSystem files(table);
+    (void)files.currentDirectory();
+
+    std::string reason;
+    const auto parsed = fs::parseWinPath(path, reason);
+    const auto host = files.hostPath(path);
+    if (!parsed || parsed->anchor != fs::WinPath::Anchor::Absolute || !host) return std::nullopt;
+    const std::vector<std::string> found = fs::hostParts(*host);
+    for (const fs::Mount& mount : files.mounts().mounts) {
+        const auto prefix = fs::parseWinPath(mount.prefix, reason);
+        if (!prefix || prefix->drive != parsed->drive || prefix->parts.size() > parsed->parts.size()) continue;
+        bool covers = true;
+        for (std::size_t i = 0; covers && i < prefix->parts.size(); ++i)
+            covers = fs::sameName(prefix->parts[i], parsed->parts[i]);
+        if (covers && startsWithParts(found, fs::hostParts(mount.host))) return std::nullopt;
+    }
+    return shown(path) + " was found at " + shown(host->string()) + ", outside every mount that covers it";
+}
+
+}  // namespace vistrel::fuzz
