@@ -3,6 +3,8 @@
 
 VISTREL_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev
                   fonts-liberation)
+# Only `./test --fuzz` needs these: libFuzzer comes with clang's runtime.
+VISTREL_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 vistrel_install() {
     local missing=()
