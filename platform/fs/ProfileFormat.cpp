@@ -12,10 +12,16 @@ struct Line {
     std::size_t end = 0;    // offset just past its line end
 };
 
+// A UTF-8 byte order mark, as editors put before the first line; it belongs
+// to no line and is kept where it is when the file is written.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::size_t markLength(std::string_view text) { return text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0; }
+
 // Splits on LF, CRLF and a lone CR, as files from any system may hold.
 std::vector<Line> splitLines(std::string_view text) {
     std::vector<Line> lines;
-    std::size_t pos = 0;
+    std::size_t pos = markLength(text);
     while (pos < text.size()) {
         std::size_t stop = text.find_first_of("\r\n", pos);
         if (stop == std::string_view::npos) {
@@ -150,7 +156,7 @@ std::string withProfileValue(std::string_view text, std::string_view section, st
     if (!header) {
         if (!value) return std::string(text);
         out = text;
-        if (!out.empty() && out.back() != '\n' && out.back() != '\r') out += eol;
+        if (out.size() > markLength(text) && out.back() != '\n' && out.back() != '\r') out += eol;
         out += '[';
         out += section;
         out += ']';

@@ -13,7 +13,8 @@ namespace vistrel::fs {
 
 // The value of key in section, or nullopt when the section or key is absent.
 // Values are the text after the first '=' up to the end of the line, with the
-// spaces around them trimmed. Accepts LF, CRLF and CR-only line ends.
+// spaces around them trimmed. Accepts LF, CRLF and CR-only line ends, and a
+// UTF-8 byte order mark before the first line.
 std::optional<std::string> profileValue(std::string_view text, std::string_view section,
                                         std::string_view key);
 
