@@ -32,7 +32,10 @@ fs::Status WriteIniValue(fs::FileSystem& fs, const std::string& section, const s
     if (!text) return text.error();
     std::optional<std::string_view> v;
     if (value) v = *value;
-    return fs.writeFile(file, fs::withProfileValue(*text, section, key, v));
+    // Removing a key that is not there changes nothing, and nothing is written.
+    std::string updated = fs::withProfileValue(*text, section, key, v);
+    if (updated == *text) return {};
+    return fs.writeFile(file, updated);
 }
 
 std::string GetWindowsDir(const fs::FileSystem& fs) { return fs.windowsDirectory() + "\\"; }
