@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "library/ProgramValues.h"
+#include "mainwindow/LibraryCheck.h"
 #include "mainwindow/frmVistrel.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/toolkit/QtDialogService.h"
@@ -16,6 +17,8 @@ int main(int argc, char* argv[]) {
     vistrel::fs::FileSystem fs = vistrel::fs::FileSystem::fromEnvironment();
     vistrel::ProgramValues values;
     vistrel::QtDialogService dialogs(fs);
+    const auto drivesIni = vistrel::fs::Environment::fromProcess().configHome / "vistrel" / "drives.ini";
+    if (!vistrel::libraryIsReachable(fs, dialogs, drivesIni)) return 1;
     vistrel::frmVistrel window(values, fs, dialogs);
     window.Form_Load();
     window.showAndActivate();

@@ -1,0 +1,17 @@
+#pragma once
+// The library is the working directory, seen through the mounts as a Windows
+// path. A folder that no mapped drive holds has no such path, so nothing in
+// it could be found or written: the program says so and does not start.
+
+#include <filesystem>
+
+#include "platform/fs/FileSystem.h"
+#include "platform/toolkit/DialogService.h"
+
+namespace vistrel {
+
+// True when the working directory has a Windows path; otherwise tells the
+// user which folder and which drives.ini, and returns false.
+bool libraryIsReachable(const fs::FileSystem& fs, DialogService& dialogs, const std::filesystem::path& drivesIni);
+
+}  // namespace vistrel
