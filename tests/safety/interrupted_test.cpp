@@ -1,0 +1,142 @@
+// Work cut short and work done at the same time: Randomizer killed at random
+// moments of its run, and Randomizer installing while the main window
+// installs. Every installed screen is always one whole screen file.
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <random>
+#include <thread>
+
+#include "tests/fixtures/MainWindowFixture.h"
+#include "tests/fixtures/Programs.h"
+
+using namespace vistrel;
+using namespace vistrel::testing;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class Interrupted : public MainWindowTest {
+public:
+    // Sets whose screens have seeds base + slot.
+    void makeSets(const std::vector<std::pair<std::string, unsigned>>& sets) {
+        for (const auto& [name, base] : sets) {
+            makeScreens(name, {0, 1, 2}, base);
+            for (int slot = 0; slot < 3; ++slot) whole_[slot][TestDrive::screenBytes(base + slot)] = name;
+        }
+    }
+    void installOld() {
+        installAll();
+        for (int slot = 0; slot < 3; ++slot) whole_[slot][TestDrive::screenBytes(400 + slot)] = "installed";
+    }
+    // "" when every installed screen is one whole known screen, else what is wrong.
+    std::string torn() const {
+        for (int slot = 0; slot < 3; ++slot) {
+            const std::string bytes = TestDrive::read(installed(slot));
+            if (!whole_[slot].count(bytes))
+                return "slot " + std::to_string(slot) + " holds " + std::to_string(bytes.size()) + " bytes of no screen";
+        }
+        return "";
+    }
+    // Which set each installed screen came from.
+    std::vector<std::string> sources() const {
+        std::vector<std::string> from;
+        for (int slot = 0; slot < 3; ++slot) {
+            auto found = whole_[slot].find(TestDrive::read(installed(slot)));
+            from.push_back(found == whole_[slot].end() ? "?" : found->second);
+        }
+        return from;
+    }
+    // Every file of the library with its bytes.
+    std::map<std::string, std::string> libraryBytes() const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(drive.library()))
+            if (entry.is_regular_file()) files[entry.path().string()] = TestDrive::read(entry.path());
+        return files;
+    }
+
+private:
+    std::map<std::string, std::string> whole_[3];
+};
+
+TEST_F(Interrupted, RandomizerKilledAtAnyMomentLeavesWholeScreens) {
+    makeSets({{"Alps", 100}, {"Beach", 110}, {"Canyon", 120}});
+    makeOriginals();
+    installOld();
+    const auto library = libraryBytes();
+
+    // How long one whole run takes here; the kills are spread over that time.
+    auto timedRun = [&] {
+        const auto begin = Clock::now();
+        EXPECT_EQ(runProgram(drive, VISTREL_RANDOMIZER, drive.library()).status, 0);
+        return Clock::now() - begin;
+    };
+    auto runTime = std::max({timedRun(), timedRun(), timedRun()});
+    EXPECT_EQ(torn(), "");
+
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<long long> moment(0, std::chrono::duration_cast<std::chrono::microseconds>(runTime).count());
+    int killed = 0;
+    for (int run = 0; run < 200; ++run) {
+        const pid_t pid = startProgram(drive, VISTREL_RANDOMIZER, drive.library());
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        if (WIFSIGNALED(status)) ++killed;
+        else EXPECT_EQ(WEXITSTATUS(status), 0);
+        ASSERT_EQ(torn(), "") << "after run " << run;
+    }
+    EXPECT_GT(killed, 0) << "no run was cut short";
+    EXPECT_EQ(libraryBytes(), library);
+    // A run killed while it wrote leaves its unfinished copy under a temporary name.
+    int cutInCopy = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(drive.drive()))
+        cutInCopy += entry.path().filename().string().starts_with(".vistrel-");
+    std::cout << killed << " of 200 runs were killed before they ended, " << cutInCopy << " while copying\n";
+}
+
+TEST_F(Interrupted, RandomizerAndSetAsCurrentAtOnceBothFinishWithWholeScreens) {
+    // Two sets only, so each installed screen comes from one of the two choices.
+    makeSets({{"Alps", 100}, {"Beach", 110}});
+    makeOriginals();
+    installOld();
+    start();
+    click("Alps\\");
+
+    std::atomic<bool> done{false};
+    std::vector<ProgramRun> runs;
+    std::thread randomizer([&] {
+        for (int run = 0; run < 40; ++run) runs.push_back(runProgram(drive, VISTREL_RANDOMIZER, drive.library()));
+        done = true;
+    });
+    int installs = 0;
+    std::string firstTorn;
+    while (!done || installs < 20) {
+        window->cmdSetCur_Click();
+        ++installs;
+        if (std::string t = torn(); !t.empty() && firstTorn.empty()) firstTorn = t;
+        for (const std::string& from : sources())
+            if (from != "Alps" && from != "Beach" && firstTorn.empty()) firstTorn = "a screen from " + from;
+    }
+    randomizer.join();
+
+    EXPECT_EQ(firstTorn, "");
+    for (const ProgramRun& run : runs) {
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+    }
+    EXPECT_TRUE(dialogs->messages.empty()) << dialogs->messages.front().text.toStdString();
+    // Once both have finished, the main window's last install stands.
+    window->cmdSetCur_Click();
+    EXPECT_EQ(sources(), (std::vector<std::string>{"Alps", "Alps", "Alps"}));
+    EXPECT_EQ(installedPreviews(), (std::vector<int>{100, 101, 102}));
+}
+
+}  // namespace
