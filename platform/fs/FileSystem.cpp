@@ -465,6 +465,26 @@ Result<stdfs::path> FileSystem::hostPath(const std::string& path) const {
     return resolved->host;
 }
 
+std::optional<stdfs::path> FileSystem::spelledHostPath(const std::string& path) const {
+    std::string reason;
+    auto parsed = parseWinPath(path, reason);
+    if (!parsed) return std::nullopt;
+    Located located;
+    if (parsed->anchor == WinPath::Anchor::Relative && parsed->ups == 0) {
+        located.base = ".";
+        located.parts = std::move(parsed->parts);
+    } else if (parsed->anchor == WinPath::Anchor::Absolute) {
+        auto absolute = locateAbsolute(mounts_, parsed->drive, std::move(parsed->parts), "list", path);
+        if (!absolute) return std::nullopt;
+        located = std::move(absolute.value());
+    } else {
+        return std::nullopt;
+    }
+    stdfs::path host = std::move(located.base);
+    for (const std::string& part : located.parts) host /= part;
+    return host;
+}
+
 std::string FileSystem::windowsPath(const stdfs::path& host) const { return windowsPathOf(mounts_, host); }
 
 Listing FileSystem::list(const std::string& pattern, Filter filter) const {

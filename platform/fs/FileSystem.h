@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/fs/Mounts.h"
@@ -48,6 +50,12 @@ struct FolderEntry {
     bool folder = false;
 };
 
+// The sub-folders of a folder, and whether it holds a given file.
+struct SubFolders {
+    std::vector<std::string> names;  // what listFolder(folder, Filter::Folders) gives as folders, in its order
+    bool holdsMarker = false;        // exists(folder + "\" + marker, Filter::Normal)
+};
+
 class FileSystem {
 public:
     explicit FileSystem(MountTable mounts);
@@ -76,6 +84,10 @@ public:
     // What list(folder + "\", filter) returns but "." and "..", each name with
     // its folder attribute, read in one pass over the folder (no lookup per name).
     Result<std::vector<FolderEntry>> listFolder(const std::string& folder, Filter filter) const;
+    // The visible sub-folders of folder in one pass, reading the attributes of
+    // folders and of files named like marker only; a marker is looked up as
+    // exists() would, the exact spelling first.
+    Result<SubFolders> listSubFolders(const std::string& folder, std::string_view marker = {}) const;
 
     Result<Attributes> attributes(const std::string& path) const;
     Status setNormal(const std::string& path);
@@ -107,6 +119,11 @@ public:
     Status setCurrentDirectory(const std::string& path);
 
 private:
+    // The host path of a Windows path spelled exactly as given, looked up
+    // nowhere: relative to "." for a path below the current directory.
+    // nullopt for a path that leans on more than that.
+    std::optional<std::filesystem::path> spelledHostPath(const std::string& path) const;
+
     MountTable mounts_;
 };
 
