@@ -10,15 +10,14 @@ bool reservedName(const std::string& name) {
     return name == "." || name == ".." || name == "Originals" || name == "Default";
 }
 
-// The listable sub-folders of folder in listing order; none when the folder
-// cannot be listed (removed meanwhile), which must not stop the scan.
-std::vector<std::string> subFolders(const fs::FileSystem& fs, const std::string& folder) {
-    std::vector<std::string> names;
-    auto entries = fs.listFolder(folder, fs::Filter::Folders);
-    if (!entries) return names;
-    for (fs::FolderEntry& entry : entries.value())
-        if (entry.folder && !reservedName(entry.name)) names.push_back(std::move(entry.name));
-    return names;
+// The listable sub-folders of folder in listing order, reserved names left
+// out; none when the folder cannot be listed (removed meanwhile), which must
+// not stop the scan.
+fs::SubFolders subFolders(const fs::FileSystem& fs, const std::string& folder, std::string_view marker = {}) {
+    auto listed = fs.listSubFolders(folder, marker);
+    if (!listed) return {};
+    std::erase_if(listed.value().names, reservedName);
+    return std::move(listed.value());
 }
 
 }  // namespace
@@ -33,14 +32,16 @@ ScanResult ScanSetList(const fs::FileSystem& fs, ProgramValues& values, int limi
             ++result.leftOut;
     };
 
-    const std::vector<std::string> topLevel = subFolders(fs, values.LibraryRoot);
+    const std::vector<std::string> topLevel = subFolders(fs, values.LibraryRoot).names;
     for (const std::string& name : topLevel) add(name + "\\");
     // Every top-level folder is looked into, also those past the limit, so that
     // leftOut counts all that is missing. "Name\" + "\" is relative to the library
     // root; the leading ".\" keeps a name such as "C:" from reading as a drive.
     for (const std::string& name : topLevel) {
         const std::string entry = name + "\\";
-        for (const std::string& child : subFolders(fs, ".\\" + entry + "\\")) add(entry + child);
+        const fs::SubFolders inside = subFolders(fs, ".\\" + entry + "\\", kGroupMarker);
+        if (inside.holdsMarker) result.groups.insert(entry);
+        for (const std::string& child : inside.names) add(entry + child);
     }
     values.SetCount = static_cast<int>(values.SetList.size());
     return result;

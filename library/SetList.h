@@ -3,6 +3,9 @@
 // library root: "Name\" for a top-level folder, "Parent\Child" for a folder
 // directly inside one. Both programs walk this list.
 
+#include <string>
+#include <unordered_set>
+
 #include "library/ProgramValues.h"
 #include "platform/fs/FileSystem.h"
 
@@ -11,9 +14,15 @@ namespace vistrel {
 // Positions are counted in 16 bits by the walking loops.
 inline constexpr int kMaxSetCount = 32767;
 
+// The file that makes a top-level folder a group.
+inline constexpr const char* kGroupMarker = "group.txt";
+
 struct ScanResult {
     // Folders the scan found after the list was full; they are not in SetList.
     int leftOut = 0;
+    // The top-level entries ("Name\") whose folder holds the group marker as a
+    // plain file, seen while their folder was listed anyway.
+    std::unordered_set<std::string> groups;
 };
 
 // Replaces SetList and SetCount with every top-level folder of LibraryRoot in

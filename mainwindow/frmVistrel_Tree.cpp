@@ -34,7 +34,8 @@ void frmVistrel::Form_Activate() {
     QList<QTreeWidgetItem*> rootChildren;
     for (const std::string& entry : list) {
         if (isTopLevelEntry(entry)) {
-            if (!fs_.exists(values_.LibraryRoot + entry + "group.txt", fs::Filter::Normal)) continue;
+            // The scan saw the marker while it listed the folder: no lookup per entry.
+            if (!scan.groups.count(entry)) continue;
             QTreeWidgetItem* group = makeNode(icons, entry, entry.substr(0, entry.size() - 1), NodePicture::Group);
             groups.emplace(entry, group);
             rootChildren.append(group);
