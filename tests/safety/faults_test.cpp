@@ -9,6 +9,7 @@
 #include <map>
 #include <thread>
 
+#include "dialogs/frmMoveSet.h"
 #include "dialogs/frmNewGroup.h"
 #include "dialogs/frmNewSet.h"
 #include "mainwindow/LibraryCheck.h"
@@ -88,6 +89,8 @@ public:
 TEST_F(Faults, AReadOnlyLibraryRefusesEveryChangeAndSaysWhy) {
     makeOriginals();
     makeSet("Set", {0, 1, 2});
+    drive.group("G");
+    makeSet("G/In", {0, 1, 2});
     drive.file(drive.lib("logo.ini"), "[Colors]\r\nHeadings=255\r\n");
     drive.screen(drive.drive() / "pics" / "new.bmp", 500);
     installAll();
@@ -118,13 +121,46 @@ TEST_F(Faults, AReadOnlyLibraryRefusesEveryChangeAndSaysWhy) {
     window->cmdRestore_Click();
     EXPECT_EQ(installedOnDisk(), (Seeds{300, 301, 302}));
 
+    // The library commands, each answered Yes where it asks.
+    const auto yes = [&] { dialogs->answerMessage(MessageAnswer::Yes); };
+    click("Set\\");
+    yes();
+    window->mnuLogoOriginal_Click();
+    window->mnuLogoDelSet_Click();
+    click("G\\");
+    yes();
+    window->mnuLogoDelGroup_Click();
+    click("G\\");
+    yes();
+    window->mnuLogoRemGroup_Click();
+    click("Set\\");
+    frmMoveSet move(*values, drive.fs(), *dialogs, window.get());
+    move.TreeView1->setCurrentItem(move.TreeView1->topLevelItem(0)->child(0));
+    move.cmdSelect_Click();
+
+    const std::string r = refused;
     EXPECT_EQ(told(), (std::vector<std::string>{
                           "Vistrel|Your choice could not be kept for the next start; it lasts until Vistrel closes.\n\n"
-                          "write C:\\Vistrel\\logo.ini" + refused,
-                          "Vistrel|The group C:\\Vistrel\\Fresh could not be made.\n\n"
-                          "make folder C:\\Vistrel\\Fresh" + refused,
-                          "Vistrel|The set C:\\Vistrel\\Fresh could not be made.\n\n"
-                          "make folder C:\\Vistrel\\Fresh" + refused}));
+                          "write C:\\Vistrel\\logo.ini" + r,
+                          "Vistrel|The group C:\\Vistrel\\Fresh could not be made.\n\nmake folder C:\\Vistrel\\Fresh" + r,
+                          "Vistrel|The set C:\\Vistrel\\Fresh could not be made.\n\nmake folder C:\\Vistrel\\Fresh" + r,
+                          "Recreating Originals Set|Are you sure you want to copy your New Logo Settings into your "
+                          "Originals set?",
+                          "Vistrel|Not every screen could be copied into your Originals set.\n\n"
+                          "copy C:\\Vistrel\\Originals\\logo.sys" + r + "\ncopy C:\\Vistrel\\Originals\\logow.sys" + r +
+                              "\ncopy C:\\Vistrel\\Originals\\logos.sys" + r,
+                          "Vistrel|The set could not be deleted completely.\n\n"
+                          "delete C:\\Vistrel\\Set\\logo.sys" + r + "\ndelete C:\\Vistrel\\Set\\logow.sys" + r +
+                              "\ndelete C:\\Vistrel\\Set\\logos.sys" + r + "\nremove folder C:\\Vistrel\\Set" + r,
+                          "Delete Logo Group|Are you sure you want to delete the current Group and all it's Sets?",
+                          "Vistrel|The group could not be deleted completely.\n\n"
+                          "delete C:\\Vistrel\\G\\In\\logo.sys" + r + "\nremove folder C:\\Vistrel\\G\\In" + r +
+                              "\nC:\\Vistrel\\G was left in place: it still holds In.",
+                          "Delete Logo Group|Are you sure you want to remove the current Group\rand move all its Sets up "
+                          "one level?",
+                          "Vistrel|The group could not be removed completely.\n\nmake folder C:\\Vistrel\\In" + r +
+                              "\nC:\\Vistrel\\G was left in place: it still holds In.",
+                          "Vistrel|The set could not be moved.\n\nmake folder C:\\Vistrel\\G\\Set" + r}));
     EXPECT_EQ(libraryState(), before);
 }
 

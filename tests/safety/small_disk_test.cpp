@@ -2,7 +2,9 @@
 // that write. Afterwards each screen is the old one or the new one, whole;
 // each set is whole where it was; and the user was told.
 
+#include "dialogs/frmMoveSet.h"
 #include "dialogs/frmNewSet.h"
+#include "library/ScreenSlots.h"
 #include "tests/fixtures/MainWindowFixture.h"
 #include "tests/fixtures/Programs.h"
 #include "tests/fixtures/SmallDisk.h"
@@ -144,6 +146,60 @@ TEST_F(SmallDiskTest, FullDiskACustomizedColourThatCannotBeSavedLeavesTheSetting
     EXPECT_EQ(told(), std::vector<std::string>{
                           "Vistrel|Your choice could not be kept for the next start; it lasts until Vistrel closes."
                           "\n\nwrite C:\\Vistrel\\logo.ini: No space left on device"});
+}
+
+TEST_F(SmallDiskTest, FullDiskRemoveGroupAndMoveSetLeaveEverySetWholeWhereItWas) {
+    makeOriginals();
+    drive.group("G");
+    makeSet("G/Alps", {0, 1, 2});
+    makeSet("G/Beach", {0, 1, 2});
+    makeSet("Sun", {0, 1, 2});
+    installAll();
+    start();
+    const auto whole = [&](const std::string& set) {
+        for (int slot = 0; slot < 3; ++slot)
+            EXPECT_EQ(screenIn(set + "/" + std::string(kScreenSlots[slot].fileName)), TestDrive::screenBytes(100 + slot))
+                << set << " slot " << slot;
+    };
+
+    // Room for one screen and a half: each move stops at its second screen.
+    disk->fill(kScreenBytes + kScreenBytes / 2);
+    click("G\\");
+    dialogs->answerMessage(MessageAnswer::Yes);
+    window->mnuLogoRemGroup_Click();
+    whole("G/Alps");
+    whole("G/Beach");
+    EXPECT_FALSE(std::filesystem::exists(drive.lib("Alps")));
+    EXPECT_FALSE(std::filesystem::exists(drive.lib("Beach")));
+    EXPECT_TRUE(std::filesystem::exists(drive.lib("G/group.txt")));
+    // The sets are taken in the order the folder lists them.
+    const std::string report = told().back();
+    EXPECT_TRUE(report.starts_with("Vistrel|The group could not be removed completely.\n\n")) << report;
+    for (const char* line : {"\ncopy C:\\Vistrel\\Alps\\logow.sys: No space left on device\n",
+                             "\ncopy C:\\Vistrel\\Beach\\logow.sys: No space left on device\n"})
+        EXPECT_NE(report.find(line), std::string::npos) << report;
+    EXPECT_TRUE(report.ends_with("\nC:\\Vistrel\\G was left in place: it still holds Alps, Beach.")) << report;
+
+    click("Sun\\");
+    frmMoveSet move(*values, drive.fs(), *dialogs, window.get());
+    move.show();
+    move.TreeView1->setCurrentItem(move.TreeView1->topLevelItem(0)->child(0));
+    move.cmdSelect_Click();
+    whole("Sun");
+    EXPECT_FALSE(std::filesystem::exists(drive.lib("G/Sun")));
+    EXPECT_EQ(told().back(), "Vistrel|The set could not be moved.\n\n"
+                             "copy C:\\Vistrel\\G\\Sun\\logow.sys: No space left on device");
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+
+    // With room again both go through.
+    disk->unfill();
+    window->Form_Activate();
+    click("G\\");
+    dialogs->answerMessage(MessageAnswer::Yes);
+    window->mnuLogoRemGroup_Click();
+    whole("Alps");
+    whole("Beach");
+    EXPECT_FALSE(std::filesystem::exists(drive.lib("G")));
 }
 
 TEST_F(SmallDiskTest, AWriteProtectedDriveKeepsItsScreensAndTheProgramGoesOn) {
