@@ -90,7 +90,8 @@ int forEachMatch(const stdfs::path& folder, std::string_view pattern,
     if (!hasWildcards(pattern)) {
         struct stat st;
         if (::lstat((folder / pattern).c_str(), &st) == 0) {
-            visit(std::string(pattern), DT_UNKNOWN);
+            // What the lstat saw spares the caller a stat; a link is still followed there.
+            visit(std::string(pattern), S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN);
             return 0;
         }
         if (errno != ENOENT) return errno;
