@@ -14,7 +14,8 @@ constexpr int kKeyRole = Qt::UserRole;
 
 QTreeWidgetItem* makeNode(const std::string& key, const std::string& text, const QPixmap& picture) {
     auto* node = new QTreeWidgetItem(QStringList{QString::fromStdString(text)});
-    node->setData(0, kKeyRole, QString::fromStdString(key));
+    // The key keeps the folder name's bytes as stored, whether or not they are UTF-8.
+    node->setData(0, kKeyRole, QByteArray::fromStdString(key));
     node->setIcon(0, picture);
     return node;
 }
@@ -82,7 +83,7 @@ void frmMoveSet::Form_Load() {
 void frmMoveSet::TreeView1_Click() {
     const QTreeWidgetItem* node = TreeView1->currentItem();
     if (!node) return;
-    chosenKey_ = node->data(0, kKeyRole).toString().toStdString();
+    chosenKey_ = node->data(0, kKeyRole).toByteArray().toStdString();
     ChosenGroup = node->text(0).toStdString();
     // The root is told by its key, so that a group named like it can be chosen.
     if (chosenKey_ != "First") cmdSelect->setEnabled(true);

@@ -21,7 +21,8 @@ inline constexpr int kPictureRole = Qt::UserRole + 1;
 inline QTreeWidgetItem* makeNode(const TreeIcons& icons, const std::string& key, const std::string& text,
                                  NodePicture picture) {
     auto* node = new QTreeWidgetItem(QStringList{QString::fromStdString(text)});
-    node->setData(0, kKeyRole, QString::fromStdString(key));
+    // The key keeps the folder name's bytes as stored, whether or not they are UTF-8.
+    node->setData(0, kKeyRole, QByteArray::fromStdString(key));
     node->setData(0, kPictureRole, int(picture));
     node->setIcon(0, picture == NodePicture::Program ? icons.program
                      : picture == NodePicture::Group ? icons.group
@@ -30,7 +31,7 @@ inline QTreeWidgetItem* makeNode(const TreeIcons& icons, const std::string& key,
 }
 
 inline std::string nodeKey(const QTreeWidgetItem* node) {
-    return node ? node->data(0, kKeyRole).toString().toStdString() : std::string();
+    return node ? node->data(0, kKeyRole).toByteArray().toStdString() : std::string();
 }
 
 }  // namespace vistrel

@@ -140,6 +140,8 @@ TEST_F(BadInput, ScreensThatAreNoPictureAreStillInstalledByteForByte) {
 TEST_F(BadInput, FolderNamesOfAnyKindWorkLikeAnyOther) {
     const std::vector<std::string> names = {
         "Café Noir",          // UTF-8
+        "Caf\xE9",            // Latin-1, no UTF-8 at all
+        "Caf\xE8",            // a second one that reads the same
         "  blanks  ",
         "*",
         "a?c",
