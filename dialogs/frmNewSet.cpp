@@ -9,6 +9,7 @@
 #include "dialogs/ReportedPicture.h"
 #include "dialogs/SavedAppearance.h"
 #include "dialogs/frmViewLogo.h"
+#include "library/Links.h"
 #include "library/ScreenSlots.h"
 #include "platform/toolkit/TileBackground.h"
 #include "platform/toolkit/Twips.h"
@@ -233,6 +234,16 @@ bool frmNewSet::makeSet(const std::string& folder, bool mayExist) {
     }
 
     const std::string folderPath = values_.LibraryRoot + folder;
+    // Nothing is written through a link: not into a linked group or set, not over a linked screen.
+    std::vector<std::string> written{folderPath};
+    for (const ScreenSlot& slot : kScreenSlots) written.push_back(folderPath + "\\" + std::string(slot.fileName));
+    for (const std::string& path : written) {
+        const std::string link = linkOnTheWay(fs_, path);
+        if (link.empty()) continue;
+        dialogs_.message(failureMessage(QStringLiteral("The set %1 could not be made.\n\n%2")
+                                            .arg(text(folderPath), text(linkLeftAlone(fs_, link)))));
+        return false;
+    }
     bool madeFolder = false;
     if (!mayExist || !fs_.exists(folderPath, fs::Filter::Folders)) {
         if (auto made = fs_.makeFolder(folderPath); !made) {

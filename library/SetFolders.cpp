@@ -4,6 +4,7 @@
 #include <cctype>
 #include <system_error>
 
+#include "library/Links.h"
 #include "library/ScreenSlots.h"
 
 namespace vistrel {
@@ -103,6 +104,10 @@ fs::Result<std::vector<std::string>> groupSets(const fs::FileSystem& fs, const s
 
 void deleteSetFolder(fs::FileSystem& fs, const std::string& folder, Problems& problems) {
     const std::string set = folderPath(folder);
+    if (const std::string link = linkOnTheWay(fs, set); !link.empty()) {
+        problems.push_back(linkLeftAlone(fs, link));
+        return;
+    }
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const std::string screen = screenIn(set, slot);
         if (!fs.exists(screen, fs::Filter::Hidden)) continue;
@@ -113,6 +118,10 @@ void deleteSetFolder(fs::FileSystem& fs, const std::string& folder, Problems& pr
 
 void deleteGroupFolder(fs::FileSystem& fs, const std::string& group, Problems& problems) {
     const std::string folder = folderPath(group);
+    if (isLink(fs, folder)) {
+        problems.push_back(linkLeftAlone(fs, folder));
+        return;
+    }
     auto sets = groupSets(fs, folder);
     if (!sets) {
         problems.push_back(sets.error().message());
@@ -120,6 +129,10 @@ void deleteGroupFolder(fs::FileSystem& fs, const std::string& group, Problems& p
     }
     for (const std::string& name : sets.value()) {
         const std::string set = folder + "\\" + name;
+        if (isLink(fs, set)) {
+            problems.push_back(linkLeftAlone(fs, set));
+            continue;
+        }
         if (auto removed = fs.removeFiles(set + "\\*.*"); !removed) problems.push_back(removed.error().message());
         removeEmptyFolder(fs, set, problems);
     }
@@ -129,6 +142,12 @@ void deleteGroupFolder(fs::FileSystem& fs, const std::string& group, Problems& p
 bool moveSetFolder(fs::FileSystem& fs, const std::string& from, const std::string& to, Problems& problems) {
     const std::string source = folderPath(from);
     const std::string target = folderPath(to);
+    for (const std::string& way : {source, target.substr(0, target.find_last_of('\\'))}) {
+        if (const std::string link = linkOnTheWay(fs, way); !link.empty()) {
+            problems.push_back(linkLeftAlone(fs, link));
+            return false;
+        }
+    }
     if (auto made = fs.makeFolder(target); !made) {
         problems.push_back(made.error().message());
         return false;
@@ -156,6 +175,10 @@ bool moveSetFolder(fs::FileSystem& fs, const std::string& from, const std::strin
 
 void dissolveGroup(fs::FileSystem& fs, const std::string& libraryRoot, const std::string& group, Problems& problems) {
     const std::string folder = folderPath(group);
+    if (isLink(fs, folder)) {
+        problems.push_back(linkLeftAlone(fs, folder));
+        return;
+    }
     auto sets = groupSets(fs, folder);
     if (!sets) {
         problems.push_back(sets.error().message());

@@ -2,7 +2,8 @@
 // Deleting and moving the folders of sets and groups. Each operation goes as
 // far as it safely can and says, in words for the user, what it could not do:
 // nothing is deleted that the operation does not name, and a folder that
-// still holds something is left in place and named with what it holds.
+// still holds something is left in place and named with what it holds. A set
+// or group folder that is a link is left alone and named (see Links.h).
 
 #include <string>
 #include <vector>

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "dialogs/frmNewSet.h"
+#include "library/Links.h"
 #include "library/ScreenSlots.h"
 #include "library/SetFolders.h"
 #include "mainwindow/TreeNodes.h"
@@ -134,6 +135,10 @@ void frmVistrel::mnuLogoOriginal_Click() {
         const std::string& source = values_.newPath(slot);
         const std::string target = originals + "\\" + std::string(kScreenSlots[slot].fileName);
         if (source.empty() || !fs_.exists(source, fs::Filter::Hidden) || sameFile(fs_, source, target)) continue;
+        if (const std::string link = linkOnTheWay(fs_, target); !link.empty()) {
+            problems.push_back(linkLeftAlone(fs_, link));
+            continue;
+        }
         if (auto copied = fs_.copy(source, target); !copied) problems.push_back(copied.error().message());
     }
     reportProblems(dialogs_, QStringLiteral("Not every screen could be copied into your Originals set."), problems);

@@ -3,6 +3,7 @@
 
 #include <QCursor>
 
+#include "library/Links.h"
 #include "library/ScreenSlots.h"
 #include "mainwindow/TreeNodes.h"
 #include "mainwindow/frmVistrel.h"
@@ -82,7 +83,8 @@ void frmVistrel::fillPreviewSlot(int slot, bool ownScreen) {
     // installing reports it if it matters.
     auto makePlain = [&](const std::string& file) { (void)fs_.setNormal(file); };
     auto show = [&](const std::string& file) {
-        makePlain(file);
+        // A screen reached through a link lies elsewhere: it is shown, not changed.
+        if (linkOnTheWay(fs_, file).empty()) makePlain(file);
         imgNewLogos[slot]->setPicture(LoadPicture(fs_, file));
     };
 

@@ -1,0 +1,249 @@
+// No command writes, deletes or changes anything outside the library and the
+// three install locations, whatever names the user types or the library holds:
+// sentinel trees beside the library, elsewhere on the drive and outside it stay
+// byte for byte, mode for mode and attribute for attribute as they were.
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <map>
+#include <set>
+
+#include "dialogs/frmMoveSet.h"
+#include "dialogs/frmNewGroup.h"
+#include "dialogs/frmNewSet.h"
+#include "tests/fixtures/MainWindowFixture.h"
+#include "tests/fixtures/Programs.h"
+
+using namespace vistrel;
+using namespace vistrel::testing;
+
+namespace {
+
+namespace stdfs = std::filesystem;
+
+// Names a user might type, meant or not to reach out of the library.
+const std::vector<std::string> kTypedNames = {
+    ".", "..", "...", "..\\Fresh", "..\\..\\Sentinel", "..\\..\\outside\\Set", "C:\\Fresh", "C:Fresh", "\\Fresh",
+    "Z:\\tmp", "\\\\server\\share", "../Fresh", "/tmp/Fresh", "Sentinel\\..\\..\\Fresh", "Fresh\\", "*", "?", "*.*",
+    "Fresh\r\nx", "Fresh\tTab", "Fresh:stream", "CON", std::string(300, 'x'), "Originals", "originals", "Default",
+};
+
+class PathSafety : public MainWindowTest {
+public:
+    // A tree of screens, markers and settings of the shape the commands look for.
+    void sentinel(const stdfs::path& top) {
+        for (const char* folder : {"", "Set/", "G/In/", "Originals/", "Default/"})
+            for (int slot = 0; slot < 3; ++slot)
+                drive.screen(top / (std::string(folder) + std::string(kNames[slot])), 900 + slot);
+        drive.file(top / "G" / "group.txt");
+        drive.file(top / "logo.ini", "[Colors]\nBackground=255\n");
+        drive.file(top / "notes.txt", "keep me");
+        drive.file(top / "Set" / "notes.txt", "keep me too");
+        drive.hide(top / "Set" / "logow.sys");
+        stdfs::permissions(top / "Set" / "logos.sys", stdfs::perms::owner_write, stdfs::perm_options::remove);
+    }
+
+    // Everything under the test's folder but the library, the installed
+    // screens and the programs' own configuration: each entry's kind, bytes,
+    // mode and DOS attributes.
+    std::map<std::string, std::string> outsideState() const {
+        const std::vector<stdfs::path> allowed = {
+            drive.library(), installed(0), installed(1), installed(2),
+            drive.root() / "config", drive.root() / "data", drive.root() / "stdout", drive.root() / "stderr",
+            drive.root() / "startup", drive.root() / "autostart"};
+        std::map<std::string, std::string> state;
+        for (auto it = stdfs::recursive_directory_iterator(drive.root()); it != stdfs::recursive_directory_iterator();
+             ++it) {
+            const stdfs::path& path = it->path();
+            if (std::find(allowed.begin(), allowed.end(), path) != allowed.end()) {
+                if (it->is_directory()) it.disable_recursion_pending();
+                continue;
+            }
+            struct stat st;
+            ::lstat(path.c_str(), &st);
+            char attrib[64] = {};
+            ::lgetxattr(path.c_str(), "user.DOSATTRIB", attrib, sizeof attrib - 1);
+            std::string what = std::to_string(st.st_mode) + " " + attrib + " ";
+            if (S_ISLNK(st.st_mode)) what += "-> " + stdfs::read_symlink(path).string();
+            else if (S_ISREG(st.st_mode)) what += std::to_string(std::hash<std::string>{}(TestDrive::read(path)));
+            state[path.string()] = what;
+        }
+        return state;
+    }
+
+    // What differs between two states: "new", "changed" or "gone", with the path.
+    static std::vector<std::string> changes(const std::map<std::string, std::string>& before,
+                                            const std::map<std::string, std::string>& after) {
+        std::vector<std::string> out;
+        for (const auto& [path, what] : after) {
+            auto old = before.find(path);
+            if (old == before.end()) out.push_back("new " + path);
+            else if (old->second != what) out.push_back("changed " + path);
+        }
+        for (const auto& [path, what] : before)
+            if (!after.count(path)) out.push_back("gone " + path);
+        return out;
+    }
+
+    // Clicks the node when the tree still has it.
+    bool clickIfThere(const std::string& key) {
+        QTreeWidgetItem* target = node(key);
+        if (!target) return false;
+        window->TreeView1->setCurrentItem(target);
+        window->TreeView1_NodeClick();
+        return true;
+    }
+    std::vector<std::string> keys() const {
+        std::vector<std::string> all;
+        for (QTreeWidgetItemIterator it(window->TreeView1); *it; ++it) all.push_back(nodeKey(*it));
+        return all;
+    }
+    void yes() { dialogs->answerMessage(MessageAnswer::Yes); }
+
+    void newSet(const std::string& name, const std::string& target) {
+        values->TargetGroup = target;
+        frmNewSet dialog(*values, drive.fs(), *dialogs, window.get());
+        for (int slot = 0; slot < 3; ++slot) {
+            dialogs->answerFile(QString("C:\\Sentinel\\Set\\%1").arg(kNames[slot]));
+            dialog.cmdSelectLogos_Click(slot);
+        }
+        if (dialog.txtSetName->isEnabled()) dialog.txtSetName->setText(QString::fromStdString(name));
+        dialog.cmdOK_Click();
+    }
+    void newGroup(const std::string& name) {
+        frmNewGroup dialog(*values, drive.fs(), *dialogs, window.get());
+        dialog.txtGroupName->setText(QString::fromStdString(name));
+        dialog.cmdOK_Click();
+    }
+    void moveInto(const std::string& set, int group) {
+        if (!clickIfThere(set)) return;
+        frmMoveSet dialog(*values, drive.fs(), *dialogs, window.get());
+        QTreeWidgetItem* root = dialog.TreeView1->topLevelItem(0);
+        if (group >= root->childCount()) return;
+        dialog.TreeView1->setCurrentItem(root->child(group));
+        dialog.cmdSelect_Click();
+        window->Form_Activate();
+    }
+
+    static constexpr const char* kNames[] = {"logo.sys", "logow.sys", "logos.sys"};
+};
+
+TEST_F(PathSafety, NoCommandTouchesAnythingOutsideTheLibraryAndTheInstalledScreens) {
+    sentinel(drive.drive() / "Sentinel");
+    sentinel(drive.root() / "outside");
+    sentinel(drive.drive() / "WINDOWS" / "Sentinel");
+
+    // A library whose folder names look like paths, wildcards and reserved names.
+    makeOriginals();
+    makeDefault();
+    for (const char* set : {"Plain", "...", "*", "a?c", "C:", "..x", "Originals.old"}) makeSet(set, {0, 1, 2});
+    drive.group("G");
+    for (const char* set : {"In", "*", "Originals", "Default"}) makeSet(std::string("G/") + set, {0, 1, 2});
+    drive.group("Empty");
+    drive.file(drive.lib("logo.ini"), "[Colors]\nImage=..\\..\\Sentinel\\logo.sys\n");
+    installAll();
+    const auto before = outsideState();
+
+    start();
+    // Every typed name, for a set in the root, in a group and as the Default set, and for a group.
+    for (const std::string& name : kTypedNames) {
+        SCOPED_TRACE(name);
+        newGroup(name);
+        newSet(name, "");
+        newSet(name, "G\\");
+        window->Form_Activate();
+    }
+    newSet("", "Default");
+
+    // Every node: preview, install, restore, remake the Originals from it.
+    for (const std::string& key : keys()) {
+        if (!clickIfThere(key)) continue;
+        window->cmdSetCur_Click();
+        window->cmdRestore_Click();
+        yes();
+        window->mnuLogoOriginal_Click();
+        window->Form_Activate();
+    }
+    for (int run = 0; run < 10; ++run) EXPECT_EQ(runProgram(drive, VISTREL_RANDOMIZER, drive.library()).status, 0);
+
+    // Sets into groups and back out, then everything deleted that can be.
+    for (const std::string& key : keys()) moveInto(key, 0);
+    for (const std::string& key : keys()) {
+        if (!clickIfThere(key)) continue;
+        yes();
+        window->mnuLogoRemGroup_Click();
+    }
+    for (const std::string& key : keys()) moveInto(key, 1);
+    for (const std::string& key : keys()) {
+        if (!clickIfThere(key)) continue;
+        yes();
+        window->mnuLogoDelSet_Click();
+        if (!clickIfThere(key)) continue;
+        yes();
+        window->mnuLogoDelGroup_Click();
+        window->Form_Activate();
+    }
+
+    EXPECT_EQ(changes(before, outsideState()), std::vector<std::string>{});
+    EXPECT_EQ(drive.fs().currentDirectory(), "C:\\Vistrel");
+}
+
+TEST_F(PathSafety, LinksOutOfTheLibraryAreReadButNeverWrittenThrough) {
+    sentinel(drive.drive() / "Sentinel");
+    sentinel(drive.root() / "outside");
+    makeOriginals({0, 1});
+    makeSet("Plain", {0, 1, 2});
+    // A set, a group, a set in a group and an Originals screen that are links to things elsewhere.
+    stdfs::create_directory_symlink("../Sentinel/Set", drive.lib("Link"));
+    stdfs::create_directory_symlink(drive.root() / "outside" / "G", drive.lib("LinkedGroup"));
+    drive.group("G");
+    stdfs::create_directory_symlink(drive.root() / "outside" / "Set", drive.lib("G/Out"));
+    stdfs::create_symlink(drive.root() / "outside" / "logos.sys", drive.lib("Originals/logos.sys"));
+    installAll();
+    const auto before = outsideState();
+    start();
+
+    // Shown and installed from, as any set.
+    click("Link\\");
+    EXPECT_EQ(previews(), (std::vector<int>{-1, -1, -1}));
+    window->cmdSetCur_Click();
+    EXPECT_EQ(TestDrive::read(installed(0)), TestDrive::read(drive.root() / "outside" / "Set" / "logo.sys"));
+
+    // Every command that writes, on every node.
+    for (const std::string& key : keys()) {
+        if (!clickIfThere(key)) continue;
+        window->cmdSetCur_Click();
+        yes();
+        window->mnuLogoOriginal_Click();
+        newSet("Fresh", key);
+    }
+    for (const std::string& key : keys()) moveInto(key, 0);
+    for (const std::string& key : keys()) moveInto(key, 1);
+    for (const std::string& key : keys()) {
+        if (!clickIfThere(key)) continue;
+        yes();
+        window->mnuLogoRemGroup_Click();
+        if (!clickIfThere(key)) continue;
+        yes();
+        window->mnuLogoDelGroup_Click();
+        if (!clickIfThere(key)) continue;
+        yes();
+        window->mnuLogoDelSet_Click();
+        window->Form_Activate();
+    }
+    EXPECT_EQ(changes(before, outsideState()), std::vector<std::string>{});
+
+    // The user was told of each link that was left alone.
+    std::set<std::string> named;
+    for (const MessageRequest& m : dialogs->messages)
+        for (const char* link : {"C:\\Vistrel\\Link is a link", "C:\\Vistrel\\LinkedGroup is a link",
+                                 "C:\\Vistrel\\G\\Out is a link", "C:\\Vistrel\\Originals\\logos.sys is a link"})
+            if (m.text.toStdString().find(link) != std::string::npos) named.insert(link);
+    EXPECT_EQ(named.size(), 4u);
+    EXPECT_TRUE(stdfs::is_symlink(drive.lib("Link")));
+    EXPECT_TRUE(stdfs::is_symlink(drive.lib("G/Out")));
+}
+
+}  // namespace
