@@ -199,11 +199,13 @@ bool frmVistrel::eventFilter(QObject* watched, QEvent* event) {
     if (TreeView1 && watched == TreeView1->viewport()) {
         // The right button never moves the selection: the pop-up offers the
         // commands of the selected node, wherever the pointer is.
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
-            mouse->button() == Qt::RightButton)
-            return true;
-        if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::RightButton) {
+        const QEvent::Type type = event->type();
+        const bool mouseButton = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+                                 type == QEvent::MouseButtonRelease;
+        // Only a mouse-button event is a QMouseEvent.
+        const bool right = mouseButton && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
+        if (right && type != QEvent::MouseButtonRelease) return true;
+        if (right) {
             TreeView1_MouseUp(2);
             return true;
         }
