@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <random>
 #include <utility>
@@ -231,6 +232,32 @@ Result<Resolved> resolve(const MountTable& table, const std::string& text, const
     return resolved;
 }
 
+// A copy cut short by a kill or a power cut leaves its unfinished file under
+// its temporary name. One that has not been written to for this long belongs
+// to no copy at work any more; the next copy into its folder clears it away.
+constexpr std::time_t kStaleTemporarySeconds = 10 * 60;
+
+bool temporaryName(std::string_view name) {
+    constexpr std::string_view prefix = ".vistrel-", suffix = ".tmp";
+    if (name.size() != prefix.size() + 16 + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
+        return false;
+    return name.substr(prefix.size(), 16).find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+void clearStaleTemporaries(const stdfs::path& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!temporaryName(entry->d_name)) continue;
+        const stdfs::path file = folder / entry->d_name;
+        struct stat st;
+        if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime > kStaleTemporarySeconds)
+            ::unlink(file.c_str());
+    }
+    ::closedir(dir);
+}
+
 // A temporary file beside a target, removed again unless it was renamed over it.
 class TempFile {
 public:
@@ -241,6 +268,7 @@ public:
 
     // 0 or errno. Made with mode 0666 so the umask gives it normal permissions.
     int create(const stdfs::path& folder) {
+        clearStaleTemporaries(folder);
         static std::mt19937_64 random{std::random_device{}()};
         for (int attempt = 0; attempt < 100; ++attempt) {
             char name[40];

@@ -95,11 +95,24 @@ TEST_F(Interrupted, RandomizerKilledAtAnyMomentLeavesWholeScreens) {
     }
     EXPECT_GT(killed, 0) << "no run was cut short";
     EXPECT_EQ(libraryBytes(), library);
-    // A run killed while it wrote leaves its unfinished copy under a temporary name.
-    int cutInCopy = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(drive.drive()))
-        cutInCopy += entry.path().filename().string().starts_with(".vistrel-");
-    std::cout << killed << " of 200 runs were killed before they ended, " << cutInCopy << " while copying\n";
+    // A run killed while it wrote leaves its unfinished copy under a temporary
+    // name. Once such a copy has been left for a while, the next run clears it
+    // away; a fresh one may still be another copy at work and stays.
+    const auto unfinished = [&] {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(drive.drive()))
+            if (entry.path().filename().string().starts_with(".vistrel-")) files.push_back(entry.path());
+        return files;
+    };
+    const auto leftBehind = unfinished();
+    std::cout << killed << " of 200 runs were killed before they ended, " << leftBehind.size() << " while copying\n";
+    for (const auto& file : leftBehind)
+        std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    const auto atWork = drive.drive() / "WINDOWS" / ".vistrel-00000000000000aa.tmp";
+    drive.file(atWork, "half a screen");
+    EXPECT_EQ(runProgram(drive, VISTREL_RANDOMIZER, drive.library()).status, 0);
+    EXPECT_EQ(unfinished(), std::vector<std::filesystem::path>{atWork});
+    EXPECT_EQ(torn(), "");
 }
 
 TEST_F(Interrupted, RandomizerAndSetAsCurrentAtOnceBothFinishWithWholeScreens) {
