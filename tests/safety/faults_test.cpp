@@ -210,6 +210,27 @@ TEST_F(Faults, AMissingOrUnmappedDriveIsNamedInEveryRefusal) {
     }
 }
 
+TEST_F(Faults, ADrivesIniThatMapsNothingFallsBackToTheDefaultDrive) {
+    makeOriginals();
+    makeSet("Set", {0, 1, 2});
+    installAll();
+    std::string library = "Z:" + drive.library().string();
+    std::replace(library.begin(), library.end(), '/', '\\');
+    const auto ownDriveC = drive.root() / "data" / "vistrel" / "drive_c";
+    using namespace std::string_literals;
+    for (const std::string& ini : {""s, "\x01\xFF[Mounts\0]\r\n=\n\xEF\xBB\xBFQ:=\n[Windows]\nDirectory=\x01\n"s}) {
+        SCOPED_TRACE(ini.size());
+        std::filesystem::remove_all(ownDriveC);
+        const ProgramRun run = runProgram(drive, VISTREL_RANDOMIZER, drive.library(), ini);
+        EXPECT_EQ(run.status, 1);
+        // C:\ is Vistrel's own folder, which has no Windows folder until one is made.
+        EXPECT_EQ(run.err, "Randomizer: cannot copy " + library + "\\Set\\\\logow.sys to C:\\WINDOWS\\logow.sys: "
+                           "No such file or directory\n");
+        EXPECT_EQ(TestDrive::read(ownDriveC / "logo.sys"), TestDrive::screenBytes(100));
+        EXPECT_EQ(installedOnDisk(), (Seeds{400, 401, 402}));
+    }
+}
+
 TEST_F(Faults, ALibraryOnNoMappedDriveIsRefusedWithItsHostFolder) {
     // C:\ is the drive, and no Z:\ covers the rest of the host.
     const std::string mounts =
