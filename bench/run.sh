@@ -39,33 +39,46 @@ set1000="$trees/lib1000/Group 0000/Set 0-0"
 
 echo "In-process benchmarks ..."
 for bench in bench_setlist bench_window; do
-    "$build/bench/$bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    "$build/bench/$bench" --benchmark_repetitions=5 \
         --benchmark_out="$trees/$bench.csv" --benchmark_out_format=csv >/dev/null 2>"$trees/$bench.log" ||
         { cat "$trees/$bench.log" >&2; exit 1; }
 done
 
-# Median wall time in milliseconds of a Google Benchmark figure ("Rebuild/1000").
+# Wall time in milliseconds of a Google Benchmark figure ("Rebuild/1000"): the
+# fastest of its repetitions, each itself a mean over many iterations.
 gbench() {
-    awk -F, -v name="\"$2_median\"" '
+    awk -F, -v name="\"$2\"" '
         $1 == name {
-            scale = ($5 == "\"ns\"") ? 1e-6 : ($5 == "\"us\"") ? 1e-3 : ($5 == "\"s\"") ? 1e3 : 1
-            printf "%.1f", $3 * scale
-        }' "$trees/$1.csv"
+            unit = $5
+            gsub(/"/, "", unit)
+            ms = $3 * ((unit == "ns") ? 1e-6 : (unit == "us") ? 1e-3 : (unit == "s") ? 1e3 : 1)
+            if (best == "" || ms < best) best = ms
+        }
+        END { printf "%.1f", best }' "$trees/$1.csv"
 }
 
-# Median wall time in milliseconds of a command run in folder $1; the rest is
-# the command. With a shell (for cp) hyperfine takes the shell's own start off.
-timed() {
-    local folder=$1 runs=$2 shell=$3
-    shift 3
-    local csv
-    csv=$(mktemp "$trees/timing-XXXXXX.csv")
-    if ! (cd "$folder" && hyperfine $shell --warmup 2 --runs "$runs" --export-csv "$csv" "$@" >"$csv.log" 2>&1); then
-        echo "bench/run.sh: timing failed in $folder: $*" >&2
-        cat "$csv.log" >&2
-        exit 1
-    fi
-    awk -F, 'NR == 2 { printf "%.1f", $4 * 1000 }' "$csv"
+# The fastest run in milliseconds of each command into best[command], the
+# commands run in folder $1 taking turns for $2 rounds so that they share
+# whatever else the machine is doing (which only ever slows a run down).
+declare -A best
+race() {
+    local folder=$1 rounds=$2 round command ms
+    shift 2
+    best=()
+    for ((round = 0; round < rounds; ++round)); do
+        for command in "$@"; do
+            if ! (cd "$folder" && hyperfine -N --warmup 1 --runs 3 --export-csv "$trees/race.csv" "$command" \
+                >"$trees/race.log" 2>&1); then
+                echo "bench/run.sh: timing failed in $folder: $command" >&2
+                cat "$trees/race.log" >&2
+                exit 1
+            fi
+            ms=$(awk -F, 'NR == 2 { printf "%.2f", $7 * 1000 }' "$trees/race.csv")
+            if [[ -z ${best[$command]:-} ]] || awk -v a="$ms" -v b="${best[$command]}" 'BEGIN { exit !(a < b) }'; then
+                best[$command]=$ms
+            fi
+        done
+    done
 }
 
 # Median peak resident memory in MB of a command run in folder $1.
@@ -80,26 +93,37 @@ peak() {
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-runsFor() { echo $(($1 > 10000 ? 5 : $1 > 1000 ? 10 : 30)); }
+sum() { awk -v a="$1" -v b="$2" -v c="$3" 'BEGIN { printf "%.1f", a + b + c }'; }
+millis() { awk -v a="$1" 'BEGIN { printf "%.1f", a }'; }
 
 echo "Timing whole processes ..."
-declare -A find randomizer logo logoMem
+randomizerCmd="'$build/Randomizer'"
+logoCmd="'$build/bench/bench_logo_start'"
+minimalCmd="'$build/bench/bench_qt_minimal'"
+windowCmd="'$build/bench/bench_qt_window'"
+copy1="cp '$set1000/logo.sys' '$drive/logo.sys'"
+copy2="cp '$set1000/logow.sys' '$set1000/logos.sys' '$drive/WINDOWS/'"
+declare -A find randomizer copy logo minimal window logoMem
 for n in "${sizes[@]}"; do
     lib=$trees/lib$n
-    find[$n]=$(timed "$trees" "$(runsFor "$n")" -N "find lib$n -mindepth 1 -maxdepth 2 -type d")
-    randomizer[$n]=$(timed "$lib" "$(runsFor "$n")" -N "$build/Randomizer")
-    logo[$n]=$(timed "$lib" "$(runsFor "$n")" -N "$build/bench/bench_logo_start")
+    findCmd="find '$lib' -mindepth 1 -maxdepth 2 -type d"
+    race "$lib" $((n > 10000 ? 2 : n > 1000 ? 4 : 8)) "$findCmd" "$randomizerCmd" "$copy1" "$copy2" \
+        "$minimalCmd" "$windowCmd" "$logoCmd"
+    find[$n]=$(millis "${best[$findCmd]}")
+    randomizer[$n]=$(millis "${best[$randomizerCmd]}")
+    copy[$n]=$(sum "${best[$copy1]}" "${best[$copy2]}" 0)
+    minimal[$n]=$(millis "${best[$minimalCmd]}")
+    window[$n]=$(millis "${best[$windowCmd]}")
+    logo[$n]=$(millis "${best[$logoCmd]}")
     logoMem[$n]=$(peak "$lib" "$build/bench/bench_logo_start")
 done
-copy=$(timed "$trees" 30 "" "cp '$set1000/logo.sys' '$drive/logo.sys' && cp '$set1000/logow.sys' '$set1000/logos.sys' '$drive/WINDOWS/'")
-minimal=$(timed "$trees/lib1000" 30 -N "$build/bench/bench_qt_minimal")
 minimalMem=$(peak "$trees/lib1000" "$build/bench/bench_qt_minimal")
-window=$(timed "$trees/lib1000" 30 -N "$build/bench/bench_qt_window")
 windowMem=$(peak "$trees/lib1000" "$build/bench/bench_qt_window")
 qtLibraries=$(ldd "$build/Randomizer" | grep -c 'libQt' || true)
 
 echo
-echo "All times are medians in milliseconds; ratios divide by the floor beside them."
+echo "Times in milliseconds, each the fastest of its runs; memory is the median peak of five runs;"
+echo "ratios divide by the floor beside them."
 echo
 echo "Library scan and sort (core, in process) against find LIBRARY -mindepth 1 -maxdepth 2 -type d; goal <= 1.5"
 printf '%-8s %12s %10s %8s\n' folders "scan+sort" find ratio
@@ -116,21 +140,21 @@ for n in "${sizes[@]}"; do
         "$(gbench bench_window "RebuildAndPaint/$n")" "$(gbench bench_window "Select/$n")"
 done
 echo
-echo "Randomizer, whole process, against cp of one set's three screens ($copy ms) plus find; goal <= 2"
+echo "Randomizer, whole process, against cp of one set's three screens plus find; goal <= 2"
 echo "Qt libraries the Randomizer loads: $qtLibraries"
-printf '%-8s %12s %14s %8s\n' folders Randomizer "cp + find" ratio
+printf '%-8s %12s %8s %8s %8s\n' folders Randomizer cp find ratio
 for n in "${sizes[@]}"; do
-    floor=$(awk -v a="$copy" -v b="${find[$n]}" 'BEGIN { printf "%.1f", a + b }')
-    printf '%-8s %12s %14s %8s\n' "$n" "${randomizer[$n]}" "$floor" "$(ratio "${randomizer[$n]}" "$floor")"
+    floor=$(sum "${copy[$n]}" "${find[$n]}" 0)
+    printf '%-8s %12s %8s %8s %8s\n' "$n" "${randomizer[$n]}" "${copy[$n]}" "${find[$n]}" \
+        "$(ratio "${randomizer[$n]}" "$floor")"
 done
 echo
 echo "logo up to its first painted window (offscreen), whole process, against a minimal Qt Widgets"
-echo "(\"Qt alone\": a window of the same kinds of widgets without any of Vistrel's work)"
-echo "program showing one empty window ($minimal ms, $minimalMem MB peak); goal <= 1.3 in time and memory"
-printf '%-8s %10s %8s %12s %8s\n' folders "logo ms" ratio "logo MB" ratio
-printf '%-8s %10s %8s %12s %8s\n' "Qt alone" "$window" "$(ratio "$window" "$minimal")" \
-    "$windowMem" "$(ratio "$windowMem" "$minimalMem")"
+echo "program showing one empty window ($minimalMem MB peak); goal <= 1.3 in time and memory. Qt alone:"
+echo "a window of the same kinds of widgets as logo's without any of Vistrel's work ($windowMem MB peak)."
+printf '%-8s %8s %8s %8s %10s %8s %8s %8s\n' folders minimal "Qt alone" logo ratio "logo MB" ratio "Qt ratio"
 for n in "${sizes[@]}"; do
-    printf '%-8s %10s %8s %12s %8s\n' "$n" "${logo[$n]}" "$(ratio "${logo[$n]}" "$minimal")" \
-        "${logoMem[$n]}" "$(ratio "${logoMem[$n]}" "$minimalMem")"
+    printf '%-8s %8s %8s %8s %10s %8s %8s %8s\n' "$n" "${minimal[$n]}" "${window[$n]}" "${logo[$n]}" \
+        "$(ratio "${logo[$n]}" "${minimal[$n]}")" "${logoMem[$n]}" "$(ratio "${logoMem[$n]}" "$minimalMem")" \
+        "$(ratio "${window[$n]}" "${minimal[$n]}")"
 done
