@@ -10,6 +10,7 @@
 #include "mainwindow/LibraryCheck.h"
 #include "mainwindow/frmVistrel.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/toolkit/ProgramStyle.h"
 #include "platform/toolkit/QtDialogService.h"
 
 namespace {
@@ -35,6 +36,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vistrel"));
     QApplication::setApplicationVersion(QStringLiteral("3.0"));
+    vistrel::useProgramStyle();
 
     vistrel::fs::FileSystem fs = vistrel::fs::FileSystem::fromEnvironment();
     vistrel::ProgramValues values;

@@ -7,12 +7,14 @@
 #include "mainwindow/LibraryCheck.h"
 #include "mainwindow/frmVistrel.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/toolkit/ProgramStyle.h"
 #include "platform/toolkit/QtDialogService.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vistrel"));
     QApplication::setApplicationVersion(QStringLiteral("3.0"));
+    vistrel::useProgramStyle();
 
     vistrel::fs::FileSystem fs = vistrel::fs::FileSystem::fromEnvironment();
     vistrel::ProgramValues values;

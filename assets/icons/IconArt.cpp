@@ -175,4 +175,26 @@ QPixmap setIcon(int size) {
     return canvas.pixmap;
 }
 
+QIcon overflowIcon(Qt::Orientation orientation, const QColor& colour) {
+    QIcon icon;
+    for (const int size : {16, 32}) {
+        Canvas canvas(size);
+        QPainter painter(&canvas.pixmap);
+        begin(painter, size);
+        if (orientation == Qt::Vertical) {
+            // The same chevrons turned a quarter clockwise: right becomes down.
+            painter.translate(kGrid, 0);
+            painter.rotate(90);
+        }
+        QPen pen = outline(colour, 4.5);
+        pen.setCapStyle(Qt::RoundCap);
+        painter.setPen(pen);
+        for (const qreal left : {12.0, 26.0})
+            painter.drawPolyline(QPolygonF({QPointF(left, 14), QPointF(left + 10, 24), QPointF(left, 34)}));
+        painter.end();
+        icon.addPixmap(canvas.pixmap);
+    }
+    return icon;
+}
+
 }  // namespace vistrel

@@ -18,4 +18,8 @@ QPixmap groupIcon(int size);
 // A fanned stack of pages tied together with a red cord: one screen set.
 QPixmap setIcon(int size);
 
+// Two chevrons pointing right (horizontal) or down (vertical) in the given
+// colour, at 16 and 32 pixels: the button that opens a bar's hidden items.
+QIcon overflowIcon(Qt::Orientation orientation, const QColor& colour);
+
 }  // namespace vistrel
