@@ -4,8 +4,8 @@
 
 namespace vistrel {
 
-QPixmap loadPictureOrReport(const fs::FileSystem& fs, DialogService& dialogs, const std::string& path) {
-    QPixmap picture = LoadPicture(fs, path);
+QImage loadPictureOrReport(const fs::FileSystem& fs, DialogService& dialogs, const std::string& path) {
+    QImage picture = LoadPictureImage(fs, path);
     if (!picture.isNull()) return picture;
     // Reading the bytes tells a missing or unreadable file from one that is no picture.
     auto bytes = fs.readFile(path);

@@ -140,7 +140,7 @@ void frmNewSet::cmdSelectLogos_Click(int index) {
     // A cancel empties the slot. A file that is no picture is reported and
     // leaves the slot empty too, so the preview and the chosen file agree.
     std::string file = chosen ? chosen->toStdString() : std::string();
-    QPixmap picture;
+    QImage picture;
     if (!file.empty()) picture = loadPictureOrReport(fs_, dialogs_, file);
     if (picture.isNull()) file.clear();
     imgNewLogos[index]->setPicture(picture);
@@ -150,7 +150,7 @@ void frmNewSet::cmdSelectLogos_Click(int index) {
 void frmNewSet::imgNewLogos_DblClick(int index) {
     if (!imgNewLogos[index]->showsPicture()) return;
     // Read again from the file: the viewer shows it as it is on disk now.
-    QPixmap picture = loadPictureOrReport(fs_, dialogs_, chosenFile(index));
+    QImage picture = loadPictureOrReport(fs_, dialogs_, chosenFile(index));
     showFullSize(picture, this);
 }
 

@@ -65,17 +65,17 @@ void centreOnScreen(QDialog& viewer, QWidget* parent) {
 
 }  // namespace
 
-void showFullSize(const QPixmap& picture, Activatable& owner, QWidget* parent) {
+void showFullSize(const QImage& picture, Activatable& owner, QWidget* parent) {
     if (picture.isNull()) return;
-    handOver(picture);
+    handOver(QPixmap::fromImage(picture));
     frmViewLogo viewer(parent);
     centreOnScreen(viewer, parent);
     showModal(viewer, owner);
 }
 
-void showFullSize(const QPixmap& picture, QWidget* parent) {
+void showFullSize(const QImage& picture, QWidget* parent) {
     if (picture.isNull()) return;
-    handOver(picture);
+    handOver(QPixmap::fromImage(picture));
     frmViewLogo viewer(parent);
     centreOnScreen(viewer, parent);
     viewer.setModal(true);

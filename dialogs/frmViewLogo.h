@@ -4,6 +4,7 @@
 // clipboard, which the viewer empties as it loads.
 
 #include <QDialog>
+#include <QImage>
 #include <QPixmap>
 
 #include "platform/toolkit/Activation.h"
@@ -32,8 +33,8 @@ private:
 // Puts picture on the clipboard and shows a viewer modally, centred on the
 // screen; owner is activated again when the viewer closes. A null picture
 // opens nothing.
-void showFullSize(const QPixmap& picture, Activatable& owner, QWidget* parent);
+void showFullSize(const QImage& picture, Activatable& owner, QWidget* parent);
 // The same for a window that simply goes on when the viewer closes.
-void showFullSize(const QPixmap& picture, QWidget* parent);
+void showFullSize(const QImage& picture, QWidget* parent);
 
 }  // namespace vistrel

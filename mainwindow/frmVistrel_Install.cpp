@@ -28,7 +28,7 @@ void frmVistrel::cmdSetCur_Click() {
         else if (fs_.exists(fromOriginals, fs::Filter::Normal))
             source = fromOriginals;
         installScreen(slot, source);
-        if (fs_.exists(installed, fs::Filter::Hidden)) imgCurLogos[slot]->setPicture(LoadPicture(fs_, installed));
+        if (fs_.exists(installed, fs::Filter::Hidden)) imgCurLogos[slot]->setPicture(LoadPictureImage(fs_, installed));
     }
 }
 
@@ -39,7 +39,7 @@ void frmVistrel::cmdRestore_Click() {
         const fs::Filter filter = slot == 0 ? fs::Filter::Normal : fs::Filter::Hidden;
         if (fs_.exists(original, filter)) {
             if (installScreen(slot, original)) {
-                imgCurLogos[slot]->setPicture(LoadPicture(fs_, original));
+                imgCurLogos[slot]->setPicture(LoadPictureImage(fs_, original));
                 continue;
             }
         } else {
@@ -47,7 +47,7 @@ void frmVistrel::cmdRestore_Click() {
         }
         // What is installed now, whether or not the step succeeded.
         const std::string& installed = values_.installPath(slot);
-        imgCurLogos[slot]->setPicture(fs_.exists(installed, fs::Filter::Hidden) ? LoadPicture(fs_, installed) : QPixmap());
+        imgCurLogos[slot]->setPicture(fs_.exists(installed, fs::Filter::Hidden) ? LoadPictureImage(fs_, installed) : QImage());
     }
 }
 

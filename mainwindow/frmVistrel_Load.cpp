@@ -50,7 +50,7 @@ void frmVistrel::showInstalledScreens() {
         // A screen marked system is found by neither lookup and left alone.
         if (!fs_.exists(installed, fs::Filter::Normal) && !fs_.exists(installed, fs::Filter::Hidden)) continue;
         (void)fs_.setNormal(installed);  // a write-protected drive keeps its attributes; the screen still shows
-        imgCurLogos[slot]->setPicture(LoadPicture(fs_, installed));
+        imgCurLogos[slot]->setPicture(LoadPictureImage(fs_, installed));
     }
 }
 

@@ -85,7 +85,7 @@ void frmVistrel::fillPreviewSlot(int slot, bool ownScreen) {
     auto show = [&](const std::string& file) {
         // A screen reached through a link lies elsewhere: it is shown, not changed.
         if (linkOnTheWay(fs_, file).empty()) makePlain(file);
-        imgNewLogos[slot]->setPicture(LoadPicture(fs_, file));
+        imgNewLogos[slot]->setPicture(LoadPictureImage(fs_, file));
     };
 
     if (ownScreen) {

@@ -9,13 +9,13 @@ namespace vistrel {
 void frmVistrel::imgCurLogos_DblClick(int index) {
     if (!imgCurLogos[index]->showsPicture()) return;
     // Read again from disk: the preview shows the screen as it was loaded.
-    QPixmap picture = loadPictureOrReport(fs_, dialogs_, values_.installPath(index));
+    QImage picture = loadPictureOrReport(fs_, dialogs_, values_.installPath(index));
     showFullSize(picture, *this, this);
 }
 
 void frmVistrel::imgNewLogos_DblClick(int index) {
     if (!imgNewLogos[index]->showsPicture()) return;
-    QPixmap picture = loadPictureOrReport(fs_, dialogs_, values_.newPath(index));
+    QImage picture = loadPictureOrReport(fs_, dialogs_, values_.newPath(index));
     showFullSize(picture, *this, this);
 }
 

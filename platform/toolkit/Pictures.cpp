@@ -33,7 +33,7 @@ QImage readPicture(QFile& file) {
 
 }  // namespace
 
-QPixmap LoadPicture(const fs::FileSystem& fs, const std::string& path) {
+QImage LoadPictureImage(const fs::FileSystem& fs, const std::string& path) {
     if (path.empty()) return {};
     auto host = fs.hostPath(path);
     if (!host) return {};
@@ -45,7 +45,11 @@ QPixmap LoadPicture(const fs::FileSystem& fs, const std::string& path) {
         ::close(fd);
         return {};
     }
-    QImage image = readPicture(file);
+    return readPicture(file);
+}
+
+QPixmap LoadPicture(const fs::FileSystem& fs, const std::string& path) {
+    QImage image = LoadPictureImage(fs, path);
     if (image.isNull()) return {};
     return QPixmap::fromImage(std::move(image));
 }

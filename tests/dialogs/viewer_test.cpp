@@ -19,9 +19,9 @@ struct Owner : Activatable {
 
 QImage rgb(const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); }
 
-QPixmap screenPicture(unsigned seed, int width, int height) {
+QImage screenPicture(unsigned seed, int width, int height) {
     const std::string bytes = art::sampleScreenBmp(seed, width, height);
-    return QPixmap::fromImage(QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size())));
+    return QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()));
 }
 
 void doubleClick(QWidget& widget) {
@@ -39,7 +39,7 @@ TEST_F(Viewer, ShowsTheScreenUnscaledInAFixedCentredWindow) {
     };
     for (const Case c : {Case{320, 400}, Case{100, 50}, Case{640, 480}}) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        const QPixmap picture = screenPicture(7, c.width, c.height);
+        const QImage picture = screenPicture(7, c.width, c.height);
         QApplication::clipboard()->setText(QStringLiteral("the user's own text"));
         Owner owner;
         QWidget parent;
@@ -59,7 +59,7 @@ TEST_F(Viewer, ShowsTheScreenUnscaledInAFixedCentredWindow) {
 
             const QImage shown = rgb(viewer->grab().toImage());
             const int w0 = std::min(c.width, 319), h0 = std::min(c.height, 400);
-            EXPECT_EQ(shown.copy(0, 0, w0, h0), rgb(picture.toImage()).copy(0, 0, w0, h0));
+            EXPECT_EQ(shown.copy(0, 0, w0, h0), rgb(picture).copy(0, 0, w0, h0));
             if (c.width < 319) {
                 EXPECT_EQ(shown.pixelColor(c.width + 1, c.height + 1), backgroundColour(viewer));
             }
@@ -92,7 +92,7 @@ TEST_F(Viewer, NoPictureOpensNothingAndLeavesTheClipboard) {
     QApplication::clipboard()->setText(QStringLiteral("the user's own text"));
     Owner owner;
     QWidget parent;
-    EXPECT_FALSE(whileModal([&] { showFullSize(QPixmap(), owner, &parent); }, [](QWidget&) {}));
+    EXPECT_FALSE(whileModal([&] { showFullSize(QImage(), owner, &parent); }, [](QWidget&) {}));
     EXPECT_EQ(owner.activations, 0);
     EXPECT_EQ(clipboardText(), "the user's own text");
 }

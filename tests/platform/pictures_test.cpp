@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "assets/art/SampleScreen.h"
+#include "platform/toolkit/ImageBox.h"
 #include "platform/toolkit/Pictures.h"
 #include "tests/fixtures/QtApp.h"
 #include "tests/fixtures/Screens.h"
@@ -59,6 +60,35 @@ TEST(Pictures, ReadByContent) {
     }
     EXPECT_TRUE(LoadPicture(drive.fs(), "C:\\Vistrel\\missing.sys").isNull());
     EXPECT_TRUE(LoadPicture(drive.fs(), "").isNull());
+}
+
+// A preview shows its whole screen smoothly stretched to the inside of its
+// one-pixel border, follows a resize, and is empty again for a null picture.
+TEST(Pictures, PreviewStretchesTheScreenInsideItsBorder) {
+    qtApp();
+    TestDrive drive;
+    const std::string bytes = art::sampleScreenBmp(9);
+    drive.file(drive.lib("logo.sys"), bytes);
+    const QImage screen = LoadPictureImage(drive.fs(), "C:\\Vistrel\\logo.sys");
+    ASSERT_TRUE(showsScreen(screen, bytes));
+    EXPECT_EQ(screen.format(), QImage::Format_Indexed8);  // kept as the file holds it
+
+    QWidget window;
+    auto* box = new ImageBox(&window);
+    const QImage empty = box->grab().toImage();
+    for (const QSize size : {QSize(97, 97), QSize(160, 60)}) {
+        box->resize(size);
+        box->setPicture(screen);
+        const QImage shown = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage expected = screen.scaled(size - QSize(2, 2), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                    .convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown.copy(1, 1, size.width() - 2, size.height() - 2), expected) << size.width();
+        EXPECT_EQ(shown.pixelColor(0, 0), box->palette().color(QPalette::WindowText)) << "the border";
+    }
+    box->resize(empty.size());
+    box->setPicture(QImage());
+    EXPECT_FALSE(box->showsPicture());
+    EXPECT_EQ(box->grab().toImage(), empty);
 }
 
 }  // namespace
