@@ -1,4 +1,4 @@
-// bench_logo_start: logo as mainwindow/main.cpp starts it, ending as soon as the
+// bench_logo_start: logo started as its main() starts it, ending as soon as the
 // main window has painted for the first time. run.sh times it as a whole
 // process against bench_qt_minimal, in the library folder, offscreen.
 
@@ -6,12 +6,7 @@
 #include <QEvent>
 #include <QTimer>
 
-#include "library/ProgramValues.h"
-#include "mainwindow/LibraryCheck.h"
-#include "mainwindow/frmVistrel.h"
-#include "platform/fs/FileSystem.h"
-#include "platform/toolkit/ProgramStyle.h"
-#include "platform/toolkit/QtDialogService.h"
+#include "mainwindow/Startup.h"
 
 namespace {
 
@@ -34,19 +29,10 @@ private:
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vistrel"));
-    QApplication::setApplicationVersion(QStringLiteral("3.0"));
-    vistrel::useProgramStyle();
-
-    vistrel::fs::FileSystem fs = vistrel::fs::FileSystem::fromEnvironment();
-    vistrel::ProgramValues values;
-    vistrel::QtDialogService dialogs(fs);
-    const auto drivesIni = vistrel::fs::Environment::fromProcess().configHome / "vistrel" / "drives.ini";
-    if (!vistrel::libraryIsReachable(fs, dialogs, drivesIni)) return 1;
-    vistrel::frmVistrel window(values, fs, dialogs);
+    vistrel::LogoProgram logo;
+    if (!vistrel::startLogo(logo)) return 1;
+    // The first paint happens in the event loop, after the filter is in place.
     QuitOnPaint quitOnPaint;
-    window.surface->installEventFilter(&quitOnPaint);
-    window.Form_Load();
-    window.showAndActivate();
+    logo.window->surface->installEventFilter(&quitOnPaint);
     return QApplication::exec();
 }

@@ -3,26 +3,11 @@
 
 #include <QApplication>
 
-#include "library/ProgramValues.h"
-#include "mainwindow/LibraryCheck.h"
-#include "mainwindow/frmVistrel.h"
-#include "platform/fs/FileSystem.h"
-#include "platform/toolkit/ProgramStyle.h"
-#include "platform/toolkit/QtDialogService.h"
+#include "mainwindow/Startup.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vistrel"));
-    QApplication::setApplicationVersion(QStringLiteral("3.0"));
-    vistrel::useProgramStyle();
-
-    vistrel::fs::FileSystem fs = vistrel::fs::FileSystem::fromEnvironment();
-    vistrel::ProgramValues values;
-    vistrel::QtDialogService dialogs(fs);
-    const auto drivesIni = vistrel::fs::Environment::fromProcess().configHome / "vistrel" / "drives.ini";
-    if (!vistrel::libraryIsReachable(fs, dialogs, drivesIni)) return 1;
-    vistrel::frmVistrel window(values, fs, dialogs);
-    window.Form_Load();
-    window.showAndActivate();
+    vistrel::LogoProgram logo;
+    if (!vistrel::startLogo(logo)) return 1;
     return QApplication::exec();
 }

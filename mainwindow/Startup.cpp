@@ -1,0 +1,22 @@
+#include "mainwindow/Startup.h"
+
+#include <QApplication>
+
+#include "mainwindow/LibraryCheck.h"
+#include "platform/toolkit/ProgramStyle.h"
+
+namespace vistrel {
+
+bool startLogo(LogoProgram& logo) {
+    QApplication::setApplicationName(QStringLiteral("Vistrel"));
+    QApplication::setApplicationVersion(QStringLiteral("3.0"));
+    useProgramStyle();
+    const auto drivesIni = fs::Environment::fromProcess().configHome / "vistrel" / "drives.ini";
+    if (!libraryIsReachable(logo.fs, logo.dialogs, drivesIni)) return false;
+    logo.window = std::make_unique<frmVistrel>(logo.values, logo.fs, logo.dialogs);
+    logo.window->Form_Load();
+    logo.window->showAndActivate();
+    return true;
+}
+
+}  // namespace vistrel
