@@ -5,29 +5,15 @@
 // library, no pictures, no icons). Ends as soon as it has painted.
 
 #include <QApplication>
-#include <QEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeWidget>
 
+#include "bench/QuitOnPaint.h"
+
 namespace {
-
-class QuitOnPaint : public QObject {
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !quitting_) {
-            quitting_ = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool quitting_ = false;
-};
 
 void addItems(QMenu* menu, int count) {
     for (int i = 0; i < count; ++i) menu->addAction(QStringLiteral("Item %1").arg(i));
@@ -73,7 +59,7 @@ int main(int argc, char* argv[]) {
         }
     }
 
-    QuitOnPaint quitOnPaint;
+    vistrel::bench::QuitOnPaint quitOnPaint;
     client->installEventFilter(&quitOnPaint);
     window.show();
     return QApplication::exec();
