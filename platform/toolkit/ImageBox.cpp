@@ -21,8 +21,13 @@ void ImageBox::paintEvent(QPaintEvent* event) {
     if (picture_.isNull()) return;
     const QRect box = contentsRect();
     if (box.isEmpty()) return;
-    if (shown_.size() != box.size())
-        shown_ = QPixmap::fromImage(picture_.scaled(box.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    // Scaled for the screen's pixels, so that it stays sharp at any pixel ratio.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = box.size() * ratio;
+    if (shown_.size() != pixels) {
+        shown_ = QPixmap::fromImage(picture_.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        shown_.setDevicePixelRatio(ratio);
+    }
     QPainter(this).drawPixmap(box.topLeft(), shown_);
 }
 
