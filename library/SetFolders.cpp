@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <system_error>
 
 #include "library/Links.h"
@@ -102,6 +103,26 @@ fs::Result<std::vector<std::string>> groupSets(const fs::FileSystem& fs, const s
     return sets;
 }
 
+namespace {
+
+// The sets of a group that is to be emptied, or nothing when the group is a
+// link (never changed through) or cannot be listed; either is told in problems.
+std::optional<std::vector<std::string>> setsToHandle(const fs::FileSystem& fs, const std::string& folder,
+                                                     Problems& problems) {
+    if (isLink(fs, folder)) {
+        problems.push_back(linkLeftAlone(fs, folder));
+        return std::nullopt;
+    }
+    auto sets = groupSets(fs, folder);
+    if (!sets) {
+        problems.push_back(sets.error().message());
+        return std::nullopt;
+    }
+    return std::move(sets.value());
+}
+
+}  // namespace
+
 void deleteSetFolder(fs::FileSystem& fs, const std::string& folder, Problems& problems) {
     const std::string set = folderPath(folder);
     if (const std::string link = linkOnTheWay(fs, set); !link.empty()) {
@@ -118,16 +139,9 @@ void deleteSetFolder(fs::FileSystem& fs, const std::string& folder, Problems& pr
 
 void deleteGroupFolder(fs::FileSystem& fs, const std::string& group, Problems& problems) {
     const std::string folder = folderPath(group);
-    if (isLink(fs, folder)) {
-        problems.push_back(linkLeftAlone(fs, folder));
-        return;
-    }
-    auto sets = groupSets(fs, folder);
-    if (!sets) {
-        problems.push_back(sets.error().message());
-        return;
-    }
-    for (const std::string& name : sets.value()) {
+    const auto sets = setsToHandle(fs, folder, problems);
+    if (!sets) return;
+    for (const std::string& name : *sets) {
         const std::string set = folder + "\\" + name;
         if (isLink(fs, set)) {
             problems.push_back(linkLeftAlone(fs, set));
@@ -175,16 +189,9 @@ bool moveSetFolder(fs::FileSystem& fs, const std::string& from, const std::strin
 
 void dissolveGroup(fs::FileSystem& fs, const std::string& libraryRoot, const std::string& group, Problems& problems) {
     const std::string folder = folderPath(group);
-    if (isLink(fs, folder)) {
-        problems.push_back(linkLeftAlone(fs, folder));
-        return;
-    }
-    auto sets = groupSets(fs, folder);
-    if (!sets) {
-        problems.push_back(sets.error().message());
-        return;
-    }
-    for (const std::string& name : sets.value()) {
+    const auto sets = setsToHandle(fs, folder, problems);
+    if (!sets) return;
+    for (const std::string& name : *sets) {
         const std::string set = folder + "\\" + name;
         const std::string moved = libraryRoot + name;
         if (nameTaken(fs, moved)) {
