@@ -208,8 +208,8 @@ TEST_F(About, EachLinkOpensItsTargetAndShowsItsTooltip) {
 }
 
 TEST_F(About, BuiltTargetsAreDocumentsShippedWithTheProgram) {
-    // This test's source lies in tests/dialogs of the tree that also holds the documents.
-    const std::filesystem::path tree = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+    // The source tree holds the documents.
+    const std::filesystem::path tree = VISTREL_SOURCE_DIR;
     const AboutLinks links = aboutLinks(builtAboutTargets(), drive.fs(), values.LibraryRoot, tree / "build");
     const char* const endings[] = {"\\docs", "\\README.md", "\\docs\\screens.md", "\\docs\\finding-screens.md",
                                    "\\docs\\feedback.md"};

@@ -13,7 +13,7 @@ using namespace vistrel;
 
 namespace {
 
-const std::filesystem::path kCorpus = std::filesystem::path(__FILE__).parent_path() / "corpus";
+const std::filesystem::path kCorpus = std::filesystem::path(VISTREL_SOURCE_DIR) / "tests" / "fuzz" / "corpus";
 
 std::string readAll(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
