@@ -45,7 +45,7 @@ int scan(const stdfs::path& folder, Visit visit) {
 std::optional<std::string> findStoredName(const stdfs::path& folder, std::string_view name) {
     std::optional<std::string> found;
     scan(folder, [&](std::string_view stored, unsigned char) {
-        if (!sameName(stored, name)) return true;
+        if (!sameName(windowsName(stored), name)) return true;
         found = std::string(stored);
         return false;
     });
@@ -96,7 +96,7 @@ int forEachMatch(const stdfs::path& folder, std::string_view pattern,
         }
         if (errno != ENOENT) return errno;
         return scan(folder, [&](std::string_view name, unsigned char type) {
-            return !sameName(name, pattern) || visit(std::string(name), type);
+            return !sameName(windowsName(name), pattern) || visit(std::string(name), type);
         });
     }
     return scan(folder, [&](std::string_view name, unsigned char type) {

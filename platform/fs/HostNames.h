@@ -15,6 +15,8 @@ namespace vistrel::fs {
 
 // The name stored in folder that equals name without regard to (ASCII) case,
 // the first in the folder's own order; names holding '\' are never matched.
+// A name stored with trailing spaces or dots (made on the host) is matched
+// as Windows would see it, so that it stays reachable.
 std::optional<std::string> findStoredName(const std::filesystem::path& folder, std::string_view name);
 
 // base / parts, each part spelled as stored. When lastMayBeMissing, a last
@@ -25,7 +27,7 @@ int resolveBelow(const std::filesystem::path& base, const std::vector<std::strin
 
 // Calls visit(name, d_type) for every entry of folder that the name pattern
 // matches (see Pattern.h), in the folder's own order, without "." and "..";
-// a pattern without wildcards is one name matched without regard to case.
+// a pattern without wildcards is one name matched as findStoredName matches.
 // Stops when visit returns false. Returns 0 or the errno of opening folder.
 int forEachMatch(const std::filesystem::path& folder, std::string_view pattern,
                  const std::function<bool(const std::string& name, unsigned char type)>& visit);

@@ -16,6 +16,11 @@ bool sameName(std::string_view a, std::string_view b) {
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
 }
 
+std::string_view windowsName(std::string_view name) {
+    const std::size_t last = name.find_last_not_of(" .");
+    return last == std::string_view::npos ? std::string_view() : name.substr(0, last + 1);
+}
+
 std::optional<WinPath> parseWinPath(std::string_view text, std::string& reason) {
     if (text.empty()) {
         reason = "the path is empty";
@@ -49,8 +54,6 @@ std::optional<WinPath> parseWinPath(std::string_view text, std::string& reason) 
         if (stop == std::string_view::npos) stop = rest.size();
         std::string_view part = rest.substr(pos, stop - pos);
         pos = stop + 1;
-        // Empty parts come from doubled (or leading/trailing) backslashes: they act as one.
-        if (part.empty() || part == ".") continue;
         if (part == "..") {
             if (!path.parts.empty())
                 path.parts.pop_back();
@@ -59,6 +62,10 @@ std::optional<WinPath> parseWinPath(std::string_view text, std::string& reason) 
             // a rooted path never climbs above its drive root
             continue;
         }
+        if (part.find_first_of("*?") == std::string_view::npos) part = windowsName(part);
+        // Empty parts come from doubled (or leading/trailing) backslashes, "."
+        // and names of only spaces and dots: they act as one separator.
+        if (part.empty()) continue;
         path.parts.emplace_back(part);
     }
     return path;

@@ -1,7 +1,8 @@
 #pragma once
 // Windows path text taken apart: drive, anchor and components, with doubled
-// backslashes, "." and ".." already resolved. The one place that decides how
-// a Windows path reads; no file-system access.
+// backslashes, "." and ".." already resolved and each name trimmed as Windows
+// stores it. The one place that decides how a Windows path reads; no
+// file-system access.
 
 #include <optional>
 #include <string>
@@ -19,14 +20,21 @@ struct WinPath {
     };
     Anchor anchor = Anchor::Relative;
     char drive = 0;                  // 'A'..'Z' when the text names one
-    std::vector<std::string> parts;  // never "", "." or ".."
+    std::vector<std::string> parts;  // never "", "." or "..", no name ending in ' ' or '.'
     std::size_t ups = 0;             // ".." left over at the front of a relative path
     bool trailingSeparator = false;  // the text ended in a backslash
 };
 
 // Parses text; on failure returns nullopt and says why in reason. A '/' or a
 // NUL in a name is refused: the host cannot hold either inside a name.
+// Trailing spaces and dots are dropped from every name, as Windows drops
+// them ("Sun " and "Sun." are "Sun"); a name of nothing else counts as "."
+// and never climbs. A name pattern with '*' or '?' is left as given, since
+// "*." means names without an extension.
 std::optional<WinPath> parseWinPath(std::string_view text, std::string& reason);
+
+// name as Windows stores it: without trailing spaces and dots.
+std::string_view windowsName(std::string_view name);
 
 // ASCII letters compared without regard to case, everything else exactly.
 bool sameName(std::string_view a, std::string_view b);

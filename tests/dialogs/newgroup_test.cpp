@@ -112,6 +112,8 @@ TEST_F(NewGroup, ANameAlreadyInTheRootIsRefusedAndTheBoxEmptied) {
     const std::vector<Case> cases = {
         {"Sunsets", exists, ""},
         {"SUNSETS", exists, ""},
+        {"Sunsets ", exists, ""},
+        {"Sunsets. .", exists, ""},
         {"logo.ini", exists, ""},
         {"Originals", exists, ""},
         {"*", exists, ""},

@@ -234,6 +234,11 @@ TEST_F(NewSet, OkRefusesInTheOrderOfItsChecksAndKeepsTheDialogOpen) {
         {"Sunsets", {}, "", sunsetsFolder, {noScreen}, "", "select 0"},
         {"Sunsets", {0}, "", sunsetsFolder, {exists}, "", "name"},
         {"sunsets", {0}, "", sunsetsFolder, {exists}, "", "name"},
+        // Windows stores "Sunsets " and "Sunsets." as "Sunsets".
+        {"Sunsets ", {0}, "", sunsetsFolder, {exists}, "", "name"},
+        {"Sunsets. .", {0}, "Nature\\", [&](NewSet& t) { nature(t); sunsetsFolder(t); }, {exists}, "", "name"},
+        {"Sunsets ", {0}, "Nature\\", [](NewSet& t) { t.drive.group("Nature"); t.drive.folder(t.drive.lib("Nature/Sunsets")); },
+         {exists}, "", "name"},
         {"Sunsets", {0}, "", [](NewSet& t) { t.drive.file(t.drive.lib("Sunsets")); }, {exists}, "", "name"},
         {"Sunsets", {0}, "Nature\\", [&](NewSet& t) { nature(t); sunsetsFolder(t); }, {exists}, "", "name"},
         {"default", {0, 1, 2}, "", [](NewSet& t) { t.makeDefault(); }, {exists}, "", "name"},
@@ -301,8 +306,10 @@ TEST_F(NewSet, OkMakesTheSetWhereTheTargetSays) {
         // A set's key as target: the set goes to the root.
         {"Sunsets", {1, 2}, "Old\\", [](NewSet& t) { t.drive.folder(t.drive.lib("Old")); },
          {{"Old/", "folder"}, {"Sunsets/logow.sys", "501"}, {"Sunsets/logos.sys", "502"}}, "First"},
-        // Typed as is: no trimming.
-        {" Sunsets ", {2}, "", {}, {{" Sunsets /logos.sys", "502"}}, "First"},
+        // Typed as is: the dialog trims nothing, and the file system drops the
+        // trailing space (not the leading one), as Windows stores names.
+        {" Sunsets ", {2}, "", {}, {{" Sunsets/logos.sys", "502"}}, "First"},
+        {"Dusk.", {0}, "Nature\\", nature, {{"Nature/group.txt", "empty"}, {"Nature/Dusk/logo.sys", "500"}}, "Nature\\"},
         {"Default", {0, 1, 2}, "Default", {},
          {{"Default/logo.sys", "500"}, {"Default/logow.sys", "501"}, {"Default/logos.sys", "502"}}, "Default"},
         {"Default", {0, 1, 2}, "Default", oldDefault,

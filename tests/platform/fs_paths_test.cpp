@@ -45,6 +45,15 @@ TEST(WinPathParse, Table) {
         {"..\\..\\x", true, A::Relative, 0, {"x"}, 2, false},
         {"a\\..\\..\\b", true, A::Relative, 0, {"b"}, 1, false},
         {"d:set", true, A::DriveRelative, 'D', {"set"}, 0, false},
+        // Trailing spaces and dots are dropped from every name, as Windows drops them;
+        // a name of nothing else is the folder itself and never climbs.
+        {"C:\\Sun \\logo.sys. ", true, A::Absolute, 'C', {"Sun", "logo.sys"}, 0, false},
+        {"Sun.. \\", true, A::Relative, 0, {"Sun"}, 0, true},
+        {"C:\\a\\...\\ \\b", true, A::Absolute, 'C', {"a", "b"}, 0, false},
+        {"a\\.. \\b", true, A::Relative, 0, {"a", "b"}, 0, false},
+        {" Sun", true, A::Relative, 0, {" Sun"}, 0, false},
+        // A pattern keeps its dots: "*." lists names without an extension.
+        {"C:\\lib\\*.", true, A::Absolute, 'C', {"lib", "*."}, 0, false},
         {"C:\\a/b", false, A::Absolute, 0, {}, 0, false},
         {"a/b", false, A::Absolute, 0, {}, 0, false},
         {"", false, A::Absolute, 0, {}, 0, false},
@@ -72,6 +81,7 @@ protected:
     void SetUp() override {
         drive.file("lib/Set One/logo.sys");
         drive.file("lib/Group/Set/logow.sys");
+        drive.file("lib/Dusk. /logos.sys");  // made on the host, as Windows could not name it
         drive.folder("WINDOWS");
     }
     TempDrive drive;
@@ -88,9 +98,14 @@ TEST_F(HostPathTest, FindsStoredNamesWhateverTheCase) {
         {"C:\\Lib\\Group\\Set\\", "lib/Group/Set"},
         {"C:\\lib\\Group\\..\\.\\Set One", "lib/Set One"},
         {"C:\\..\\..\\windows", "WINDOWS"},
+        // Names compare as Windows stores them, without trailing spaces and dots.
+        {"C:\\lib\\Set One \\logo.sys.", "lib/Set One/logo.sys"},
+        {"C:\\lib\\dusk\\LOGOS.SYS", "lib/Dusk. /logos.sys"},
+        {"C:\\lib\\Dusk. \\logos.sys", "lib/Dusk. /logos.sys"},
         {"C:\\", ""},
         // the last name need not exist and keeps the spelling given
         {"C:\\LIB\\Group\\New.sys", "lib/Group/New.sys"},
+        {"C:\\LIB\\Group\\New . ", "lib/Group/New"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.windows);
