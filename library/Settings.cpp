@@ -22,20 +22,47 @@ std::string ReadIniValue(const fs::FileSystem& fs, const std::string& section, c
 
 fs::Status WriteIniValue(fs::FileSystem& fs, const std::string& section, const std::string& key,
                          const std::optional<std::string>& value, const std::string& file) {
-    if (value && value->find_first_of("\r\n") != std::string::npos)
-        return fs::Error{fs::ErrorCode::InvalidName, "write setting", file,
-                         "the value of " + key + " holds a line break"};
-    if (!fs.exists(file, fs::Filter::Normal)) {
-        if (auto made = fs.createEmpty(file); !made) return made;
+    return WriteIniValues(fs, section, {{key, value}}, file);
+}
+
+fs::Status WriteIniValues(fs::FileSystem& fs, const std::string& section, const std::vector<IniChange>& changes,
+                          const std::string& file) {
+    for (const IniChange& change : changes)
+        if (change.value && change.value->find_first_of("\r\n") != std::string::npos)
+            return fs::Error{fs::ErrorCode::InvalidName, "write setting", file,
+                             "the value of " + change.key + " holds a line break"};
+
+    // Asked of the file itself, not of a listing: a hidden or system file is
+    // one no listing shows, and it must be updated, never made afresh.
+    auto found = fs.attributes(file);
+    if (!found && found.error().code != fs::ErrorCode::NotFound) return found.error();
+    if (found && found->folder)
+        return fs::Error{fs::ErrorCode::AccessDenied, "write setting", file, "it is a folder"};
+
+    std::string text;
+    if (found) {
+        auto read = fs.readFile(file);
+        if (!read) return read.error();
+        text = *read;
     }
-    auto text = fs.readFile(file);
-    if (!text) return text.error();
-    std::optional<std::string_view> v;
-    if (value) v = *value;
-    // Removing a key that is not there changes nothing, and nothing is written.
-    std::string updated = fs::withProfileValue(*text, section, key, v);
-    if (updated == *text) return {};
-    return fs.writeFile(file, updated);
+    std::string updated = text;
+    for (const IniChange& change : changes) {
+        std::optional<std::string_view> v;
+        if (change.value) v = *change.value;
+        updated = fs::withProfileValue(updated, section, change.key, v);
+    }
+    // Removing keys that are not there changes nothing, and nothing is written;
+    // a missing file is still made, empty.
+    if (found && updated == text) return {};
+    if (!found || !found->readOnly) return fs.writeFile(file, updated);
+
+    // A read-only file is written all the same and stays read-only.
+    fs::Attributes writable = *found;
+    writable.readOnly = false;
+    if (auto lent = fs.setAttributes(file, writable); !lent) return lent;
+    fs::Status written = fs.writeFile(file, updated);
+    fs::Status restored = fs.setAttributes(file, *found);
+    return written ? restored : written;
 }
 
 std::string GetWindowsDir(const fs::FileSystem& fs) { return fs.windowsDirectory() + "\\"; }

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/fs/FileSystem.h"
 
@@ -16,9 +17,22 @@ std::string ReadIniValue(const fs::FileSystem& fs, const std::string& section, c
 
 // Stores key=value in section, creating the file and the section as needed;
 // a null value removes the key. A value holding a line break is refused, as
-// it would write a second key.
+// it would write a second key. A file that exists in any form (hidden,
+// system, read-only) is updated with its other lines and its attributes
+// kept; only a missing file is created.
 fs::Status WriteIniValue(fs::FileSystem& fs, const std::string& section, const std::string& key,
                          const std::optional<std::string>& value, const std::string& file);
+
+// One key to store (a value) or to remove (nullopt).
+struct IniChange {
+    std::string key;
+    std::optional<std::string> value;
+};
+
+// Several keys of section changed as one replacement of the file: all of
+// them are stored or, on a failure, none.
+fs::Status WriteIniValues(fs::FileSystem& fs, const std::string& section, const std::vector<IniChange>& changes,
+                          const std::string& file);
 
 // The folder of the waiting and shut-off screens, ending in a backslash.
 std::string GetWindowsDir(const fs::FileSystem& fs);

@@ -13,6 +13,7 @@
 
 #include "library/ProgramValues.h"
 #include "library/SetList.h"
+#include "library/Settings.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/shell/ShellLink.h"
 #include "platform/toolkit/Activation.h"
@@ -140,7 +141,8 @@ private:
     bool installScreen(int slot, const std::string& source);
     std::string randomizeShortcut() const;
     std::optional<unsigned> chooseCustomColour();
-    void saveSetting(const char* key, const std::optional<std::string>& value);
+    // Stores the keys of section "Colors" as one write; a failure is told once.
+    void saveSettings(const std::vector<IniChange>& changes);
     void connectHandlers();
 
     ProgramValues& values_;

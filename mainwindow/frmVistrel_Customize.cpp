@@ -22,8 +22,8 @@ std::optional<unsigned> frmVistrel::chooseCustomColour() {
     return chosen;
 }
 
-void frmVistrel::saveSetting(const char* key, const std::optional<std::string>& value) {
-    if (auto written = WriteIniValue(fs_, "Colors", key, value, values_.IniPath); !written)
+void frmVistrel::saveSettings(const std::vector<IniChange>& changes) {
+    if (auto written = WriteIniValues(fs_, "Colors", changes, values_.IniPath); !written)
         reportFailure(QStringLiteral("Your choice could not be kept for the next start; it lasts until Vistrel closes."),
                       written.error());
 }
@@ -34,8 +34,8 @@ void frmVistrel::mnuCustomizeColorsBackground_Click() {
     setBackgroundColour(*surface, *colour);
     picBackground->setPixmap(QPixmap());
     surface->update();
-    saveSetting("Image", std::nullopt);
-    saveSetting("Background", std::to_string(*colour));
+    // One replacement of the file: both keys or neither, and one message at most.
+    saveSettings({{"Image", std::nullopt}, {"Background", std::to_string(*colour)}});
 }
 
 void frmVistrel::mnuCustomizeColorsHeadings_Click() {
@@ -43,7 +43,7 @@ void frmVistrel::mnuCustomizeColorsHeadings_Click() {
     if (!colour) return;
     setTextColour(*lblNewSet, *colour);
     setTextColour(*lblCurSet, *colour);
-    saveSetting("Headings", std::to_string(*colour));
+    saveSettings({{"Headings", std::to_string(*colour)}});
 }
 
 void frmVistrel::mnuCustomizeColorsImageLabels_Click() {
@@ -53,7 +53,7 @@ void frmVistrel::mnuCustomizeColorsImageLabels_Click() {
         setTextColour(*lblCurLogos[slot], *colour);
         setTextColour(*lblNewLogos[slot], *colour);
     }
-    saveSetting("Labels", std::to_string(*colour));
+    saveSettings({{"Labels", std::to_string(*colour)}});
 }
 
 void frmVistrel::mnuCustomizeBackgroundImage_Click() {
@@ -75,8 +75,7 @@ void frmVistrel::mnuCustomizeBackgroundImage_Click() {
         return;
     }
     picBackground->setPixmap(picture);
-    saveSetting("Background", std::nullopt);
-    saveSetting("Image", path);
+    saveSettings({{"Background", std::nullopt}, {"Image", path}});
     surface->update();
 }
 

@@ -64,6 +64,56 @@ TEST(Settings, BackgroundAndImageExcludeEachOther) {
     EXPECT_EQ(TestDrive::read(drive.lib("logo.ini")), "[Colors]\nImage=C:\\pic.bmp\n");
 }
 
+TEST(Settings, AnExistingFileOfAnyKindIsUpdatedInPlace) {
+    const std::string before = "; mine\r\n[Colors]\r\nHeadings=255\r\nImage=C:\\x.gif\r\n[Other]\r\nkey=v\r\n";
+    struct Change {
+        std::string name;
+        std::vector<IniChange> changes;
+        std::string after;
+    };
+    const Change changes[] = {
+        {"a set", {{"Labels", "7"}},
+         "; mine\r\n[Colors]\r\nHeadings=255\r\nImage=C:\\x.gif\r\nLabels=7\r\n[Other]\r\nkey=v\r\n"},
+        {"a removal", {{"Image", std::nullopt}}, "; mine\r\n[Colors]\r\nHeadings=255\r\n[Other]\r\nkey=v\r\n"},
+        {"both at once", {{"Image", std::nullopt}, {"Background", "12"}},
+         "; mine\r\n[Colors]\r\nHeadings=255\r\nBackground=12\r\n[Other]\r\nkey=v\r\n"},
+    };
+    struct Kind {
+        std::string name;
+        fs::Attributes attributes;
+    };
+    const Kind kinds[] = {{"plain", {}},
+                          {"hidden", {.hidden = true}},
+                          {"system", {.system = true}},
+                          {"hidden system", {.hidden = true, .system = true}},
+                          {"read-only", {.readOnly = true}}};
+    for (const Kind& kind : kinds) {
+        for (const Change& change : changes) {
+            SCOPED_TRACE(kind.name + " file, " + change.name);
+            TestDrive drive;
+            drive.file(drive.lib("logo.ini"), before);
+            if (auto made = drive.fs().setAttributes(kIni, kind.attributes); !made)
+                GTEST_SKIP() << made.error().message();
+            ASSERT_TRUE(WriteIniValues(drive.fs(), "Colors", change.changes, kIni).ok());
+            EXPECT_EQ(TestDrive::read(drive.lib("logo.ini")), change.after);
+            auto kept = drive.fs().attributes(kIni);
+            ASSERT_TRUE(kept.ok());
+            EXPECT_EQ(kept->hidden, kind.attributes.hidden);
+            EXPECT_EQ(kept->system, kind.attributes.system);
+            EXPECT_EQ(kept->readOnly, kind.attributes.readOnly);
+        }
+    }
+}
+
+TEST(Settings, ChangesTogetherAreWrittenTogetherOrNotAtAll) {
+    TestDrive drive;
+    drive.file(drive.lib("logo.ini"), "[Colors]\nImage=C:\\x.gif\n");
+    // The second value cannot be stored: neither is.
+    auto refused = WriteIniValues(drive.fs(), "Colors", {{"Image", std::nullopt}, {"Background", "1\n"}}, kIni);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_EQ(TestDrive::read(drive.lib("logo.ini")), "[Colors]\nImage=C:\\x.gif\n");
+}
+
 TEST(Settings, LongValuesAreCutAndLineBreaksRefused) {
     TestDrive drive;
     const std::string long300(300, 'x');

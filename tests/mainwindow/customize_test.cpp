@@ -1,4 +1,5 @@
 #include "tests/fixtures/MainWindowFixture.h"
+#include "tests/fixtures/ReadOnlyFolder.h"
 
 using namespace vistrel;
 using namespace vistrel::testing;
@@ -86,6 +87,31 @@ TEST_F(Customize, BackgroundColourAndPictureExcludeEachOther) {
     window->mnuCustomizeColorsBackground_Click();
     EXPECT_TRUE(window->picBackground->pixmap().isNull());
     EXPECT_EQ(ini(), "[Colors]\nBackground=255\n");
+}
+
+TEST_F(Customize, BackgroundAndPictureAreKeptTogetherOrNotAtAll) {
+    const std::string bmp = picture("tile.bmp");
+    const std::string other = picture("other.bmp");
+    const std::string saved = "[Colors]\nImage=" + bmp + "\nHeadings=255\n";
+    drive.file(drive.lib("logo.ini"), saved);
+    start();
+    ReadOnlyFolder locked(drive.library());
+    if (!locked.ok()) GTEST_SKIP() << "cannot make a folder read-only here";
+
+    dialogs->answerColour(12345u);
+    window->mnuCustomizeColorsBackground_Click();
+    dialogs->answerFile(QString::fromStdString(other));
+    window->mnuCustomizeBackgroundImage_Click();
+
+    // Each command is told once, and the file keeps both keys as they were.
+    ASSERT_EQ(dialogs->messages.size(), 2u);
+    for (const MessageRequest& told : dialogs->messages) {
+        EXPECT_EQ(told.title, "Vistrel");
+        EXPECT_TRUE(told.text.startsWith("Your choice could not be kept for the next start; it lasts until Vistrel "
+                                         "closes.\n\nwrite C:\\Vistrel\\logo.ini: "))
+            << told.text.toStdString();
+    }
+    EXPECT_EQ(ini(), saved);
 }
 
 TEST_F(Customize, APictureThatCannotBeReadChangesNothingAndIsReported) {
