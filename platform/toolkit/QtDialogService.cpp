@@ -40,16 +40,24 @@ QStringList qtNameFilters(const QString& filter) {
     return filters;
 }
 
-std::optional<QString> QtDialogService::openFile(const FileOpenRequest& request) {
+void setUpFileDialog(QFileDialog& dialog, const FileOpenRequest& request, const fs::FileSystem& fs) {
     // Qt's dialog never changes the working directory, so the "leave the
     // current directory" flag needs nothing more.
-    QFileDialog dialog(QApplication::activeWindow(), request.title);
+    dialog.setWindowTitle(request.title);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode((request.flags & FileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // Our descriptions already name their patterns ("JPEG (*.jpg)"): Qt's
+    // own "(patterns)" after them would show every pattern twice.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(qtNameFilters(request.filter));
-    if (auto host = fs_.hostPath(request.initDir.toStdString()); host)
+    if (auto host = fs.hostPath(request.initDir.toStdString()); host)
         dialog.setDirectory(QString::fromStdString(host->string()));
     if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+}
+
+std::optional<QString> QtDialogService::openFile(const FileOpenRequest& request) {
+    QFileDialog dialog(QApplication::activeWindow());
+    setUpFileDialog(dialog, request, fs_);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     std::string windows = fs_.windowsPath(dialog.selectedFiles().first().toStdString());
     if (windows.empty()) return std::nullopt;

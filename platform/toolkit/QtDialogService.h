@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileDialog>
 #include <QPointer>
 #include <QWidget>
 
@@ -23,5 +24,9 @@ private:
 
 // "JPEG (*.jpg)|*.jpg|GIF (*.gif)|*.gif" as Qt's name filters.
 QStringList qtNameFilters(const QString& filter);
+
+// Sets up dialog as the request asks: title, start folder, file name and
+// filters, each filter shown by the description the request gives.
+void setUpFileDialog(QFileDialog& dialog, const FileOpenRequest& request, const fs::FileSystem& fs);
 
 }  // namespace vistrel
