@@ -17,6 +17,13 @@ QFont headingFont() {
     return font;
 }
 
+void useDesignColours(QWidget& form) {
+    // Set on the form, both roles reach every label and panel inside it, so
+    // a dark theme cannot put its light text on our grey.
+    setBackgroundColour(form, kDesignBackground);
+    setTextColour(form, kDesignText);
+}
+
 void setTextColour(QWidget& widget, unsigned colour) {
     QPalette palette = widget.palette();
     palette.setColor(QPalette::WindowText, colourFromNumber(colour));

@@ -15,6 +15,7 @@ frmNewGroup::frmNewGroup(ProgramValues& values, fs::FileSystem& fs, DialogServic
     setWindowTitle(QStringLiteral("New Logo Group"));
     setWindowIcon(programWindowIcon());
     setFont(classicDialogFont());
+    useDesignColours(*this);
     resize(twips(3225), twips(1785));
 
     lblLogoGroup = new QLabel(QStringLiteral("New Group Name"), this);

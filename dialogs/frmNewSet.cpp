@@ -18,8 +18,6 @@ namespace vistrel {
 
 namespace {
 
-constexpr unsigned kBlack = 0;
-
 QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
@@ -31,6 +29,7 @@ frmNewSet::frmNewSet(ProgramValues& values, fs::FileSystem& fs, DialogService& d
     setWindowTitle(QStringLiteral("New Logo Set"));
     setWindowIcon(programWindowIcon());
     setFont(classicDialogFont());
+    useDesignColours(*this);
     resize(twips(8265), twips(2490));
     buildControls();
     connectHandlers();
@@ -73,7 +72,6 @@ void frmNewSet::buildControls() {
         lblNewLogos[slot]->setAlignment(Qt::AlignHCenter);
         lblNewLogos[slot]->move(twipsPoint(captionLeft[slot], 2160));
         lblNewLogos[slot]->adjustSize();
-        setTextColour(*lblNewLogos[slot], kBlack);
     }
 
     picBackground = new QLabel(this);

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "assets/icons/IconArt.h"
+#include "dialogs/DialogLook.h"
 #include "platform/toolkit/Pictures.h"
 #include "platform/toolkit/Shell.h"
 #include "platform/toolkit/Twips.h"
@@ -98,6 +99,7 @@ frmQVAbout::frmQVAbout(const ProgramValues& values, const fs::FileSystem& fs, QW
                    Qt::MSWindowsFixedSizeDialogHint);
     setFont(makeFont("MS Sans Serif", 8.25, false, QFont::SansSerif));
     setFixedSize(twips(kClientWidth), twips(kClientHeight));
+    useDesignColours(*this);
     setMouseTracking(true);
 
     picIcon = makeLabel(this, "picIcon", QString(), twipsRect(240, 120, 540, 540));

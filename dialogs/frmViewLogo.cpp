@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "assets/icons/IconArt.h"
+#include "dialogs/DialogLook.h"
 #include "platform/toolkit/Twips.h"
 
 namespace vistrel {
@@ -19,6 +20,7 @@ frmViewLogo::frmViewLogo(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(twips(4785), twips(6000));
+    useDesignColours(*this);
     Form_Load();
 }
 

@@ -18,8 +18,6 @@ namespace vistrel {
 
 namespace {
 
-constexpr unsigned kDesignBackground = 0xC0C0C0;  // light grey
-
 QLabel* makeLabel(QWidget* parent, const QString& caption, int left, int top) {
     auto* label = new QLabel(caption, parent);
     label->move(twipsPoint(left, top));
@@ -41,6 +39,7 @@ frmVistrel::frmVistrel(ProgramValues& values, fs::FileSystem& fs, DialogService&
     setWindowTitle(QStringLiteral("Vistrel"));
     setWindowIcon(programWindowIcon());
     setFont(classicDialogFont());
+    useDesignColours(*this);
     // A fixed single border: no resizing, no maximize button.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
