@@ -4,24 +4,33 @@
 
 namespace vistrel {
 
+namespace {
+constexpr int kTwips = 15;
+}
+
+std::vector<QRect> tileRects(QSize form, QSize box) {
+    std::vector<QRect> tiles;
+    if (box.width() <= 0 || box.height() <= 0) return tiles;
+    const int columns = form.width() / box.width() + 1;
+    const int rows = form.height() / box.height() + 1;
+    for (int i = 0; i <= columns; ++i)
+        for (int j = 0; j <= rows; ++j)
+            tiles.emplace_back(i * box.width(), j * box.height(), box.width(), box.height() + 8);
+    return tiles;
+}
+
 void TileBackground(QWidget& form, QWidget& surface, const QPixmap& picture) {
-    if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0) return;
+    if (picture.isNull()) return;
     // All arithmetic in twips, as the window's outer size is measured.
-    constexpr int kTwips = 15;
-    const QRect outer = form.frameGeometry();
-    const int boxWidth = picture.width() * kTwips;
-    const int boxHeight = picture.height() * kTwips;
-    const int columns = outer.width() * kTwips / boxWidth + 1;
-    const int rows = outer.height() * kTwips / boxHeight + 1;
+    const QSize outer = form.frameGeometry().size() * kTwips;
+    const std::vector<QRect> tiles = tileRects(outer, picture.size() * kTwips);
 
     QPainter painter(&surface);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    for (int i = 0; i <= columns; ++i) {
-        for (int j = 0; j <= rows; ++j) {
-            QRectF target(double(i) * boxWidth / kTwips, double(j) * boxHeight / kTwips,
-                          double(boxWidth) / kTwips, double(boxHeight + 8) / kTwips);
-            painter.drawPixmap(target, picture, QRectF(picture.rect()));
-        }
+    for (const QRect& tile : tiles) {
+        const QRectF target(double(tile.x()) / kTwips, double(tile.y()) / kTwips, double(tile.width()) / kTwips,
+                            double(tile.height()) / kTwips);
+        painter.drawPixmap(target, picture, QRectF(picture.rect()));
     }
 }
 
