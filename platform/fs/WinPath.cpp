@@ -18,7 +18,7 @@ bool sameName(std::string_view a, std::string_view b) {
 
 std::string_view windowsName(std::string_view name) {
     const std::size_t last = name.find_last_not_of(" .");
-    return last == std::string_view::npos ? std::string_view() : name.substr(0, last + 1);
+    return last == std::string_view::npos ? name : name.substr(0, last + 1);
 }
 
 std::optional<WinPath> parseWinPath(std::string_view text, std::string& reason) {
@@ -62,10 +62,9 @@ std::optional<WinPath> parseWinPath(std::string_view text, std::string& reason) 
             // a rooted path never climbs above its drive root
             continue;
         }
+        // Empty parts come from doubled (or leading/trailing) backslashes: they act as one.
+        if (part.empty() || part == ".") continue;
         if (part.find_first_of("*?") == std::string_view::npos) part = windowsName(part);
-        // Empty parts come from doubled (or leading/trailing) backslashes, "."
-        // and names of only spaces and dots: they act as one separator.
-        if (part.empty()) continue;
         path.parts.emplace_back(part);
     }
     return path;

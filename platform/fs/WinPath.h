@@ -20,7 +20,7 @@ struct WinPath {
     };
     Anchor anchor = Anchor::Relative;
     char drive = 0;                  // 'A'..'Z' when the text names one
-    std::vector<std::string> parts;  // never "", "." or "..", no name ending in ' ' or '.'
+    std::vector<std::string> parts;  // never "", "." or ".."; see parseWinPath for trailing ' ' and '.'
     std::size_t ups = 0;             // ".." left over at the front of a relative path
     bool trailingSeparator = false;  // the text ended in a backslash
 };
@@ -28,12 +28,14 @@ struct WinPath {
 // Parses text; on failure returns nullopt and says why in reason. A '/' or a
 // NUL in a name is refused: the host cannot hold either inside a name.
 // Trailing spaces and dots are dropped from every name, as Windows drops
-// them ("Sun " and "Sun." are "Sun"); a name of nothing else counts as "."
-// and never climbs. A name pattern with '*' or '?' is left as given, since
-// "*." means names without an extension.
+// them ("Sun " and "Sun." are "Sun"). A name pattern with '*' or '?' is left
+// as given, since "*." means names without an extension, and so is a name of
+// nothing but spaces and dots, which Windows cannot store and the host can
+// (".. " is such a name and never climbs).
 std::optional<WinPath> parseWinPath(std::string_view text, std::string& reason);
 
-// name as Windows stores it: without trailing spaces and dots.
+// name as Windows stores it: without trailing spaces and dots, unless it
+// holds nothing else.
 std::string_view windowsName(std::string_view name);
 
 // ASCII letters compared without regard to case, everything else exactly.

@@ -45,13 +45,13 @@ TEST(WinPathParse, Table) {
         {"..\\..\\x", true, A::Relative, 0, {"x"}, 2, false},
         {"a\\..\\..\\b", true, A::Relative, 0, {"b"}, 1, false},
         {"d:set", true, A::DriveRelative, 'D', {"set"}, 0, false},
-        // Trailing spaces and dots are dropped from every name, as Windows drops them;
-        // a name of nothing else is the folder itself and never climbs.
+        // Trailing spaces and dots are dropped from every name, as Windows drops them,
+        // but for a name of nothing else: the host may hold it, and it never climbs.
         {"C:\\Sun \\logo.sys. ", true, A::Absolute, 'C', {"Sun", "logo.sys"}, 0, false},
         {"Sun.. \\", true, A::Relative, 0, {"Sun"}, 0, true},
-        {"C:\\a\\...\\ \\b", true, A::Absolute, 'C', {"a", "b"}, 0, false},
-        {"a\\.. \\b", true, A::Relative, 0, {"a", "b"}, 0, false},
         {" Sun", true, A::Relative, 0, {" Sun"}, 0, false},
+        {"C:\\a\\...\\ \\b", true, A::Absolute, 'C', {"a", "...", " ", "b"}, 0, false},
+        {"a\\.. \\b", true, A::Relative, 0, {"a", ".. ", "b"}, 0, false},
         // A pattern keeps its dots: "*." lists names without an extension.
         {"C:\\lib\\*.", true, A::Absolute, 'C', {"lib", "*."}, 0, false},
         {"C:\\a/b", false, A::Absolute, 0, {}, 0, false},
