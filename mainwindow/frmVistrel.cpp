@@ -101,6 +101,10 @@ void frmVistrel::buildControls() {
 
 void frmVistrel::buildMenus() {
     QMenuBar* bar = menuBar();
+    // Its captions are drawn in the button text colour: black on our grey, whatever the theme.
+    QPalette barPalette = bar->palette();
+    barPalette.setColor(QPalette::ButtonText, colourFromNumber(kDesignText));
+    bar->setPalette(barPalette);
     mnuLogo = bar->addMenu(QStringLiteral("&Vistrel"));
     mnuLogoNewSet = addItem(mnuLogo, "mnuLogoNewSet", QStringLiteral("&New Set..."));
     mnuLogoNewGroup = addItem(mnuLogo, "mnuLogoNewGroup", QStringLiteral("New &Group..."));

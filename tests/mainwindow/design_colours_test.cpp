@@ -2,6 +2,7 @@
 // text on light grey, with the saved colours of logo.ini still on top.
 
 #include <QMenuBar>
+#include <algorithm>
 
 #include "dialogs/frmMoveSet.h"
 #include "dialogs/frmNewGroup.h"
@@ -57,8 +58,13 @@ TEST_F(DesignColours, EveryWindowIsBlackOnGreyUnderADarkTheme) {
     start();
     EXPECT_EQ(notBlack(*window), std::vector<std::string>{});
     EXPECT_EQ(groundAt(*window->surface, {2, 2}), kGrey);
-    EXPECT_EQ(window->menuBar()->palette().color(QPalette::Window), kGrey);
-    EXPECT_EQ(window->menuBar()->palette().color(QPalette::WindowText), kBlack);
+    // The menu bar's captions are drawn dark on its grey.
+    const QImage bar = window->menuBar()->grab().toImage();
+    EXPECT_EQ(bar.pixelColor(1, 1), kGrey);
+    int darkest = 255;
+    for (int y = 0; y < bar.height(); ++y)
+        for (int x = 0; x < bar.width(); ++x) darkest = std::min(darkest, bar.pixelColor(x, y).lightness());
+    EXPECT_LT(darkest, 64);
 
     frmNewSet newSet(*values, drive.fs(), *dialogs);
     EXPECT_EQ(notBlack(newSet), std::vector<std::string>{});
