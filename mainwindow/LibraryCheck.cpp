@@ -13,4 +13,14 @@ bool libraryIsReachable(const fs::FileSystem& fs, DialogService& dialogs, const 
     return false;
 }
 
+bool enterLibrary(const fs::Result<std::filesystem::path>& folder, DialogService& dialogs) {
+    std::error_code ec;
+    if (folder) std::filesystem::current_path(*folder, ec);
+    if (folder && !ec) return true;
+    const QString path = QString::fromStdString(folder ? folder->string() : folder.error().path);
+    const QString reason = QString::fromStdString(folder ? ec.message() : folder.error().reason);
+    dialogs.message(failureMessage(QStringLiteral("Vistrel cannot open the library %1: %2.").arg(path, reason)));
+    return false;
+}
+
 }  // namespace vistrel

@@ -14,4 +14,9 @@ namespace vistrel {
 // user which folder and which drives.ini, and returns false.
 bool libraryIsReachable(const fs::FileSystem& fs, DialogService& dialogs, const std::filesystem::path& drivesIni);
 
+// Makes the library folder that the command line chose (a folder it named,
+// or Vistrel's own library, made on first use) the working directory. False,
+// with the user told why, when there is no such folder or it cannot be entered.
+bool enterLibrary(const fs::Result<std::filesystem::path>& folder, DialogService& dialogs);
+
 }  // namespace vistrel

@@ -9,7 +9,7 @@ namespace vistrel {
 
 bool startLogo(LogoProgram& logo) {
     QApplication::setApplicationName(QStringLiteral("Vistrel"));
-    QApplication::setApplicationVersion(QStringLiteral("3.0"));
+    QApplication::setApplicationVersion(QStringLiteral(VISTREL_VERSION));
     useProgramStyle();
     const auto drivesIni = fs::Environment::fromProcess().configHome / "vistrel" / "drives.ini";
     if (!libraryIsReachable(logo.fs, logo.dialogs, drivesIni)) return false;

@@ -1,13 +1,63 @@
-// logo: the Vistrel main program. Started in the library folder, which it
-// manages for as long as it runs.
+// logo: the Vistrel main program. Manages the library in the current
+// directory, or in the folder that --library or --default-library chooses,
+// for as long as it runs.
 
 #include <QApplication>
+#include <iostream>
 
+#include "mainwindow/LibraryCheck.h"
 #include "mainwindow/Startup.h"
+#include "platform/fs/LibraryFolder.h"
+#include "platform/shell/CommandLine.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: logo [--library DIR | --default-library] [Qt options]\n"
+    "Vistrel: keeps a library of the screens Windows 95 shows while it starts,\n"
+    "while it shuts down and when it is safe to switch off, and installs them.\n"
+    "Without an option the current directory is the library.\n"
+    "\n"
+    "      --library DIR      open the library in the folder DIR\n"
+    "      --default-library  open Vistrel's own library, ~/.local/share/vistrel/library\n"
+    "                         (made on first use), or the folder that\n"
+    "                         ~/.config/vistrel/drives.ini names under [Library] Folder\n"
+    "  -h, --help             show this help and exit\n"
+    "      --version          show the version and exit\n"
+    "\n"
+    "Qt's own options, such as -platform NAME or -style NAME, are passed on to Qt.\n";
+
+// What Qt's QApplication takes out of the arguments itself, with one dash or two.
+std::vector<vistrel::OptionSpec> logoOptions() {
+    std::vector<vistrel::OptionSpec> options = vistrel::standardOptions();
+    options.push_back({{"--library"}, true});
+    options.push_back({{"--default-library"}});
+    for (const std::string name : {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+                                   "geometry", "qwindowicon", "icon", "qwindowtitle", "title", "session", "display",
+                                   "name", "style", "stylesheet"})
+        options.push_back({{"-" + name, "--" + name}, true});
+    for (const std::string name : {"reverse", "widgetcount", "nograb", "dograb", "sync"})
+        options.push_back({{"-" + name, "--" + name}});
+    return options;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
+    using namespace vistrel;
+    // Answered before QApplication: no display is needed and nothing is touched.
+    CommandLine line = parseCommandLine(argc, argv, logoOptions());
+    if (line.error.empty() && line.has("--library") && line.has("--default-library"))
+        line.error = "--library and --default-library exclude each other";
+    if (auto status = standardAnswer(line, "logo", kUsage, std::cout, std::cerr)) return *status;
+
     QApplication app(argc, argv);
-    vistrel::LogoProgram logo;
-    if (!vistrel::startLogo(logo)) return 1;
+    LogoProgram logo;
+    if (auto folder = line.value("--library")) {
+        if (!enterLibrary(std::filesystem::path(*folder), logo.dialogs)) return 1;
+    } else if (line.has("--default-library")) {
+        if (!enterLibrary(fs::makeDefaultLibrary(fs::Environment::fromProcess()), logo.dialogs)) return 1;
+    }
+    if (!startLogo(logo)) return 1;
     return QApplication::exec();
 }

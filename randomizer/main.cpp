@@ -1,5 +1,6 @@
 // Randomizer: installs the screens of a random set of the library that is the
-// working directory. No arguments; prints nothing unless the run fails.
+// working directory. Prints nothing unless the run fails; takes no arguments
+// but --help and --version, and bad usage changes nothing.
 
 #include <exception>
 #include <filesystem>
@@ -9,10 +10,31 @@
 #include "library/ScreenSlots.h"
 #include "library/Settings.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/shell/CommandLine.h"
 #include "randomizer/RandomInstall.h"
 
-int main() {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: Randomizer [--help] [--version]\n"
+    "Installs the screens of a random set of the library that is the working\n"
+    "directory: logo.sys in the root of drive C:, logow.sys and logos.sys in the\n"
+    "Windows folder, as ~/.config/vistrel/drives.ini maps them. A screen the set\n"
+    "lacks comes from the Default set, or from the Originals when there is none.\n"
+    "\n"
+    "  -h, --help     show this help and exit\n"
+    "      --version  show the version and exit\n"
+    "\n"
+    "Exit status: 0 when the screens are installed; 1 when the run failed, with\n"
+    "one line on standard error that names the failure; 2 on bad usage.\n";
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
     using namespace vistrel;
+    // Answered before anything is read or made, so bad usage touches nothing.
+    const CommandLine line = parseCommandLine(argc, argv, standardOptions());
+    if (auto status = standardAnswer(line, "Randomizer", kUsage, std::cout, std::cerr)) return *status;
     try {
         fs::FileSystem fs = fs::FileSystem::fromEnvironment();
         const std::string current = fs.currentDirectory();

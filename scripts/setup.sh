@@ -1,8 +1,11 @@
 # Sourced by ./run and ./test: installs what the build needs, then builds.
 # Usage: vistrel_setup BUILD_DIR [extra cmake options...]
 
-VISTREL_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev
-                  fonts-liberation)
+VISTREL_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev libnotify-dev libgtest-dev
+                  libbenchmark-dev fonts-liberation)
+# Only `.ci/package` needs these: it builds the Debian package, checks it and
+# its desktop files, installs it and removes it again.
+VISTREL_PACKAGE_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream)
 # Only `./test --fuzz` needs these: libFuzzer comes with clang's runtime.
 VISTREL_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

@@ -3,10 +3,12 @@
 // working directory, as Windows does.
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/fs/FileSystem.h"
+#include "platform/shell/FailureNotifier.h"
 #include "platform/shell/ShellLink.h"
 
 namespace vistrel {
@@ -26,7 +28,15 @@ fs::Result<StartCommand> startCommand(const fs::FileSystem& fs, const ShellLink&
 std::vector<std::string> startupShortcuts(const fs::FileSystem& fs);
 
 // Starts command without a shell and waits for it; its exit status, or -1
-// with reason set when it could not be started.
-int runAndWait(const StartCommand& command, std::string& reason);
+// with reason set when it could not be started. What it writes to standard
+// error is collected in errorOutput.
+int runAndWait(const StartCommand& command, std::string& reason, std::string& errorOutput);
+
+// Starts each shortcut of the Startup folder in its working directory, one
+// after the other. A program's error output is passed on to err; each
+// shortcut that fails gets one line on err and a notification naming the
+// failure. Returns how many failed.
+int runStartupShortcuts(const fs::FileSystem& fs, const std::filesystem::path& programFolder, std::ostream& err,
+                        FailureNotifier& notifier);
 
 }  // namespace vistrel

@@ -1,44 +1,44 @@
 // vistrel-logon: run by the desktop's autostart at log-on; starts each
 // shortcut of Vistrel's Startup folder in its working directory, one after
-// the other. Prints one line per shortcut that failed and exits 1 then.
+// the other. Each shortcut that fails gets one line on standard error (the
+// journal) and a desktop notification; the exit status is 1 then.
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
+#include <iostream>
 
+#include "platform/notify/DesktopNotifier.h"
+#include "platform/shell/CommandLine.h"
 #include "platform/shell/LogonRunner.h"
 
-int main(int, char* argv[]) {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: vistrel-logon [--help] [--version]\n"
+    "Starts each shortcut of Vistrel's Windows Startup folder (by default\n"
+    "~/.config/vistrel/startup) in its working directory, one after the other,\n"
+    "as Windows does at log-on. The desktop runs it from the autostart entry\n"
+    "~/.config/autostart/vistrel-startup.desktop that Vistrel's Randomize Sets\n"
+    "switch makes. A shortcut that fails is reported on standard error and as a\n"
+    "desktop notification.\n"
+    "\n"
+    "  -h, --help     show this help and exit\n"
+    "      --version  show the version and exit\n"
+    "\n"
+    "Exit status: 0 when every shortcut ran and succeeded, 1 when one failed,\n"
+    "2 on bad usage.\n";
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
     using namespace vistrel;
+    const CommandLine line = parseCommandLine(argc, argv, standardOptions());
+    if (auto status = standardAnswer(line, "vistrel-logon", kUsage, std::cout, std::cerr)) return *status;
+
     std::error_code ec;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) self = std::filesystem::absolute(argv[0]);
-    const std::filesystem::path programFolder = self.parent_path();
 
     fs::FileSystem fs = fs::FileSystem::fromEnvironment();
-    int failures = 0;
-    for (const std::string& shortcut : startupShortcuts(fs)) {
-        auto text = fs.readFile(shortcut);
-        auto link = text ? parseShellLink(*text) : std::nullopt;
-        if (!link) {
-            std::fprintf(stderr, "vistrel-logon: %s: not a shortcut\n", shortcut.c_str());
-            ++failures;
-            continue;
-        }
-        auto command = startCommand(fs, *link, programFolder);
-        if (!command) {
-            std::fprintf(stderr, "vistrel-logon: %s: %s\n", shortcut.c_str(), command.error().message().c_str());
-            ++failures;
-            continue;
-        }
-        std::string reason;
-        int status = runAndWait(*command, reason);
-        if (status != 0) {
-            std::fprintf(stderr, "vistrel-logon: %s: %s\n", shortcut.c_str(),
-                         status < 0 ? reason.c_str() : ("exited with status " + std::to_string(status)).c_str());
-            ++failures;
-        }
-    }
-    return failures == 0 ? 0 : 1;
+    DesktopNotifier notifier;
+    return runStartupShortcuts(fs, self.parent_path(), std::cerr, notifier) == 0 ? 0 : 1;
 }

@@ -1,0 +1,89 @@
+#include "platform/shell/CommandLine.h"
+
+#include <algorithm>
+
+namespace vistrel {
+
+namespace {
+
+const OptionSpec* findOption(const std::vector<OptionSpec>& spec, std::string_view name) {
+    for (const OptionSpec& option : spec)
+        if (std::find(option.names.begin(), option.names.end(), name) != option.names.end()) return &option;
+    return nullptr;
+}
+
+}  // namespace
+
+bool CommandLine::has(std::string_view name) const {
+    return std::any_of(options.begin(), options.end(), [&](const auto& option) { return option.first == name; });
+}
+
+std::optional<std::string> CommandLine::value(std::string_view name) const {
+    for (auto it = options.rbegin(); it != options.rend(); ++it)
+        if (it->first == name) return it->second;
+    return std::nullopt;
+}
+
+CommandLine parseCommandLine(int argc, char* const argv[], const std::vector<OptionSpec>& spec) {
+    CommandLine line;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+            line.operands.emplace_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const std::size_t equals = argument.starts_with("--") ? argument.find('=') : std::string_view::npos;
+        const std::string_view name = argument.substr(0, equals);
+        const OptionSpec* option = findOption(spec, name);
+        if (!option) {
+            line.error = "unrecognized option '" + std::string(name) + "'";
+            return line;
+        }
+        std::string value;
+        if (equals != std::string_view::npos) {
+            if (!option->takesValue) {
+                line.error = "option '" + std::string(name) + "' takes no value";
+                return line;
+            }
+            value = argument.substr(equals + 1);
+        } else if (option->takesValue) {
+            if (i + 1 >= argc) {
+                line.error = "option '" + std::string(name) + "' needs a value";
+                return line;
+            }
+            value = argv[++i];
+        }
+        line.options.emplace_back(option->names.front(), std::move(value));
+    }
+    return line;
+}
+
+std::string versionLine(std::string_view program) { return std::string(program) + " (Vistrel) " VISTREL_VERSION; }
+
+std::vector<OptionSpec> standardOptions() { return {{{"--help", "-h"}}, {{"--version"}}}; }
+
+std::optional<int> standardAnswer(const CommandLine& line, std::string_view program, std::string_view usage,
+                                  std::ostream& out, std::ostream& err) {
+    std::string error = line.error;
+    if (error.empty() && !line.operands.empty()) error = "unexpected argument '" + line.operands.front() + "'";
+    if (!error.empty()) {
+        err << program << ": " << error << "\n" << usage;
+        return 2;
+    }
+    if (line.has("--help")) {
+        out << usage;
+        return 0;
+    }
+    if (line.has("--version")) {
+        out << versionLine(program) << '\n';
+        return 0;
+    }
+    return std::nullopt;
+}
+
+}  // namespace vistrel
