@@ -16,9 +16,8 @@ struct Canvas {
     QPixmap pixmap;
     qreal line;  // outline width in grid units
 
-    explicit Canvas(int size) : pixmap(size, size), line(kGrid / size * (size >= 48 ? 1.5 : 1.0)) {
-        pixmap.fill(Qt::transparent);
-    }
+    explicit Canvas(int size) : pixmap(size, size), line(lineFor(size)) { pixmap.fill(Qt::transparent); }
+    static qreal lineFor(int size) { return kGrid / size * (size >= 48 ? 1.5 : 1.0); }
 };
 
 void begin(QPainter& painter, int size) {
@@ -37,11 +36,18 @@ QPen outline(const QColor& colour, qreal width) {
 QPixmap programIcon(int size) {
     Canvas canvas(size);
     QPainter painter(&canvas.pixmap);
+    drawProgramIcon(painter, size);
+    return canvas.pixmap;
+}
+
+void drawProgramIcon(QPainter& painter, int size) {
+    painter.save();
     begin(painter, size);
+    const qreal line = Canvas::lineFor(size);
     const QColor edge(0x40, 0x44, 0x4c);
 
     // Stand and foot.
-    painter.setPen(outline(edge, canvas.line));
+    painter.setPen(outline(edge, line));
     painter.setBrush(QColor(0x9a, 0x9e, 0xa6));
     painter.drawRect(QRectF(20, 36, 8, 6));
     QLinearGradient footShade(0, 41, 0, 46);
@@ -78,7 +84,7 @@ QPixmap programIcon(int size) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0x30, 0xd0, 0x50));
     painter.drawEllipse(QPointF(40, 35.5), 1.3, 1.3);
-    return canvas.pixmap;
+    painter.restore();
 }
 
 QIcon programWindowIcon() {

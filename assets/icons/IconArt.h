@@ -2,12 +2,16 @@
 // Our own icon art, drawn with QPainter at the size asked for.
 
 #include <QIcon>
+#include <QPainter>
 #include <QPixmap>
 
 namespace vistrel {
 
 // A computer monitor whose screen shows overlapping coloured rectangles.
 QPixmap programIcon(int size);
+// The same drawn size x size from the painter's origin, on any paint device
+// (the installed icons are drawn this way, the scalable one as SVG).
+void drawProgramIcon(QPainter& painter, int size);
 
 // The program icon at 16, 32 and 48 pixels, for window title bars.
 QIcon programWindowIcon();
