@@ -27,7 +27,8 @@ constexpr const char* kUsage =
     "\n"
     "Qt's own options, such as -platform NAME or -style NAME, are passed on to Qt.\n";
 
-// What Qt's QApplication takes out of the arguments itself, with one dash or two.
+// Ours, and Qt's own, which QApplication takes out of the arguments itself
+// (with one dash or two).
 std::vector<vistrel::OptionSpec> logoOptions() {
     std::vector<vistrel::OptionSpec> options = vistrel::standardOptions();
     options.push_back({{"--library"}, true});
