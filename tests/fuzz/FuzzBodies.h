@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "library/ScreenCheck.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/fs/HostNames.h"
 #include "platform/fs/Mounts.h"
@@ -203,6 +205,30 @@ inline Finding mountsCase(std::string_view input, const std::filesystem::path& s
         if (covers && startsWithParts(found, fs::hostParts(mount.host))) return std::nullopt;
     }
     return shown(path) + " was found at " + shown(host->string()) + ", outside every mount that covers it";
+}
+
+// Input: the bytes of a file. The check reads the header alone: the whole
+// file and its head with the same size give the same answer. What it calls
+// showable is a 320 x 400 bitmap with 8 bits a pixel, and an animation starts
+// at an entry of the palette.
+inline Finding screenCheckCase(std::string_view input) {
+    const ScreenCheck whole = checkScreen(input, input.size());
+    const ScreenCheck head = checkScreen(input.substr(0, kScreenHeadBytes), input.size());
+    if (whole.problems != head.problems || whole.firstCycling != head.firstCycling)
+        return "the check read past the header of " + shown(input.substr(0, kScreenHeadBytes));
+    if (whole.firstCycling < 0 || whole.firstCycling > 255 || whole.cyclingEntries() < 0)
+        return "first cycling entry " + std::to_string(whole.firstCycling);
+    auto field = [&](std::size_t at) {
+        return std::uint8_t(input[at]) | std::uint32_t(std::uint8_t(input[at + 1])) << 8 |
+               std::uint32_t(std::uint8_t(input[at + 2])) << 16 | std::uint32_t(std::uint8_t(input[at + 3])) << 24;
+    };
+    if (whole.showable() && (input.size() < kScreenHeadBytes + 4 + 320 * 400 || input.substr(0, 2) != "BM" ||
+                             field(18) != 320 || field(22) != 400 || (field(28) & 0xffff) != 8 || field(30) != 0))
+        return "showable: " + shown(input.substr(0, kScreenHeadBytes));
+    // A head that claims more bytes than it has is taken too.
+    (void)checkScreen(input.substr(0, kScreenHeadBytes), UINT64_MAX);
+    (void)describeScreen(whole);
+    return std::nullopt;
 }
 
 }  // namespace vistrel::fuzz
