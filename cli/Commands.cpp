@@ -10,6 +10,8 @@ namespace {
 
 const Command kCommands[] = {
     {"check", "FILE...", "Tell whether Windows 95 can show each file as a screen", kCheckDetails, check},
+    {"convert", "IN OUT [--fit COLOUR | --fill] [--band HEIGHT]",
+     "Turn a picture into a screen Windows 95 can show", kConvertDetails, convert},
 };
 
 }  // namespace

@@ -148,8 +148,7 @@ void frmNewSet::cmdSelectLogos_Click(int index) {
 void frmNewSet::imgNewLogos_DblClick(int index) {
     if (!imgNewLogos[index]->showsPicture()) return;
     // Read again from the file: the viewer shows it as it is on disk now.
-    QImage picture = loadPictureOrReport(fs_, dialogs_, chosenFile(index));
-    showFullSize(picture, this);
+    showFullSize(loadScreenOrReport(fs_, dialogs_, chosenFile(index)), dialogs_, this);
 }
 
 void frmNewSet::refuse(const QString& message) {

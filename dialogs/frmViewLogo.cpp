@@ -1,18 +1,24 @@
 #include "dialogs/frmViewLogo.h"
 
+#include <QActionGroup>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 
 #include "assets/icons/IconArt.h"
 #include "dialogs/DialogLook.h"
+#include "dialogs/ReportedPicture.h"
+#include "imaging/PaletteAnimation.h"
 #include "platform/toolkit/Twips.h"
 
 namespace vistrel {
 
-frmViewLogo::frmViewLogo(QWidget* parent) : QDialog(parent) {
+frmViewLogo::frmViewLogo(ViewedScreen screen, DialogService& dialogs, QWidget* parent)
+    : QDialog(parent), screen_(std::move(screen)), dialogs_(dialogs) {
     setObjectName(QStringLiteral("frmViewLogo"));
     setWindowTitle(QStringLiteral("Vistrel 3.0"));
     setWindowIcon(programWindowIcon());
@@ -21,6 +27,11 @@ frmViewLogo::frmViewLogo(QWidget* parent) : QDialog(parent) {
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(twips(4785), twips(6000));
     useDesignColours(*this);
+    animation_.setInterval(kAnimationStepMs);
+    connect(&animation_, &QTimer::timeout, this, [this] {
+        ++step_;
+        update();
+    });
     Form_Load();
 }
 
@@ -32,17 +43,111 @@ void frmViewLogo::Form_Load() {
 
 void frmViewLogo::Form_DblClick() { accept(); }
 
+bool frmViewLogo::animated() const {
+    return screen_.check && screen_.check->animated() && screen_.picture.format() == QImage::Format_Indexed8;
+}
+
+QImage frmViewLogo::frame() const {
+    if (step_ == 0 || !animated()) return picture_.toImage();
+    QImage frame = screen_.picture;
+    frame.setColorTable(imaging::cycledPalette(frame.colorTable(), screen_.check->firstCycling, step_));
+    return frame;
+}
+
 void frmViewLogo::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
     if (picture_.isNull()) return;
-    // At the picture's own pixel size from the top left corner; the window clips the rest.
     QPainter painter(this);
-    painter.drawPixmap(QRect(QPoint(0, 0), picture_.size()), picture_);
+    // At the picture's own pixel size from the top left corner, the window
+    // clipping the rest; or stretched over the whole 4:3 display, as Windows
+    // shows its 320 x 400 screens.
+    const QRect target(QPoint(0, 0), windowsView_ ? kWindowsDisplay : picture_.size());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, windowsView_);
+    if (step_ != 0 && animated())
+        painter.drawImage(target, frame());
+    else
+        painter.drawPixmap(target, picture_);
 }
 
 void frmViewLogo::mouseDoubleClickEvent(QMouseEvent* event) {
     QDialog::mouseDoubleClickEvent(event);
     Form_DblClick();
+}
+
+std::unique_ptr<QMenu> frmViewLogo::makeContextMenu() {
+    auto menu = std::make_unique<QMenu>(this);
+    if (animated()) {
+        QAction* play = menu->addAction(QStringLiteral("Play Animation"), this, &frmViewLogo::mnuPlayAnimation_Click);
+        play->setCheckable(true);
+        play->setChecked(playing());
+        menu->addSeparator();
+    }
+    auto* views = new QActionGroup(menu.get());
+    QAction* windows =
+        menu->addAction(QStringLiteral("Show as Windows Shows It"), this, &frmViewLogo::mnuWindowsView_Click);
+    QAction* actual = menu->addAction(QStringLiteral("Actual Size"), this, &frmViewLogo::mnuActualSize_Click);
+    for (QAction* view : {windows, actual}) {
+        view->setCheckable(true);
+        views->addAction(view);
+    }
+    (windowsView_ ? windows : actual)->setChecked(true);
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("About This Screen"), this, &frmViewLogo::mnuAboutScreen_Click);
+    return menu;
+}
+
+void frmViewLogo::contextMenuEvent(QContextMenuEvent* event) {
+    if (picture_.isNull()) return;
+    makeContextMenu()->exec(event->globalPos());
+}
+
+void frmViewLogo::mnuPlayAnimation_Click() {
+    if (!animated()) return;
+    if (playing()) {
+        stopAnimation();
+    } else {
+        animation_.start();
+    }
+}
+
+void frmViewLogo::stopAnimation() {
+    animation_.stop();
+    step_ = 0;
+    update();
+}
+
+void frmViewLogo::resizeAroundCentre(QSize size) {
+    const QPoint centre = geometry().center();
+    setFixedSize(size);
+    QRect placed = geometry();
+    placed.moveCenter(centre);
+    move(pos() + placed.topLeft() - geometry().topLeft());
+    update();
+}
+
+void frmViewLogo::mnuWindowsView_Click() {
+    if (windowsView_) return;
+    windowsView_ = true;
+    resizeAroundCentre(kWindowsDisplay);
+}
+
+void frmViewLogo::mnuActualSize_Click() {
+    if (!windowsView_) return;
+    windowsView_ = false;
+    resizeAroundCentre(QSize(twips(4785), twips(6000)));
+}
+
+void frmViewLogo::mnuAboutScreen_Click() {
+    const std::string said = screen_.check ? describeScreen(*screen_.check) + "."
+                                           : "The file could not be checked: " + screen_.checkFailure;
+    dialogs_.message({QString::fromStdString(screen_.path + "\n\n" + said), QStringLiteral("About This Screen"),
+                      MessageButtons::OK, MessageIcon::Information});
+}
+
+void frmViewLogo::hideEvent(QHideEvent* event) {
+    // Closing the window ends the animation.
+    animation_.stop();
+    QDialog::hideEvent(event);
 }
 
 namespace {
@@ -67,18 +172,30 @@ void centreOnScreen(QDialog& viewer, QWidget* parent) {
 
 }  // namespace
 
-void showFullSize(const QImage& picture, Activatable& owner, QWidget* parent) {
-    if (picture.isNull()) return;
-    handOver(QPixmap::fromImage(picture));
-    frmViewLogo viewer(parent);
+ViewedScreen loadScreenOrReport(const fs::FileSystem& fs, DialogService& dialogs, const std::string& path) {
+    ViewedScreen screen{loadPictureOrReport(fs, dialogs, path), path, std::nullopt, {}};
+    if (screen.picture.isNull()) return screen;
+    const auto host = fs.hostPath(path);
+    const auto checked = host ? checkScreenFile(*host) : fs::Result<ScreenCheck>(host.error());
+    if (checked)
+        screen.check = *checked;
+    else
+        screen.checkFailure = checked.error().reason;
+    return screen;
+}
+
+void showFullSize(const ViewedScreen& screen, DialogService& dialogs, Activatable& owner, QWidget* parent) {
+    if (screen.picture.isNull()) return;
+    handOver(QPixmap::fromImage(screen.picture));
+    frmViewLogo viewer(screen, dialogs, parent);
     centreOnScreen(viewer, parent);
     showModal(viewer, owner);
 }
 
-void showFullSize(const QImage& picture, QWidget* parent) {
-    if (picture.isNull()) return;
-    handOver(QPixmap::fromImage(picture));
-    frmViewLogo viewer(parent);
+void showFullSize(const ViewedScreen& screen, DialogService& dialogs, QWidget* parent) {
+    if (screen.picture.isNull()) return;
+    handOver(QPixmap::fromImage(screen.picture));
+    frmViewLogo viewer(screen, dialogs, parent);
     centreOnScreen(viewer, parent);
     viewer.setModal(true);
     viewer.exec();

@@ -1,6 +1,5 @@
 // Double-clicking a preview shows its screen at full size.
 
-#include "dialogs/ReportedPicture.h"
 #include "dialogs/frmViewLogo.h"
 #include "mainwindow/frmVistrel.h"
 
@@ -9,14 +8,12 @@ namespace vistrel {
 void frmVistrel::imgCurLogos_DblClick(int index) {
     if (!imgCurLogos[index]->showsPicture()) return;
     // Read again from disk: the preview shows the screen as it was loaded.
-    QImage picture = loadPictureOrReport(fs_, dialogs_, values_.installPath(index));
-    showFullSize(picture, *this, this);
+    showFullSize(loadScreenOrReport(fs_, dialogs_, values_.installPath(index)), dialogs_, *this, this);
 }
 
 void frmVistrel::imgNewLogos_DblClick(int index) {
     if (!imgNewLogos[index]->showsPicture()) return;
-    QImage picture = loadPictureOrReport(fs_, dialogs_, values_.newPath(index));
-    showFullSize(picture, *this, this);
+    showFullSize(loadScreenOrReport(fs_, dialogs_, values_.newPath(index)), dialogs_, *this, this);
 }
 
 }  // namespace vistrel

@@ -32,7 +32,7 @@ std::uint32_t get(std::string_view bytes, std::size_t at, int size) {
 }  // namespace
 
 std::string writeBmp8(int width, int height, const Palette& palette,
-                      std::span<const std::uint8_t> pixels) {
+                      std::span<const std::uint8_t> pixels, int firstCycling) {
     if (width <= 0 || height <= 0)
         throw std::invalid_argument("BMP size must be positive");
     const auto w = static_cast<std::size_t>(width);
@@ -61,7 +61,7 @@ std::string writeBmp8(int width, int height, const Palette& palette,
     put32(out, 2835);  // 72 dpi, as pixels per metre
     put32(out, 2835);
     put32(out, 256);   // colours used
-    put32(out, 0);     // all colours important
+    put32(out, static_cast<std::uint32_t>(firstCycling));
 
     for (const Rgb& c : palette) {
         out += static_cast<char>(c.blue);

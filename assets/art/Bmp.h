@@ -21,10 +21,12 @@ struct Rgb {
 using Palette = std::array<Rgb, 256>;
 
 // The bytes of a bottom-up BMP file. `pixels` holds width * height palette
-// indices, row by row from the top. Throws std::invalid_argument when the sizes
-// do not fit together.
+// indices, row by row from the top. `firstCycling` goes in the "important
+// colours" field, which a start-up screen reads as the first palette entry of
+// its animation (0: none). Throws std::invalid_argument when the sizes do not
+// fit together.
 std::string writeBmp8(int width, int height, const Palette& palette,
-                      std::span<const std::uint8_t> pixels);
+                      std::span<const std::uint8_t> pixels, int firstCycling = 0);
 
 struct BmpHeader {
     int width = 0;

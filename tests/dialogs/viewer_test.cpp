@@ -1,3 +1,6 @@
+#include <QContextMenuEvent>
+#include <QElapsedTimer>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
 #include <memory>
@@ -5,6 +8,8 @@
 #include "assets/art/SampleScreen.h"
 #include "dialogs/frmNewSet.h"
 #include "dialogs/frmViewLogo.h"
+#include "imaging/PaletteAnimation.h"
+#include "tests/fixtures/ScreenBytes.h"
 #include "tests/fixtures/DialogFixture.h"
 
 using namespace vistrel;
@@ -44,7 +49,7 @@ TEST_F(Viewer, ShowsTheScreenUnscaledInAFixedCentredWindow) {
         Owner owner;
         QWidget parent;
         parent.show();
-        const bool opened = whileModal([&] { showFullSize(picture, owner, &parent); }, [&](QWidget& w) {
+        const bool opened = whileModal([&] { showFullSize(ViewedScreen{picture}, dialogs, owner, &parent); }, [&](QWidget& w) {
             auto* viewer = qobject_cast<frmViewLogo*>(&w);
             ASSERT_NE(viewer, nullptr);
             EXPECT_EQ(viewer->windowTitle(), "Vistrel 3.0");
@@ -78,7 +83,7 @@ TEST_F(Viewer, ADoubleClickClosesIt) {
     Owner owner;
     QWidget parent;
     bool stillOpen = true;
-    const bool opened = whileModal([&] { showFullSize(screenPicture(3, 320, 400), owner, &parent); },
+    const bool opened = whileModal([&] { showFullSize(ViewedScreen{screenPicture(3, 320, 400)}, dialogs, owner, &parent); },
                                    [&](QWidget& viewer) {
                                        doubleClick(viewer);
                                        stillOpen = viewer.isVisible();
@@ -92,7 +97,7 @@ TEST_F(Viewer, NoPictureOpensNothingAndLeavesTheClipboard) {
     QApplication::clipboard()->setText(QStringLiteral("the user's own text"));
     Owner owner;
     QWidget parent;
-    EXPECT_FALSE(whileModal([&] { showFullSize(QImage(), owner, &parent); }, [](QWidget&) {}));
+    EXPECT_FALSE(whileModal([&] { showFullSize(ViewedScreen{}, dialogs, owner, &parent); }, [](QWidget&) {}));
     EXPECT_EQ(owner.activations, 0);
     EXPECT_EQ(clipboardText(), "the user's own text");
 }
@@ -141,6 +146,135 @@ TEST_F(Viewer, ADoubleClickOnANewSetPreviewShowsTheChosenFileAsItIsNow) {
             EXPECT_EQ(clipboardText(), "the user's own text");
         }
     }
+}
+
+// A screen of two halves, red and blue, with its palette animation starting at
+// firstCycling; on C:\pics\<name>, read as the viewer gets it.
+ViewedScreen halves(Viewer& t, const std::string& name, int firstCycling) {
+    art::Palette palette{};
+    for (int i = 0; i < 256; ++i) palette[std::size_t(i)] = {std::uint8_t(i), 0, std::uint8_t(255 - i)};
+    palette[1] = {255, 0, 0};
+    palette[2] = {0, 0, 255};
+    std::vector<std::uint8_t> pixels(320 * 400);
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 320; ++x) pixels[std::size_t(y * 320 + x)] = y >= 380 ? std::uint8_t(236 + x % 20) : x < 160 ? 1 : 2;
+    t.drive.file(t.drive.drive() / "pics" / name, art::writeBmp8(320, 400, palette, pixels, firstCycling));
+    return loadScreenOrReport(t.drive.fs(), t.dialogs, "C:\\pics\\" + name);
+}
+
+QStringList menuItems(frmViewLogo& viewer) {
+    QStringList items;
+    const auto menu = viewer.makeContextMenu();
+    for (QAction* action : menu->actions())
+        items << (action->isSeparator() ? QStringLiteral("-") : action->text() + (action->isChecked() ? "*" : ""));
+    return items;
+}
+
+TEST_F(Viewer, ARightClickOffersTheScreenAsWindowsShowsIt) {
+    QWidget parent;
+    parent.show();
+    bool popped = false;
+    const bool opened = whileModal([&] { showFullSize(halves(*this, "plain.sys", 0), dialogs, &parent); },
+                                   [&](QWidget& w) {
+        auto& viewer = *qobject_cast<frmViewLogo*>(&w);
+        EXPECT_EQ(menuItems(viewer), QStringList({"Show as Windows Shows It", "Actual Size*", "-",
+                                                  "About This Screen"}));
+        // A right-click pops the menu up.
+        QTimer::singleShot(0, [&] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                popped = qobject_cast<QMenu*>(popup) != nullptr;
+                popup->close();
+            }
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), viewer.mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(&viewer, &event);
+
+        const QPoint centre = viewer.geometry().center();
+        viewer.mnuWindowsView_Click();
+        EXPECT_EQ(viewer.size(), QSize(640, 480));
+        EXPECT_EQ(viewer.minimumSize(), viewer.maximumSize());
+        EXPECT_LE((viewer.geometry().center() - centre).manhattanLength(), 1);
+        EXPECT_EQ(menuItems(viewer), QStringList({"Show as Windows Shows It*", "Actual Size", "-",
+                                                  "About This Screen"}));
+        // Each screen pixel is two pixels wide and 1.2 tall: the halves meet in the middle.
+        EXPECT_EQ(shownAt(viewer, {300, 200}), QColor(255, 0, 0));
+        EXPECT_EQ(shownAt(viewer, {340, 200}), QColor(0, 0, 255));
+        EXPECT_EQ(shownAt(viewer, {600, 440}), QColor(0, 0, 255));
+
+        viewer.mnuActualSize_Click();
+        EXPECT_EQ(viewer.size(), QSize(319, 400));
+        EXPECT_EQ(shownAt(viewer, {150, 200}), QColor(255, 0, 0));
+        EXPECT_EQ(shownAt(viewer, {170, 200}), QColor(0, 0, 255));
+
+        viewer.mnuAboutScreen_Click();
+    });
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(popped);
+    EXPECT_EQ(shown(), std::vector<std::string>{"About This Screen|C:\\pics\\plain.sys\n\n"
+                                                "Windows can show it; not animated."});
+    EXPECT_EQ(dialogs.messages.at(0).icon, MessageIcon::Information);
+}
+
+TEST_F(Viewer, PlaysThePaletteAnimationOfAnAnimatedScreenUntilItCloses) {
+    QWidget parent;
+    const ViewedScreen screen = halves(*this, "logo.sys", 236);
+    frmViewLogo* seen = nullptr;
+    whileModal([&] { showFullSize(screen, dialogs, &parent); }, [&](QWidget& w) {
+        auto& viewer = *qobject_cast<frmViewLogo*>(&w);
+        seen = &viewer;
+        EXPECT_EQ(menuItems(viewer), QStringList({"Play Animation", "-", "Show as Windows Shows It", "Actual Size*",
+                                                  "-", "About This Screen"}));
+        const QImage still = viewer.frame().convertToFormat(QImage::Format_RGB32);
+        viewer.mnuPlayAnimation_Click();
+        EXPECT_TRUE(viewer.playing());
+        EXPECT_EQ(menuItems(viewer).front(), "Play Animation*");
+        // Some steps on, the band shows the palette turned by that many steps; the picture above stays.
+        QElapsedTimer clock;
+        clock.start();
+        while (viewer.frame().convertToFormat(QImage::Format_RGB32) == still && clock.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        const QImage moved = viewer.frame();
+        int steps = 0;
+        while (steps < 20 && moved.colorTable() != imaging::cycledPalette(screen.picture.colorTable(), 236, steps))
+            ++steps;
+        EXPECT_GT(steps, 0);
+        EXPECT_LT(steps, 20);
+        EXPECT_EQ(moved.convertToFormat(QImage::Format_RGB32).copy(0, 0, 320, 380), still.copy(0, 0, 320, 380));
+        EXPECT_EQ(shownAt(viewer, {0, 390}), QColor(moved.pixel(0, 390)));
+
+        viewer.mnuAboutScreen_Click();
+        // A second click stops it and shows the screen as its file holds it.
+        viewer.mnuPlayAnimation_Click();
+        EXPECT_FALSE(viewer.playing());
+        EXPECT_EQ(viewer.frame().convertToFormat(QImage::Format_RGB32), still);
+        viewer.mnuPlayAnimation_Click();
+    });
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(shown(), std::vector<std::string>{"About This Screen|C:\\pics\\logo.sys\n\n"
+                                                "Windows can show it; animated, 20 palette entries cycle (236 to 255)."});
+}
+
+TEST_F(Viewer, TheAnimationStopsWhenTheWindowCloses) {
+    const ViewedScreen screen = halves(*this, "logo.sys", 236);
+    frmViewLogo viewer(screen, dialogs);
+    viewer.show();
+    viewer.mnuPlayAnimation_Click();
+    EXPECT_TRUE(viewer.playing());
+    viewer.close();
+    EXPECT_FALSE(viewer.playing());
+}
+
+TEST_F(Viewer, AboutThisScreenSaysWhyWindowsCannotShowAPicture) {
+    drive.folder(drive.drive() / "pics");
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(Qt::green);
+    photo.save(QString::fromStdString((drive.drive() / "pics" / "photo.png").string()), "PNG");
+    const ViewedScreen screen = loadScreenOrReport(drive.fs(), dialogs, "C:\\pics\\photo.png");
+    frmViewLogo viewer(screen, dialogs);
+    EXPECT_EQ(menuItems(viewer), QStringList({"Show as Windows Shows It", "Actual Size*", "-", "About This Screen"}));
+    viewer.mnuAboutScreen_Click();
+    EXPECT_EQ(shown(), std::vector<std::string>{"About This Screen|C:\\pics\\photo.png\n\n"
+                                                "Windows cannot show it: a PNG picture, not a Windows bitmap."});
 }
 
 }  // namespace
