@@ -78,7 +78,7 @@ TEST_F(DesignColours, EveryWindowIsBlackOnGreyUnderADarkTheme) {
     EXPECT_EQ(notBlack(moveSet), std::vector<std::string>{});
     EXPECT_EQ(groundAt(moveSet, {2, 2}), kGrey);
 
-    frmViewLogo viewer;
+    frmViewLogo viewer(ViewedScreen{}, *dialogs);
     EXPECT_EQ(groundAt(viewer, {2, 2}), kGrey);
 
     frmQVAbout about(*values, drive.fs());
