@@ -4,7 +4,8 @@
 
 #include "assets/icons/IconArt.h"
 #include "dialogs/DialogLook.h"
-#include "library/SetFolders.h"
+#include "dialogs/ShowFailure.h"
+#include "library/commands/MoveSet.h"
 #include "platform/toolkit/Twips.h"
 
 namespace vistrel {
@@ -93,18 +94,7 @@ void frmMoveSet::TreeView1_Click() {
 }
 
 QString frmMoveSet::refusal() const {
-    const std::string& key = values_.TargetGroup;
-    if (key == "Originals\\") return QStringLiteral("Your Originals set cannot be moved into a group.");
-    if (key == "Default\\" || key == "Default") return QStringLiteral("Your Default set cannot be moved into a group.");
-    if (key.empty() || key == "First" || key.back() != '\\')
-        return QStringLiteral("Click the set you want to move in the tree first.");
-    const std::string folder = values_.LibraryRoot + key;
-    auto attributes = fs_.attributes(folderPath(folder));
-    if (!attributes || !attributes->folder)
-        return QStringLiteral("The set %1 is no longer in the library.").arg(QString::fromStdString(folderPath(folder)));
-    if (fs_.exists(folder + "group.txt", fs::Filter::Normal))
-        return QStringLiteral("A group cannot be put into another group.");
-    return {};
+    return QString::fromStdString(moveSetRefusal(fs_, values_.LibraryRoot, values_.TargetGroup));
 }
 
 int frmMoveSet::exec() {
@@ -122,24 +112,12 @@ void frmMoveSet::cmdSelect_Click() {
         reject();
         return;
     }
-    // A set inside a group moves by its own folder name.
-    const std::string source = folderPath(values_.LibraryRoot + values_.TargetGroup);
-    const std::string name = source.substr(source.rfind('\\') + 1);
-    const std::string target = values_.LibraryRoot + chosenKey_ + name;
-    if (nameTaken(fs_, target)) {
-        dialogs_.message(failureMessage(QStringLiteral("The group %1 already holds a set or file named %2. "
-                                                       "Nothing was moved.")
-                                            .arg(QString::fromStdString(ChosenGroup), QString::fromStdString(name))));
+    if (const auto clash = moveSetNameClash(fs_, values_.LibraryRoot, values_.TargetGroup, chosenKey_)) {
+        showFailure(dialogs_, *clash);
         return;
     }
-    Problems problems;
-    const bool moved = moveSetFolder(fs_, source, target, problems);
-    if (!problems.empty()) {
-        QString text = moved ? QStringLiteral("The set was moved, but not completely.\n")
-                             : QStringLiteral("The set could not be moved.\n");
-        for (const std::string& line : problems) text += QStringLiteral("\n") + QString::fromStdString(line);
-        dialogs_.message(failureMessage(text));
-    }
+    if (const auto failure = moveSet(fs_, values_.LibraryRoot, values_.TargetGroup, chosenKey_))
+        showFailure(dialogs_, *failure);
     accept();
 }
 

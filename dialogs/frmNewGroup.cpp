@@ -2,8 +2,10 @@
 
 #include "assets/icons/IconArt.h"
 #include "dialogs/DialogLook.h"
-#include "dialogs/NewFolderName.h"
 #include "dialogs/SavedAppearance.h"
+#include "dialogs/ShowFailure.h"
+#include "library/commands/FolderName.h"
+#include "library/commands/NewGroup.h"
 #include "platform/toolkit/TileBackground.h"
 #include "platform/toolkit/Twips.h"
 
@@ -58,46 +60,22 @@ void frmNewGroup::paintEvent(QPaintEvent* event) {
 
 void frmNewGroup::txtGroupName_Change() { cmdOK->setEnabled(!txtGroupName->text().isEmpty()); }
 
-void frmNewGroup::reportFailure(const QString& what, const fs::Error& error) {
-    dialogs_.message(failureMessage(what + QStringLiteral("\n\n") + QString::fromStdString(error.message())));
-}
-
 void frmNewGroup::cmdOK_Click() {
     const std::string name = txtGroupName->text().toStdString();
-    if (name.empty()) return;
-    const QString title = QStringLiteral("Saving Screen Sets");
-
-    // A wildcard in the name matches as one, so "*" finds any entry.
-    if (fs_.exists(values_.LibraryRoot + name, fs::Filter::Folders)) {
-        dialogs_.message({QStringLiteral("That set name already exists."), title, MessageButtons::OK,
-                          MessageIcon::Information});
-        txtGroupName->clear();
+    const NewGroupCheck check = checkNewGroup(fs_, values_.LibraryRoot, name);
+    if (check == NewGroupCheck::Nothing) return;
+    if (check != NewGroupCheck::Ready) {
+        dialogs_.message({QString::fromStdString(newGroupRefusal(check)), QString::fromUtf8(kSavingScreenSets),
+                          MessageButtons::OK, MessageIcon::Information});
+        if (check == NewGroupCheck::NameTaken)
+            txtGroupName->clear();
+        else
+            txtGroupName->selectAll();
         txtGroupName->setFocus();
         return;
     }
-    if (!isPlainFolderName(name)) {
-        dialogs_.message({unusableNameText(QStringLiteral("group")), title, MessageButtons::OK, MessageIcon::Information});
-        txtGroupName->selectAll();
-        txtGroupName->setFocus();
-        return;
-    }
-
-    const std::string folder = values_.LibraryRoot + name;
-    if (auto made = fs_.makeFolder(folder); !made) {
-        reportFailure(QStringLiteral("The group %1 could not be made.").arg(QString::fromStdString(folder)), made.error());
-        return;
-    }
-    if (auto marked = fs_.createEmpty(folder + "\\group.txt"); !marked) {
-        // Without its marker the folder would show as an empty set: take it back.
-        QString details = QString::fromStdString(marked.error().message());
-        QString what = QStringLiteral("The group %1 could not be made").arg(QString::fromStdString(folder));
-        if (auto removed = fs_.removeFolder(folder); removed) {
-            what += QStringLiteral(".");
-        } else {
-            what += QStringLiteral("; its folder is left behind without its group.txt.");
-            details += QStringLiteral("\n") + QString::fromStdString(removed.error().message());
-        }
-        dialogs_.message(failureMessage(what + QStringLiteral("\n\n") + details));
+    if (const auto failure = makeNewGroup(fs_, values_.LibraryRoot, name)) {
+        showFailure(dialogs_, *failure);
         return;
     }
     accept();

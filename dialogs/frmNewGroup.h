@@ -35,8 +35,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void reportFailure(const QString& what, const fs::Error& error);
-
     ProgramValues& values_;
     fs::FileSystem& fs_;
     DialogService& dialogs_;

@@ -1,16 +1,13 @@
 #include "dialogs/frmNewSet.h"
 
-#include <algorithm>
-#include <optional>
-
 #include "assets/icons/IconArt.h"
 #include "dialogs/DialogLook.h"
-#include "dialogs/NewFolderName.h"
 #include "dialogs/ReportedPicture.h"
 #include "dialogs/SavedAppearance.h"
+#include "dialogs/ShowFailure.h"
 #include "dialogs/frmViewLogo.h"
-#include "library/Links.h"
 #include "library/ScreenSlots.h"
+#include "library/commands/NewSet.h"
 #include "platform/toolkit/TileBackground.h"
 #include "platform/toolkit/Twips.h"
 
@@ -106,8 +103,7 @@ void frmNewSet::Form_Load() {
 
     // A group keeps its key; the root, a set's key or nothing selected all mean the root.
     std::string& target = values_.TargetGroup;
-    if (target != "Default" && !fs_.exists(values_.LibraryRoot + target + "\\group.txt", fs::Filter::Normal))
-        target = "First";
+    target = newSetTarget(fs_, values_.LibraryRoot, target);
 
     if (target == "Default") {
         setWindowTitle(QStringLiteral("Create your Default Set"));
@@ -155,148 +151,37 @@ void frmNewSet::refuse(const QString& message) {
     dialogs_.message({message, QStringLiteral("Saving Screen Sets"), MessageButtons::OK, MessageIcon::Information});
 }
 
-void frmNewSet::reportFailure(const QString& what, const fs::Error& error) {
-    dialogs_.message(failureMessage(what + QStringLiteral("\n\n") + text(error.message())));
-}
-
 void frmNewSet::cmdOK_Click() {
     const std::string name = txtSetName->text().toStdString();
-    const auto filled = [](const ImageBox* preview) { return preview->showsPicture(); };
-    const bool anyFilled = std::any_of(imgNewLogos.begin(), imgNewLogos.end(), filled);
-    const bool allFilled = std::all_of(imgNewLogos.begin(), imgNewLogos.end(), filled);
-    const std::string& target = values_.TargetGroup;
-    const bool rootTarget = target == "First" || target.empty();
-    const auto refuseName = [this](const QString& message) {
-        refuse(message);
-        txtSetName->clear();
-        txtSetName->setFocus();
-    };
-
-    if (name.empty()) {
-        if (anyFilled) refuse(QStringLiteral("You must specify a filename."));
+    const ChosenScreens chosen{values_.ChosenLogoFile, values_.ChosenLogowFile, values_.ChosenLogosFile};
+    const NewSetPlan plan = planNewSet(fs_, values_.LibraryRoot, name, values_.TargetGroup, chosen);
+    if (plan.check != NewSetCheck::Ready) {
+        if (plan.check == NewSetCheck::Nothing) return;
+        refuse(text(newSetRefusal(plan.check)));
+        switch (plan.check) {
+            case NewSetCheck::NoScreen:
+                txtSetName->clear();
+                cmdSelectLogos[0]->setFocus();
+                break;
+            case NewSetCheck::NameTaken:
+                txtSetName->clear();
+                txtSetName->setFocus();
+                break;
+            case NewSetCheck::UnusableName:
+                txtSetName->selectAll();
+                txtSetName->setFocus();
+                break;
+            case NewSetCheck::NotAllThree:
+                cmdSelectLogos[0]->setFocus();
+                break;
+            default:
+                break;
+        }
         return;
     }
-
-    std::string folder;
-    bool mayExist = false;
-    if (name != "Default") {
-        if (!anyFilled) {
-            refuse(QStringLiteral("You must choose at least one screen to make a set."));
-            txtSetName->clear();
-            cmdSelectLogos[0]->setFocus();
-            return;
-        }
-        // The root is asked whatever the target; a wildcard in the name matches as one.
-        if (fs_.exists(values_.LibraryRoot + name, fs::Filter::Folders)) {
-            refuseName(QStringLiteral("That set name already exists."));
-            return;
-        }
-        if (!isPlainFolderName(name)) {
-            refuse(unusableNameText(QStringLiteral("set")));
-            txtSetName->selectAll();
-            txtSetName->setFocus();
-            return;
-        }
-        folder = rootTarget ? name : target == "Default" ? std::string("Default") : target + name;
-        // A set of that name inside the group is never merged into.
-        if (!rootTarget && fs_.exists(values_.LibraryRoot + folder, fs::Filter::Folders)) {
-            refuseName(QStringLiteral("That set name already exists."));
-            return;
-        }
-    } else {
-        if (!allFilled) {
-            refuse(QStringLiteral("You must have all three screens to create a Default set."));
-            cmdSelectLogos[0]->setFocus();
-            return;
-        }
-        // An existing Default set is replaced, not refused.
-        folder = rootTarget || target == "Default" ? std::string("Default") : target + "Default";
-        mayExist = true;
-    }
-
-    if (makeSet(folder, mayExist)) accept();
-}
-
-bool frmNewSet::makeSet(const std::string& folder, bool mayExist) {
-    // A chosen file that has gone since it was chosen stops everything before
-    // an existing set is touched.
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        const std::string& source = chosenFile(slot);
-        if (source.empty()) continue;
-        if (auto found = fs_.attributes(source); !found) {
-            reportFailure(QStringLiteral("The chosen screen %1 could not be found; nothing was made.").arg(text(source)),
-                          found.error());
-            return false;
-        }
-    }
-
-    const std::string folderPath = values_.LibraryRoot + folder;
-    // Nothing is written through a link: not into a linked group or set, not over a linked screen.
-    std::vector<std::string> written{folderPath};
-    for (const ScreenSlot& slot : kScreenSlots) written.push_back(folderPath + "\\" + std::string(slot.fileName));
-    for (const std::string& path : written) {
-        const std::string link = linkOnTheWay(fs_, path);
-        if (link.empty()) continue;
-        dialogs_.message(failureMessage(QStringLiteral("The set %1 could not be made.\n\n%2")
-                                            .arg(text(folderPath), text(linkLeftAlone(fs_, link)))));
-        return false;
-    }
-    bool madeFolder = false;
-    if (!mayExist || !fs_.exists(folderPath, fs::Filter::Folders)) {
-        if (auto made = fs_.makeFolder(folderPath); !made) {
-            reportFailure(QStringLiteral("The set %1 could not be made.").arg(text(folderPath)), made.error());
-            return false;
-        }
-        madeFolder = true;
-    }
-
-    std::vector<std::string> copied;
-    const std::optional<CopyFailure> failure = copyChosenFiles(folderPath, copied);
-    if (!failure) return true;
-
-    QString what = failure->source.empty()
-                       ? QStringLiteral("The screens could not be copied into %1").arg(text(folderPath))
-                       : QStringLiteral("The screen %1 could not be copied into %2")
-                             .arg(text(failure->source), text(folderPath));
-    QString details = text(failure->error.message());
-    if (madeFolder) {
-        // Take back the new folder, so that trying again finds no half-made set.
-        for (const std::string& name : copied) (void)fs_.remove(folderPath + "\\" + name);
-        if (auto removed = fs_.removeFolder(folderPath); removed) {
-            what += QStringLiteral("; nothing was made.");
-        } else {
-            what += QStringLiteral(", which is left incomplete.");
-            details += QStringLiteral("\n") + text(removed.error().message());
-        }
-    } else {
-        what += copied.empty() ? QStringLiteral("; nothing was changed.") : QStringLiteral(", which is left incomplete.");
-    }
-    dialogs_.message(failureMessage(what + QStringLiteral("\n\n") + details));
-    return false;
-}
-
-std::optional<frmNewSet::CopyFailure> frmNewSet::copyChosenFiles(const std::string& folderPath,
-                                                                 std::vector<std::string>& copied) {
-    std::optional<CopyFailure> failure;
-    // The copies are made from inside the set's folder; the library root is
-    // the current directory again afterwards, whatever happened.
-    if (auto entered = fs_.setCurrentDirectory(folderPath); !entered) {
-        failure = CopyFailure{"", entered.error()};
-    } else {
-        for (int slot = 0; slot < kSlotCount && !failure; ++slot) {
-            const std::string& source = chosenFile(slot);
-            if (source.empty()) continue;
-            const std::string target(kScreenSlots[slot].fileName);
-            if (auto done = fs_.copy(source, target); !done)
-                failure = CopyFailure{source, done.error()};
-            else
-                copied.push_back(target);
-        }
-    }
-    if (auto back = fs_.setCurrentDirectory(values_.LibraryRoot); !back)
-        reportFailure(QStringLiteral("The current folder could not be set back to %1.").arg(text(values_.LibraryRoot)),
-                      back.error());
-    return failure;
+    const NewSetResult result = makeNewSet(fs_, values_.LibraryRoot, plan, chosen);
+    showFailures(dialogs_, result.failures);
+    if (result.made) accept();
 }
 
 void frmNewSet::cmdCancel_Click() { reject(); }

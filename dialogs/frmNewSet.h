@@ -8,9 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <array>
-#include <optional>
-#include <string>
-#include <vector>
 
 #include "library/ProgramValues.h"
 #include "platform/fs/FileSystem.h"
@@ -52,17 +49,6 @@ private:
     std::string& chosenFile(int slot);
     // Shows one of the dialog's own refusals (title "Saving Screen Sets").
     void refuse(const QString& text);
-    void reportFailure(const QString& what, const fs::Error& error);
-    // Makes the set: folder (unless it is there), then the copies. On a
-    // failure tells the user, takes back what this attempt made, returns false.
-    bool makeSet(const std::string& folder, bool mayExist);
-    struct CopyFailure {
-        std::string source;  // "" when the folder could not be entered
-        fs::Error error;
-    };
-    // Copies each chosen file into the folder under its slot's name; names
-    // what it copied.
-    std::optional<CopyFailure> copyChosenFiles(const std::string& folderPath, std::vector<std::string>& copied);
 
     ProgramValues& values_;
     fs::FileSystem& fs_;

@@ -136,10 +136,6 @@ private:
     void Form_Paint();
     void reportFailure(const QString& what, const fs::Error& error);
     void fillPreviewSlot(int slot, bool ownScreen);
-    // Copies source over the slot's installed screen, or deletes that screen
-    // when source is "". Tells the user when the file system refuses.
-    bool installScreen(int slot, const std::string& source);
-    std::string randomizeShortcut() const;
     std::optional<unsigned> chooseCustomColour();
     // Stores the keys of section "Colors" as one write; a failure is told once.
     void saveSettings(const std::vector<IniChange>& changes);

@@ -3,8 +3,10 @@
 
 #include "dialogs/DialogLook.h"
 #include "dialogs/SavedAppearance.h"
+#include "dialogs/ShowFailure.h"
 #include "library/ScreenSlots.h"
 #include "library/Settings.h"
+#include "library/commands/Originals.h"
 #include "mainwindow/frmVistrel.h"
 #include "platform/toolkit/Pictures.h"
 
@@ -55,22 +57,10 @@ void frmVistrel::showInstalledScreens() {
 }
 
 void frmVistrel::captureOriginals() {
-    if (fs_.exists("Originals", fs::Filter::Folders)) return;
-    dialogs_.message({QStringLiteral("Your current screen settings will be saved as your original set."),
-                      QStringLiteral("Original Screen Settings"), MessageButtons::OK, MessageIcon::Information});
-
-    const std::string originals = values_.LibraryRoot + "Originals";
-    if (auto made = fs_.makeFolder(originals); !made) {
-        reportFailure(QStringLiteral("Your original screens could not be saved."), made.error());
-        return;
-    }
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        const std::string& installed = values_.installPath(slot);
-        if (!fs_.exists(installed, fs::Filter::Normal)) continue;
-        const std::string target = originals + "\\" + std::string(kScreenSlots[slot].fileName);
-        if (auto copied = fs_.copy(installed, target); !copied)
-            reportFailure(QStringLiteral("An original screen could not be saved."), copied.error());
-    }
+    if (hasOriginals(fs_, values_)) return;
+    dialogs_.message({QString::fromUtf8(kSaveOriginalsNotice), QStringLiteral("Original Screen Settings"),
+                      MessageButtons::OK, MessageIcon::Information});
+    showFailures(dialogs_, saveOriginals(fs_, values_));
 }
 
 }  // namespace vistrel

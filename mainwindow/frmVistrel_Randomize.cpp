@@ -1,31 +1,25 @@
 // The "Randomize Sets" switch: the Startup shortcut to Randomizer is its only state.
 
+#include "dialogs/ShowFailure.h"
+#include "library/commands/RandomizeSwitch.h"
 #include "mainwindow/frmVistrel.h"
 
 namespace vistrel {
 
-std::string frmVistrel::randomizeShortcut() const {
-    return values_.WinDir + "start menu\\programs\\startup\\Shufflewick.lnk";
-}
-
 void frmVistrel::mnuLogoRandomize_Click() {
-    const std::string shortcut = randomizeShortcut();
     if (!mnuLogoRandomize->isChecked()) {
-        if (fs_.exists(shortcut, fs::Filter::Normal)) return;
-        auto made = fCreateShellLink(fs_, logonSetup, "\\Startup", "Shufflewick", values_.LibraryRoot + "Randomizer.exe", "");
-        if (!made) {
-            // The mark shows the switch on only when the shortcut is really there.
-            reportFailure(QStringLiteral("Random sets at log-on could not be switched on."), made.error());
+        if (randomizeIsOn(fs_, values_)) return;
+        // The mark shows the switch on only when the shortcut is really there.
+        if (const auto failure = switchRandomizeOn(fs_, logonSetup, values_)) {
+            showFailure(dialogs_, *failure);
             return;
         }
         mnuLogoRandomize->setChecked(true);
         return;
     }
-    if (fs_.exists(shortcut, fs::Filter::Normal)) {
-        if (auto removed = fs_.remove(shortcut); !removed) {
-            reportFailure(QStringLiteral("Random sets at log-on could not be switched off."), removed.error());
-            return;
-        }
+    if (const auto failure = switchRandomizeOff(fs_, values_)) {
+        showFailure(dialogs_, *failure);
+        return;
     }
     mnuLogoRandomize->setChecked(false);
 }

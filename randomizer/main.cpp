@@ -9,9 +9,9 @@
 #include "library/ProgramValues.h"
 #include "library/ScreenSlots.h"
 #include "library/Settings.h"
+#include "library/commands/RandomInstall.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/shell/CommandLine.h"
-#include "randomizer/RandomInstall.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ int main(int argc, char* argv[]) {
         values.CurLogowPath = values.WinDir + std::string(kScreenSlots[1].fileName);
         values.CurLogosPath = values.WinDir + std::string(kScreenSlots[2].fileName);
 
-        if (auto failure = randomizer::RandomInstall(fs, values, randomizer::clockSeededDraw())) {
+        if (auto failure = RandomInstall(fs, values, clockSeededDraw())) {
             std::cerr << "Randomizer: " << *failure << '\n';
             return 1;
         }

@@ -1,6 +1,10 @@
 #include "platform/shell/ShellLink.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "platform/fs/ProfileFormat.h"
 
@@ -64,42 +68,68 @@ std::string autostartEntryText(const std::filesystem::path& runner) {
            "X-GNOME-Autostart-enabled=true\n";
 }
 
+namespace {
+
+fs::Error entryError(const std::filesystem::path& entry, const std::string& reason) {
+    return fs::Error{fs::ErrorCode::IoError, "write autostart entry", entry.string(), reason};
+}
+
+// Writes the autostart entry through a temporary file and a rename, so that
+// an old entry stays whole when the new one cannot be written. The host's own
+// words say why not.
+fs::Status writeAutostartEntry(const LogonSetup& logon) {
+    std::error_code ec;
+    std::filesystem::create_directories(logon.autostartFolder, ec);  // a failure shows in the open below
+    const std::filesystem::path entry = logon.autostartFolder / kAutostartEntry;
+    const std::filesystem::path temporary = logon.autostartFolder / (std::string(kAutostartEntry) + ".new");
+    const std::string text = autostartEntryText(logon.runner);
+
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return entryError(entry, std::strerror(errno));
+    std::size_t written = 0;
+    int failed = 0;
+    while (written < text.size() && !failed) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno != EINTR) failed = errno;
+        if (n > 0) written += std::size_t(n);
+    }
+    if (::close(fd) != 0 && !failed) failed = errno;
+    if (!failed && ::rename(temporary.c_str(), entry.c_str()) != 0) failed = errno;
+    if (failed) {
+        std::filesystem::remove(temporary, ec);
+        return entryError(entry, std::strerror(failed));
+    }
+    return {};
+}
+
+}  // namespace
+
 fs::Status fCreateShellLink(fs::FileSystem& fs, const LogonSetup& logon, const std::string& folder,
                             const std::string& title, const std::string& target, const std::string& arguments) {
     for (const std::string& text : {folder, title, target, arguments})
         if (text.find_first_of("\r\n") != std::string::npos)
             return fs::Error{fs::ErrorCode::InvalidName, "make shortcut", title, "a value holds a line break"};
 
+    // The autostart entry comes first, so that a shortcut is never left that
+    // nothing starts at log-on. One entry serves every shortcut; it is
+    // rewritten each time so that it names the runner of the program that
+    // made the shortcut.
+    const std::filesystem::path entry = logon.autostartFolder / kAutostartEntry;
+    std::error_code ec;
+    const bool hadEntry = std::filesystem::exists(entry, ec);
+    if (auto written = writeAutostartEntry(logon); !written) return written;
+
     const std::string programs = fs.windowsDirectory() + "\\Start Menu\\Programs";
     const std::string linkFolder = programs + folder;
+    const std::string link = linkFolder + "\\" + title + ".lnk";
     // The Startup folder is usually a mount of its own, which no listing of
     // its Windows parent shows; making it tells whether it is there.
-    if (auto made = fs.makeFolder(linkFolder); !made && made.error().code != fs::ErrorCode::Exists) return made;
-    const std::string link = linkFolder + "\\" + title + ".lnk";
-    if (auto written = fs.writeFile(link, shellLinkText({target, arguments, folderOf(target)})); !written)
-        return written;
-
-    // One autostart entry serves every shortcut; rewritten each time so that
-    // it names the runner of the program that made the shortcut.
-    std::error_code ec;
-    std::filesystem::create_directories(logon.autostartFolder, ec);
-    const std::filesystem::path entry = logon.autostartFolder / kAutostartEntry;
-    const std::filesystem::path temporary = logon.autostartFolder / (std::string(kAutostartEntry) + ".new");
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << autostartEntryText(logon.runner);
-        out.flush();
-        if (!out) {
-            std::filesystem::remove(temporary, ec);
-            return fs::Error{fs::ErrorCode::IoError, "write autostart entry", entry.string(), "cannot write the file"};
-        }
-    }
-    std::filesystem::rename(temporary, entry, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        return fs::Error{fs::ErrorCode::IoError, "write autostart entry", entry.string(), ec.message()};
-    }
-    return {};
+    fs::Status made = fs.makeFolder(linkFolder);
+    if (!made && made.error().code == fs::ErrorCode::Exists) made = {};
+    if (made) made = fs.writeFile(link, shellLinkText({target, arguments, folderOf(target)}));
+    // Without its shortcut a new entry would start nothing: it goes again.
+    if (!made && !hadEntry) std::filesystem::remove(entry, ec);
+    return made;
 }
 
 }  // namespace vistrel

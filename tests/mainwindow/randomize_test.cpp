@@ -1,6 +1,7 @@
 #include "platform/fs/ProfileFormat.h"
 #include "tests/fixtures/MainWindowFixture.h"
 #include "tests/fixtures/Programs.h"
+#include "tests/fixtures/ReadOnlyFolder.h"
 
 using namespace vistrel;
 using namespace vistrel::testing;
@@ -51,16 +52,57 @@ TEST_F(Randomize, TheMarkDecidesWhatAClickDoes) {
     EXPECT_TRUE(dialogs->messages.empty());
 }
 
-TEST_F(Randomize, AShortcutThatCannotBeMadeLeavesTheSwitchOff) {
+TEST_F(Randomize, SwitchingOnIsAllOrNothing) {
+    // Either part failing leaves neither the shortcut nor a new autostart
+    // entry, the switch off, and the host's reason in the message.
+    const struct {
+        const char* name;
+        std::filesystem::path blocked;  // a file where this folder should be
+        std::string reason;
+    } cases[] = {
+        {"the shortcut cannot be made", "startup", "write C:\\WINDOWS\\Start Menu\\Programs\\Startup\\Shufflewick.lnk: "},
+        {"the autostart entry cannot be written", "autostart", "write autostart entry "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(drive.root() / "startup");
+        std::filesystem::remove_all(drive.root() / "autostart");
+        drive.folder(drive.lib("Originals"));
+        drive.file(drive.root() / c.blocked);
+        start();
+        window->mnuLogoRandomize->trigger();
+
+        EXPECT_FALSE(window->mnuLogoRandomize->isChecked());
+        EXPECT_FALSE(std::filesystem::is_regular_file(shortcut()));
+        EXPECT_FALSE(std::filesystem::is_regular_file(autostart()));
+        ASSERT_EQ(dialogs->messages.size(), 1u);
+        const std::string text = dialogs->messages[0].text.toStdString();
+        EXPECT_TRUE(text.starts_with("Random sets at log-on could not be switched on.\n\n" + c.reason)) << text;
+        EXPECT_TRUE(text.ends_with(": Not a directory")) << text;
+        // The next click tries again: nothing was left behind that reads as on.
+        window->Form_Activate();
+        EXPECT_FALSE(window->mnuLogoRandomize->isChecked());
+    }
+}
+
+TEST_F(Randomize, AShortcutThatCannotBeDeletedLeavesTheSwitchOn) {
     drive.folder(drive.lib("Originals"));
-    std::filesystem::remove_all(drive.root() / "startup");
-    drive.file(drive.root() / "startup");  // a file where the Startup folder should be
     start();
     window->mnuLogoRandomize->trigger();
-    EXPECT_FALSE(window->mnuLogoRandomize->isChecked());
+    ASSERT_TRUE(window->mnuLogoRandomize->isChecked());
+    {
+        ReadOnlyFolder locked(drive.root() / "startup");
+        if (!locked.ok()) GTEST_SKIP() << "cannot make a folder read-only here";
+        window->mnuLogoRandomize->trigger();
+    }
+    EXPECT_TRUE(window->mnuLogoRandomize->isChecked());
+    EXPECT_TRUE(std::filesystem::is_regular_file(shortcut()));
     ASSERT_EQ(dialogs->messages.size(), 1u);
-    EXPECT_TRUE(dialogs->messages[0].text.startsWith("Random sets at log-on could not be switched on.\n\n"))
-        << dialogs->messages[0].text.toStdString();
+    const std::string text = dialogs->messages[0].text.toStdString();
+    EXPECT_TRUE(text.starts_with("Random sets at log-on could not be switched off.\n\n"
+                                 "delete C:\\WINDOWS\\start menu\\programs\\startup\\Shufflewick.lnk: "))
+        << text;
+    EXPECT_FALSE(text.ends_with("Success")) << text;
 }
 
 TEST_F(Randomize, LoggingOnRunsRandomizerInTheLibrary) {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <functional>
 
-#include "randomizer/RandomInstall.h"
+#include "library/commands/RandomInstall.h"
 #include "tests/fixtures/Programs.h"
 #include "tests/fixtures/TestDrive.h"
 
@@ -65,7 +65,7 @@ TEST(Randomizer, PositionCoversEveryEntryAndNeverPassesTheLast) {
         {32767, kJustBelowOne, 32767},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(randomizer::pickPosition(c.count, c.r), c.position) << c.count << " entries, r = " << c.r;
+        EXPECT_EQ(pickPosition(c.count, c.r), c.position) << c.count << " entries, r = " << c.r;
 }
 
 TEST(Randomizer, InstallsTheChosenEntryAndFillsWhatItLacks) {
@@ -142,7 +142,7 @@ TEST(Randomizer, InstallsTheChosenEntryAndFillsWhatItLacks) {
         c.library(drive);
 
         ProgramValues values = randomizerValues();
-        const auto failure = randomizer::RandomInstall(drive.fs(), values, [&] { return c.r; });
+        const auto failure = RandomInstall(drive.fs(), values, [&] { return c.r; });
         EXPECT_EQ(failure.value_or("no failure"), c.failure ? c.failure : "no failure") << c.label;
         expectInstalled(drive, c.expected, c.label);
     }
@@ -155,7 +155,7 @@ TEST(Randomizer, LibraryTooLargeToListInstallsNothing) {
     installOldScreens(drive);
 
     ProgramValues values = randomizerValues();
-    EXPECT_EQ(randomizer::RandomInstall(drive.fs(), values, [] { return 0.0f; }, 3),
+    EXPECT_EQ(RandomInstall(drive.fs(), values, [] { return 0.0f; }, 3),
               "the library C:\\Vistrel\\ holds 4 sets and groups, more than the 3 it can pick from; nothing was installed");
     expectInstalled(drive, {kInstalled, kInstalled, kInstalled}, "overflow");
 }

@@ -1,4 +1,4 @@
-#include "randomizer/RandomInstall.h"
+#include "library/commands/RandomInstall.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,7 +8,7 @@
 
 #include "library/ScreenSlots.h"
 
-namespace vistrel::randomizer {
+namespace vistrel {
 
 int pickPosition(int count, float r) {
     // Worked in single precision, count * r + 1 can round up to count + 1 for
@@ -26,7 +26,7 @@ std::function<float()> clockSeededDraw() {
 }
 
 std::optional<std::string> RandomInstall(fs::FileSystem& fs, ProgramValues& values, const std::function<float()>& draw,
-                                         int limit) {
+                                         int limit, std::string* picked) {
     const ScanResult scan = ScanSetList(fs, values, limit);
     if (scan.leftOut > 0)
         return "the library " + values.LibraryRoot + " holds " + std::to_string(values.SetCount + scan.leftOut) +
@@ -34,8 +34,9 @@ std::optional<std::string> RandomInstall(fs::FileSystem& fs, ProgramValues& valu
 
     const float r = draw();
     // A top-level entry already ends in a backslash; the doubled one reads as one.
-    const std::string chosen =
-        values.SetCount > 0 ? values.LibraryRoot + values.SetList[pickPosition(values.SetCount, r) - 1] + "\\" : "";
+    const std::string entry = values.SetCount > 0 ? values.SetList[pickPosition(values.SetCount, r) - 1] : "";
+    const std::string chosen = entry.empty() ? "" : values.LibraryRoot + entry + "\\";
+    if (picked) *picked = entry;
 
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const std::string name(kScreenSlots[slot].fileName);
@@ -53,4 +54,4 @@ std::optional<std::string> RandomInstall(fs::FileSystem& fs, ProgramValues& valu
     return std::nullopt;
 }
 
-}  // namespace vistrel::randomizer
+}  // namespace vistrel

@@ -4,7 +4,7 @@
 // sub-folder or another drive, act as a wildcard in later lookups, or that
 // Windows cannot hold, is refused before anything is made.
 
-#include <QString>
+#include <string>
 #include <string_view>
 
 namespace vistrel {
@@ -14,6 +14,12 @@ namespace vistrel {
 bool isPlainFolderName(std::string_view name);
 
 // The refusal shown for such a name; kind is "set" or "group".
-QString unusableNameText(const QString& kind);
+std::string unusableNameText(std::string_view kind);
+
+// The title of every refusal of the New Set and New Group dialogs.
+inline constexpr const char* kSavingScreenSets = "Saving Screen Sets";
+
+// Refused by both: an entry of that name is in the library root already.
+inline constexpr const char* kNameExists = "That set name already exists.";
 
 }  // namespace vistrel

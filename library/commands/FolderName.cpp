@@ -1,4 +1,4 @@
-#include "dialogs/NewFolderName.h"
+#include "library/commands/FolderName.h"
 
 namespace vistrel {
 
@@ -11,10 +11,10 @@ bool isPlainFolderName(std::string_view name) {
     return true;
 }
 
-QString unusableNameText(const QString& kind) {
-    return QStringLiteral("A %1 name cannot be \".\" or \"..\", and cannot contain a control character "
-                          "or any of these characters: \\ / : * ? \" < > |")
-        .arg(kind);
+std::string unusableNameText(std::string_view kind) {
+    return "A " + std::string(kind) +
+           " name cannot be \".\" or \"..\", and cannot contain a control character "
+           "or any of these characters: \\ / : * ? \" < > |";
 }
 
 }  // namespace vistrel

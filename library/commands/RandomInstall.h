@@ -11,7 +11,7 @@
 #include "library/SetList.h"
 #include "platform/fs/FileSystem.h"
 
-namespace vistrel::randomizer {
+namespace vistrel {
 
 // The 1-based position that r in [0, 1) picks among count entries (count >= 1).
 int pickPosition(int count, float r);
@@ -24,7 +24,8 @@ std::function<float()> clockSeededDraw();
 // Returns the one line that says why the run stopped, nothing on success. A
 // library too large to list stops the run before anything is copied; a failed
 // copy keeps the slots copied before it and leaves the later ones alone.
+// picked, when given, receives the entry chosen ("" for none).
 std::optional<std::string> RandomInstall(fs::FileSystem& fs, ProgramValues& values, const std::function<float()>& draw,
-                                         int limit = kMaxSetCount);
+                                         int limit = kMaxSetCount, std::string* picked = nullptr);
 
-}  // namespace vistrel::randomizer
+}  // namespace vistrel

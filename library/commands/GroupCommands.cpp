@@ -1,0 +1,28 @@
+#include "library/commands/GroupCommands.h"
+
+#include "library/SetFolders.h"
+
+namespace vistrel {
+
+namespace {
+
+std::optional<Failure> told(const std::string& heading, Problems problems) {
+    if (problems.empty()) return std::nullopt;
+    return Failure{heading, std::move(problems)};
+}
+
+}  // namespace
+
+std::optional<Failure> deleteGroup(fs::FileSystem& fs, const std::string& libraryRoot, const std::string& key) {
+    Problems problems;
+    deleteGroupFolder(fs, libraryRoot + key, problems);
+    return told("The group could not be deleted completely.", std::move(problems));
+}
+
+std::optional<Failure> removeGroup(fs::FileSystem& fs, const std::string& libraryRoot, const std::string& key) {
+    Problems problems;
+    dissolveGroup(fs, libraryRoot, libraryRoot + key, problems);
+    return told("The group could not be removed completely.", std::move(problems));
+}
+
+}  // namespace vistrel
