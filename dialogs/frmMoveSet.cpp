@@ -47,10 +47,9 @@ frmMoveSet::frmMoveSet(ProgramValues& values, fs::FileSystem& fs, DialogService&
     heading.setStyleHint(QFont::Serif);
     lblMoveSet->setFont(heading);
 
-    TreeView1 = new QTreeWidget(this);
+    TreeView1 = new NodeTree(this);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setGeometry(twipsRect(120, 480, 2655, 2175));
-    TreeView1->setHeaderHidden(true);
     TreeView1->setIconSize(QSize(16, 16));
 
     cmdSelect = new QPushButton(QStringLiteral("Select"), this);
@@ -60,9 +59,8 @@ frmMoveSet::frmMoveSet(ProgramValues& values, fs::FileSystem& fs, DialogService&
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setGeometry(twipsRect(1560, 2760, 1215, 375));
 
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { TreeView1_Click(); });
-    // Moving through the tree with the keys chooses a node as a click does.
-    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { TreeView1_Click(); });
+    // A click, or a key that moves the highlight, chooses the node.
+    connect(TreeView1, &NodeTree::nodeChosen, this, &frmMoveSet::TreeView1_Click);
     connect(cmdSelect, &QPushButton::clicked, this, &frmMoveSet::cmdSelect_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmMoveSet::cmdCancel_Click);
 
@@ -71,12 +69,13 @@ frmMoveSet::frmMoveSet(ProgramValues& values, fs::FileSystem& fs, DialogService&
 
 void frmMoveSet::Form_Load() {
     cmdSelect->setEnabled(false);
-    TreeView1->setRootIsDecorated(true);
     TreeView1->clear();
     QTreeWidgetItem* root = makeNode("First", "Vistrel Groups", programIcon(16));
     const QPixmap groupPicture = groupIcon(16);
     for (const std::string& entry : values_.SetList) {
-        if (entry.empty() || entry.back() != '\\') continue;
+        // The groups that the last rebuild's scan found, in list order; only
+        // their markers are looked up again, in case one has gone since.
+        if (!values_.SetGroups.count(entry)) continue;
         if (!fs_.exists(values_.LibraryRoot + entry + "group.txt", fs::Filter::Normal)) continue;
         root->addChild(makeNode(entry, entry.substr(0, entry.size() - 1), groupPicture));
     }
