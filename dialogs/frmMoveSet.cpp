@@ -46,10 +46,9 @@ frmMoveSet::frmMoveSet(ProgramValues& values, fs::FileSystem& fs, DialogService&
     heading.setStyleHint(QFont::Serif);
     lblMoveSet->setFont(heading);
 
-    TreeView1 = new QTreeWidget(this);
+    TreeView1 = new NodeTree(this);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setGeometry(twipsRect(120, 480, 2655, 2175));
-    TreeView1->setHeaderHidden(true);
     TreeView1->setIconSize(QSize(16, 16));
 
     cmdSelect = new QPushButton(QStringLiteral("Select"), this);
@@ -59,9 +58,8 @@ frmMoveSet::frmMoveSet(ProgramValues& values, fs::FileSystem& fs, DialogService&
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setGeometry(twipsRect(1560, 2760, 1215, 375));
 
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { TreeView1_Click(); });
-    // Moving through the tree with the keys chooses a node as a click does.
-    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { TreeView1_Click(); });
+    // A click, or a key that moves the highlight, chooses the node.
+    connect(TreeView1, &NodeTree::nodeChosen, this, &frmMoveSet::TreeView1_Click);
     connect(cmdSelect, &QPushButton::clicked, this, &frmMoveSet::cmdSelect_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmMoveSet::cmdCancel_Click);
 

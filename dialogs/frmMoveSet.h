@@ -5,11 +5,11 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeWidget>
 
 #include "library/ProgramValues.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/toolkit/DialogService.h"
+#include "platform/toolkit/NodeTree.h"
 
 namespace vistrel {
 
@@ -27,7 +27,7 @@ public:
     void cmdCancel_Click();
 
     QLabel* lblMoveSet = nullptr;
-    QTreeWidget* TreeView1 = nullptr;
+    NodeTree* TreeView1 = nullptr;
     QPushButton* cmdSelect = nullptr;
     QPushButton* cmdCancel = nullptr;
 

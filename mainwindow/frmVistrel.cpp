@@ -59,10 +59,9 @@ void frmVistrel::buildControls() {
     surface->installEventFilter(this);
     setCentralWidget(surface);
 
-    TreeView1 = new QTreeWidget(surface);
+    TreeView1 = new NodeTree(surface);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setGeometry(twipsRect(120, 120, 3735, 4815));
-    TreeView1->setHeaderHidden(true);
     TreeView1->setIconSize(QSize(16, 16));
 
     picBackground = new QLabel(surface);
@@ -149,7 +148,7 @@ void frmVistrel::buildMenus() {
 
 void frmVistrel::connectHandlers() {
     connect(mnuLogoExit, &QAction::triggered, this, &frmVistrel::mnuLogoExit_Click);
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { TreeView1_NodeClick(); });
+    connect(TreeView1, &NodeTree::nodeChosen, this, &frmVistrel::TreeView1_NodeClick);
     TreeView1->viewport()->installEventFilter(this);
     for (int slot = 0; slot < kSlotCount; ++slot) {
         connect(imgNewLogos[slot], &ImageBox::mouseMoved, this, [this, slot] { imgNewLogos_MouseMove(slot); });

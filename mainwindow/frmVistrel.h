@@ -8,7 +8,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <array>
 
 #include "library/ProgramValues.h"
@@ -19,6 +18,7 @@
 #include "platform/toolkit/Activation.h"
 #include "platform/toolkit/DialogService.h"
 #include "platform/toolkit/ImageBox.h"
+#include "platform/toolkit/NodeTree.h"
 
 namespace vistrel {
 
@@ -76,7 +76,7 @@ public:
 
     // Controls, by the names the rest of the program knows them by.
     QWidget* surface = nullptr;  // the client area
-    QTreeWidget* TreeView1 = nullptr;
+    NodeTree* TreeView1 = nullptr;
     QLabel* picBackground = nullptr;
     QLabel* lblNewSet = nullptr;
     QLabel* lblCurSet = nullptr;

@@ -99,6 +99,8 @@ void frmVistrel::mnuLogoDelGroup_Click() {
             }
         }
         SelectedKey = "";
+        // Nothing is selected, so nothing is highlighted either.
+        TreeView1->clearCurrent();
         return;
     }
     // Some of it stayed: the tree shows what is really there.

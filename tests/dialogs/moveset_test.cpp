@@ -112,6 +112,29 @@ TEST_F(MoveSet, SelectNeedsAGroupAndDoesNothingOnTheRoot) {
     EXPECT_TRUE(dialogs->messages.empty());
 }
 
+TEST_F(MoveSet, KeysChooseTheHighlightedGroup) {
+    makeOriginals();
+    drive.group("G");
+    drive.group("H");
+    makeSet("Sun", {0, 1, 2});
+    start();
+    click("Sun\\");
+    auto dialog = open();
+    dialog->show();
+
+    press(dialog->TreeView1, Qt::Key_Home);
+    press(dialog->TreeView1, Qt::Key_Right);  // opens the root
+    EXPECT_EQ(dialog->ChosenGroup, "Vistrel Groups");
+    EXPECT_FALSE(dialog->cmdSelect->isEnabled());
+    press(dialog->TreeView1, Qt::Key_End);
+    EXPECT_EQ(dialog->ChosenGroup, "H");
+    press(dialog->TreeView1, Qt::Key_Up);
+    EXPECT_EQ(dialog->ChosenGroup, "G");
+    EXPECT_EQ(dialog->TreeView1->selectedItems().value(0)->text(0), "G");
+    dialog->cmdSelect->click();
+    EXPECT_EQ(screensIn("G/Sun"), (Seeds{100, 101, 102}));
+}
+
 TEST_F(MoveSet, MovingIntoAGroup) {
     struct Case {
         const char* name;

@@ -69,6 +69,69 @@ TEST_F(Selection, FallBackScreens) {
     }
 }
 
+TEST_F(Selection, KeysMoveTheSelectionAndTheCommandsActOnTheHighlightedNode) {
+    makeOriginals();
+    installAll();
+    drive.group("Holiday");
+    makeSet("Holiday/Beach", {0, 1, 2});
+    makeScreens("Mountains", {0, 1, 2}, 500);
+    makeSet("Night Sky", {0, 1, 2});
+    start();
+    click("Mountains\\");
+    press(Qt::Key_Down);
+    EXPECT_EQ(highlighted(), "Night Sky\\");
+    EXPECT_EQ(window->SelectedKey, "Night Sky\\");
+    EXPECT_EQ(values->TargetGroup, "Night Sky\\");
+    EXPECT_EQ(previews(), (std::vector<int>{100, 101, 102}));
+    window->cmdSetCur_Click();
+    EXPECT_EQ(installedOnDisk(), (std::vector<int>{100, 101, 102}));
+
+    struct Step {
+        int key;
+        QString text;
+        std::string selected;
+        Lines menu;
+    };
+    const Lines setMenu{"&New Set", "New &Group...", "&Add To Group...", "-", "&Delete Set"};
+    const Lines groupMenu{"&New Set in Holiday", "New &Group...", "-", "Delete Group", "Remove Group"};
+    const std::vector<Step> steps = {
+        {Qt::Key_Home, {}, "First", {"&New Set", "New &Group..."}},
+        {Qt::Key_End, {}, "Originals\\", setMenu},
+        {Qt::Key_Up, {}, "Night Sky\\", setMenu},
+        {Qt::Key_PageUp, {}, "First", {"&New Set", "New &Group..."}},
+        {Qt::Key_H, "H", "Holiday\\", groupMenu},
+        {Qt::Key_Right, {}, "Holiday\\", groupMenu},  // opens the group, stays on it
+        {Qt::Key_Down, {}, "Holiday\\Beach\\", setMenu},
+        {Qt::Key_PageDown, {}, "Originals\\", setMenu},
+        {Qt::Key_PageUp, {}, "First", {"&New Set", "New &Group..."}},
+        {Qt::Key_M, "M", "Mountains\\", setMenu},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.selected);
+        press(step.key, step.text);
+        EXPECT_EQ(highlighted(), step.selected);
+        EXPECT_EQ(window->SelectedKey, step.selected);
+        EXPECT_EQ(values->TargetGroup, step.selected == "First" ? "" : step.selected);
+        EXPECT_EQ(firstMenu(), step.menu);
+    }
+    EXPECT_EQ(previews(), (std::vector<int>{-1, -1, -1}));
+
+    // Delete Set takes the highlighted set, and the rebuild leaves nothing highlighted.
+    window->mnuLogoDelSet_Click();
+    EXPECT_FALSE(std::filesystem::exists(drive.lib("Mountains")));
+    EXPECT_TRUE(std::filesystem::exists(drive.lib("Night Sky/logo.sys")));
+    EXPECT_EQ(highlighted(), "");
+
+    // So does Delete Group, which takes the group's node out of the tree.
+    press(Qt::Key_H, "H");
+    dialogs->answerMessage(MessageAnswer::Yes);
+    window->mnuLogoDelGroup_Click();
+    EXPECT_FALSE(std::filesystem::exists(drive.lib("Holiday")));
+    EXPECT_EQ(window->SelectedKey, "");
+    EXPECT_EQ(highlighted(), "");
+    EXPECT_EQ(window->TreeView1->currentItem(), nullptr);
+}
+
 TEST_F(Selection, PreviewingMakesTheShownAndInstalledScreensPlain) {
     makeOriginals();
     makeSet("Set", {0, 1, 2});

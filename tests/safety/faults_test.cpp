@@ -136,6 +136,7 @@ TEST_F(Faults, AReadOnlyLibraryRefusesEveryChangeAndSaysWhy) {
     click("Set\\");
     frmMoveSet move(*values, drive.fs(), *dialogs, window.get());
     move.TreeView1->setCurrentItem(move.TreeView1->topLevelItem(0)->child(0));
+    move.TreeView1_Click();
     move.cmdSelect_Click();
 
     const std::string r = refused;

@@ -123,6 +123,7 @@ public:
         QTreeWidgetItem* root = dialog.TreeView1->topLevelItem(0);
         if (group >= root->childCount()) return;
         dialog.TreeView1->setCurrentItem(root->child(group));
+        dialog.TreeView1_Click();
         dialog.cmdSelect_Click();
         window->Form_Activate();
     }

@@ -184,6 +184,7 @@ TEST_F(SmallDiskTest, FullDiskRemoveGroupAndMoveSetLeaveEverySetWholeWhereItWas)
     frmMoveSet move(*values, drive.fs(), *dialogs, window.get());
     move.show();
     move.TreeView1->setCurrentItem(move.TreeView1->topLevelItem(0)->child(0));
+    move.TreeView1_Click();
     move.cmdSelect_Click();
     whole("Sun");
     EXPECT_FALSE(std::filesystem::exists(drive.lib("G/Sun")));
