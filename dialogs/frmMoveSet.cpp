@@ -68,7 +68,6 @@ frmMoveSet::frmMoveSet(ProgramValues& values, fs::FileSystem& fs, DialogService&
 
 void frmMoveSet::Form_Load() {
     cmdSelect->setEnabled(false);
-    TreeView1->setRootIsDecorated(true);
     TreeView1->clear();
     QTreeWidgetItem* root = makeNode("First", "Vistrel Groups", programIcon(16));
     const QPixmap groupPicture = groupIcon(16);

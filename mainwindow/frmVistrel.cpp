@@ -62,7 +62,8 @@ void frmVistrel::buildControls() {
     TreeView1 = new NodeTree(surface);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setGeometry(twipsRect(120, 120, 3735, 4815));
-    TreeView1->setIconSize(QSize(16, 16));
+    // The image list's pictures are 32 x 32 pixels, and the tree shows them so.
+    TreeView1->setIconSize(QSize(32, 32));
 
     picBackground = new QLabel(surface);
     picBackground->setObjectName(QStringLiteral("picBackground"));

@@ -94,10 +94,11 @@ void frmVistrel::fillPreviewSlot(int slot, bool ownScreen) {
         return;
     }
     const std::string fromDefault = values_.LibraryRoot + "Default\\" + fileName;
-    // A Default set that lacks this screen falls through to the Originals, as
-    // installing does, so the preview shows what would be installed.
+    // The Default screen is taken whatever its attributes, a system file too,
+    // and made plain. Only a Default set that lacks it falls through to the
+    // Originals, as installing does, so the preview shows what would be installed.
     if (SelectedKey != "Originals\\" && fs_.exists(values_.LibraryRoot + "Default", fs::Filter::Folders) &&
-        fs_.exists(fromDefault, fs::Filter::Hidden)) {
+        fs_.attributes(fromDefault)) {
         if (fs_.exists(installed, fs::Filter::Hidden)) makePlain(installed);
         show(fromDefault);
         path = fromDefault;

@@ -19,10 +19,9 @@ bool isTopLevelEntry(const std::string& entry) { return !entry.empty() && entry.
 void frmVistrel::Form_Activate() {
     SelectedKey = "";
     TreeView1->setUpdatesEnabled(false);
-    TreeView1->setRootIsDecorated(true);
     TreeView1->clear();
 
-    const TreeIcons icons{programIcon(16), groupIcon(16), setIcon(16)};
+    const TreeIcons icons{programIcon(32), groupIcon(32), setIcon(32)};
     QTreeWidgetItem* root = makeNode(icons, "First", "Vistrel Sets", NodePicture::Program);
 
     const ScanResult scan = ScanSetList(fs_, values_, setListLimit);

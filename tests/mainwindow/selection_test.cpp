@@ -48,6 +48,17 @@ TEST_F(Selection, FallBackScreens) {
              t.makeDefault();
          },
          "Set\\", {0, 0, 0}, {"Set\\logo.sys", "Set\\logow.sys", "Set\\logos.sys"}},
+        {"a hidden system Default screen is taken all the same",
+         [](Selection& t) {
+             t.makeSet("Set", {0});
+             t.makeDefault();
+             t.makeOriginals();
+             t.drive.hide(t.drive.lib("Default/logow.sys"), true);
+         },
+         "Set\\", {100, 201, 202}, {"Set\\logo.sys", "Default\\logow.sys", "Default\\logos.sys"}},
+        {"a Default lacking a screen leaves it to the Originals",
+         [](Selection& t) { t.makeSet("Set", {0}); t.makeDefault({0, 2}); t.makeOriginals(); }, "Set\\",
+         {100, 301, 202}, {"Set\\logo.sys", "Originals\\logow.sys", "Default\\logos.sys"}},
         {"set in a group", [](Selection& t) { t.drive.group("G"); t.makeSet("G/S", {0, 1, 2}); }, "G\\S\\",
          {100, 101, 102}, {"G\\S\\logo.sys", "G\\S\\logow.sys", "G\\S\\logos.sys"}},
     };
@@ -66,6 +77,12 @@ TEST_F(Selection, FallBackScreens) {
         EXPECT_EQ(values->NewLogosPath, "C:\\Vistrel\\" + c.paths[2]);
         EXPECT_EQ(values->TargetGroup, c.key);
         EXPECT_EQ(firstMenu(), (Lines{"&New Set", "New &Group...", "&Add To Group...", "-", "&Delete Set"}));
+        // Every screen shown is a plain file afterwards.
+        for (const std::string& path : {values->NewLogoPath, values->NewLogowPath, values->NewLogosPath}) {
+            auto attributes = drive.fs().attributes(path);
+            if (!attributes) continue;
+            EXPECT_FALSE(attributes->hidden || attributes->system) << path;
+        }
     }
 }
 
