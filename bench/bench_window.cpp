@@ -45,6 +45,8 @@ struct Window {
         window = std::make_unique<frmVistrel>(values, fs, dialogs);
         window->Form_Load();
         window->showAndActivate();
+        // The tree is built once the window has painted.
+        while (window->startupPending()) QApplication::processEvents();
         QApplication::processEvents();
     }
 

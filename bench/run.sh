@@ -99,23 +99,25 @@ millis() { awk -v a="$1" 'BEGIN { printf "%.1f", a }'; }
 echo "Timing whole processes ..."
 randomizerCmd="'$build/Randomizer'"
 logoCmd="'$build/bench/bench_logo_start'"
+readyCmd="'$build/bench/bench_logo_start' --ready"
 minimalCmd="'$build/bench/bench_qt_minimal'"
 windowCmd="'$build/bench/bench_qt_window'"
 copy1="cp '$set1000/logo.sys' '$drive/logo.sys'"
 copy2="cp '$set1000/logow.sys' '$set1000/logos.sys' '$drive/WINDOWS/'"
-declare -A find randomizer copy logo minimal window logoMem
+declare -A find randomizer copy logo ready minimal window logoMem
 for n in "${sizes[@]}"; do
     lib=$trees/lib$n
     findCmd="find '$lib' -mindepth 1 -maxdepth 2 -type d"
     race "$lib" $((n > 10000 ? 2 : n > 1000 ? 4 : 8)) "$findCmd" "$randomizerCmd" "$copy1" "$copy2" \
-        "$minimalCmd" "$windowCmd" "$logoCmd"
+        "$minimalCmd" "$windowCmd" "$logoCmd" "$readyCmd"
     find[$n]=$(millis "${best[$findCmd]}")
     randomizer[$n]=$(millis "${best[$randomizerCmd]}")
     copy[$n]=$(sum "${best[$copy1]}" "${best[$copy2]}" 0)
     minimal[$n]=$(millis "${best[$minimalCmd]}")
     window[$n]=$(millis "${best[$windowCmd]}")
     logo[$n]=$(millis "${best[$logoCmd]}")
-    logoMem[$n]=$(peak "$lib" "$build/bench/bench_logo_start")
+    ready[$n]=$(millis "${best[$readyCmd]}")
+    logoMem[$n]=$(peak "$lib" "$build/bench/bench_logo_start" --ready)
 done
 minimalMem=$(peak "$trees/lib1000" "$build/bench/bench_qt_minimal")
 windowMem=$(peak "$trees/lib1000" "$build/bench/bench_qt_window")
@@ -133,11 +135,13 @@ for n in "${sizes[@]}"; do
 done
 echo
 echo "Main window (in process): full rebuild (Form_Activate), the same with the paint that follows,"
-echo "and a click on a set that loads its three previews; goals 20 ms at 1,000 folders and 16 ms"
-printf '%-8s %12s %16s %10s\n' folders rebuild "rebuild+paint" select
+echo "and a click on a set that loads its three previews; goals 20 ms at 1,000 folders and 16 ms;"
+echo "rebuild and paint at most 0.5 times find at 32,767 folders"
+printf '%-8s %12s %16s %10s %10s\n' folders rebuild "rebuild+paint" "÷ find" select
 for n in "${sizes[@]}"; do
-    printf '%-8s %12s %16s %10s\n' "$n" "$(gbench bench_window "Rebuild/$n")" \
-        "$(gbench bench_window "RebuildAndPaint/$n")" "$(gbench bench_window "Select/$n")"
+    rebuildAndPaint=$(gbench bench_window "RebuildAndPaint/$n")
+    printf '%-8s %12s %16s %10s %10s\n' "$n" "$(gbench bench_window "Rebuild/$n")" "$rebuildAndPaint" \
+        "$(ratio "$rebuildAndPaint" "${find[$n]}")" "$(gbench bench_window "Select/$n")"
 done
 echo
 echo "Randomizer, whole process, against cp of one set's three screens plus find; goal <= 2"
@@ -157,4 +161,14 @@ for n in "${sizes[@]}"; do
     printf '%-8s %8s %8s %8s %10s %8s %8s %8s\n' "$n" "${minimal[$n]}" "${window[$n]}" "${logo[$n]}" \
         "$(ratio "${logo[$n]}" "${minimal[$n]}")" "${logoMem[$n]}" "$(ratio "${logoMem[$n]}" "$minimalMem")" \
         "$(ratio "${window[$n]}" "${minimal[$n]}")"
+done
+echo
+echo "logo against Qt alone: its first paint (goal <= 1.1), its tree complete and taking clicks"
+echo "(goal <= Qt alone + 0.5 x find) and its peak memory with the tree complete (goal <= 1.3)"
+printf '%-8s %10s %8s %10s %10s %8s %8s %8s\n' folders "1st paint" ratio "tree done" "Qt+find/2" ratio "logo MB" ratio
+for n in "${sizes[@]}"; do
+    floor=$(awk -v a="${window[$n]}" -v b="${find[$n]}" 'BEGIN { printf "%.1f", a + b / 2 }')
+    printf '%-8s %10s %8s %10s %10s %8s %8s %8s\n' "$n" "${logo[$n]}" "$(ratio "${logo[$n]}" "${window[$n]}")" \
+        "${ready[$n]}" "$floor" "$(ratio "${ready[$n]}" "$floor")" "${logoMem[$n]}" \
+        "$(ratio "${logoMem[$n]}" "$windowMem")"
 done

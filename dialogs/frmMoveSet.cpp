@@ -72,7 +72,9 @@ void frmMoveSet::Form_Load() {
     QTreeWidgetItem* root = makeNode("First", "Vistrel Groups", programIcon(16));
     const QPixmap groupPicture = groupIcon(16);
     for (const std::string& entry : values_.SetList) {
-        if (entry.empty() || entry.back() != '\\') continue;
+        // The groups that the last rebuild's scan found, in list order; only
+        // their markers are looked up again, in case one has gone since.
+        if (!values_.SetGroups.count(entry)) continue;
         if (!fs_.exists(values_.LibraryRoot + entry + "group.txt", fs::Filter::Normal)) continue;
         root->addChild(makeNode(entry, entry.substr(0, entry.size() - 1), groupPicture));
     }

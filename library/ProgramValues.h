@@ -4,6 +4,7 @@
 // window's selection; nothing else keeps state between commands.
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace vistrel {
@@ -25,6 +26,9 @@ struct ProgramValues {
     // Library folders relative to LibraryRoot: "Group\" or "Group\Set".
     std::vector<std::string> SetList;
     int SetCount = 0;
+    // The top-level entries of SetList ("Name\") whose folder holds the group
+    // marker, as the scan found them.
+    std::unordered_set<std::string> SetGroups;
 
     // Picture files chosen in the New Set dialog, slots 0, 1, 2.
     std::string ChosenLogoFile;

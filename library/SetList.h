@@ -4,7 +4,6 @@
 // directly inside one. Both programs walk this list.
 
 #include <string>
-#include <unordered_set>
 
 #include "library/ProgramValues.h"
 #include "platform/fs/FileSystem.h"
@@ -20,13 +19,13 @@ inline constexpr const char* kGroupMarker = "group.txt";
 struct ScanResult {
     // Folders the scan found after the list was full; they are not in SetList.
     int leftOut = 0;
-    // The top-level entries ("Name\") whose folder holds the group marker as a
-    // plain file, seen while their folder was listed anyway.
-    std::unordered_set<std::string> groups;
 };
 
 // Replaces SetList and SetCount with every top-level folder of LibraryRoot in
-// listing order, then the sub-folders of each in turn. ".", "..", "Originals"
+// listing order, then the sub-folders of each in turn; SetGroups with the
+// top-level entries whose folder holds the group marker as a plain file, seen
+// while the folder was listed anyway. A large library is listed by two threads
+// at once, so fs must answer listings from both. ".", "..", "Originals"
 // and "Default" (exactly so spelled) are left out at both levels, and so are
 // hidden and system folders. The second level is listed through paths relative
 // to the working directory, which must be the library root. A folder that

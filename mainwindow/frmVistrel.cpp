@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "assets/icons/IconArt.h"
 #include "dialogs/DialogLook.h"
@@ -33,8 +34,44 @@ QAction* addItem(QMenu* menu, const char* name, const QString& caption) {
 
 }  // namespace
 
+// Watches the whole application until the tree is first built: asks for the
+// build once the window has painted, and builds at once on the first input.
+class frmVistrel::StartupGuard : public QObject {
+public:
+    StartupGuard(QWidget* painted, std::function<void()> build) : painted_(painted), build_(std::move(build)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Paint:
+            if (watched == painted_) QMetaObject::invokeMethod(this, build_, Qt::QueuedConnection);
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin: build_(); break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    QWidget* painted_;
+    std::function<void()> build_;
+};
+
 frmVistrel::frmVistrel(ProgramValues& values, fs::FileSystem& fs, DialogService& dialogs, QWidget* parent)
-    : QMainWindow(parent), values_(values), fs_(fs), dialogs_(dialogs) {
+    : QMainWindow(parent),
+      values_(values),
+      fs_(fs),
+      dialogs_(dialogs),
+      nodeTable_(std::make_unique<NodeTable>(NodeTable{{}, programIcon(32), groupIcon(32), setIcon(32)})) {
     setObjectName(QStringLiteral("frmVistrel"));
     setWindowTitle(QStringLiteral("Vistrel"));
     setWindowIcon(programWindowIcon());
@@ -49,6 +86,11 @@ frmVistrel::frmVistrel(ProgramValues& values, fs::FileSystem& fs, DialogService&
     logonSetup = {fs::Environment::fromProcess().configHome / "autostart",
                   std::filesystem::path(QApplication::applicationDirPath().toStdString()) / "vistrel-logon"};
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+frmVistrel::~frmVistrel() {
+    // The nodes read their texts from the table, which goes first.
+    TreeView1->clear();
 }
 
 void frmVistrel::buildControls() {
@@ -191,7 +233,21 @@ void frmVistrel::showAndActivate() {
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
+    // The window appears at once and its tree is built right after the first
+    // paint; input that comes sooner builds it first, so that nothing acts on
+    // a tree that is not there yet.
+    startupGuard_ = std::make_unique<StartupGuard>(surface, [this] { finishStartup(); });
+    qApp->installEventFilter(startupGuard_.get());
     show();
+}
+
+bool frmVistrel::startupPending() const { return startupGuard_ != nullptr; }
+
+void frmVistrel::finishStartup() {
+    if (!startupGuard_) return;
+    qApp->removeEventFilter(startupGuard_.get());
+    // It may be what called: it goes once its event is handled.
+    startupGuard_.release()->deleteLater();
     Form_Activate();
 }
 
@@ -199,6 +255,7 @@ void frmVistrel::mnuLogoExit_Click() { QApplication::exit(0); }
 
 bool frmVistrel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == surface && event->type() == QEvent::Paint) Form_Paint();
+
     if (TreeView1 && watched == TreeView1->viewport()) {
         // The right button never moves the selection: the pop-up offers the
         // commands of the selected node, wherever the pointer is.

@@ -9,10 +9,12 @@
 #include <QMenu>
 #include <QPushButton>
 #include <array>
+#include <memory>
 
 #include "library/ProgramValues.h"
 #include "library/SetList.h"
 #include "library/Settings.h"
+#include "mainwindow/TreeNodes.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/shell/ShellLink.h"
 #include "platform/toolkit/Activation.h"
@@ -28,13 +30,17 @@ class frmVistrel : public QMainWindow, public Activatable {
     Q_OBJECT
 public:
     frmVistrel(ProgramValues& values, fs::FileSystem& fs, DialogService& dialogs, QWidget* parent = nullptr);
+    ~frmVistrel() override;
 
     // Loads the window while it is hidden: program-wide values, saved
     // appearance, installed screens and the first-use capture of the Originals.
     void Form_Load();
     void Form_Activate() override;
-    // Shows the window centred on the screen and activates it.
+    // Shows the window centred on the screen and activates it: the tree is
+    // built once the window has painted, or at the first input if sooner.
     void showAndActivate();
+    // Between showAndActivate() and the first build of the tree.
+    bool startupPending() const;
 
     void mnuLogoExit_Click();
 
@@ -124,6 +130,10 @@ public:
     // How many folders the tree can list (lowered by tests).
     int setListLimit = kMaxSetCount;
 
+signals:
+    // Form_Activate has built the tree afresh.
+    void treeRebuilt();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -144,11 +154,15 @@ private:
     // Stores the keys of section "Colors" as one write; a failure is told once.
     void saveSettings(const std::vector<IniChange>& changes);
     void connectHandlers();
+    void finishStartup();
 
     ProgramValues& values_;
     fs::FileSystem& fs_;
     DialogService& dialogs_;
     int reportedLeftOut_ = 0;  // folders past the list's limit, last told to the user
+    std::unique_ptr<NodeTable> nodeTable_;  // what the tree's nodes read their keys and names from
+    class StartupGuard;
+    std::unique_ptr<StartupGuard> startupGuard_;  // until the tree is first built
 };
 
 }  // namespace vistrel

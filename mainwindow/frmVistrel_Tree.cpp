@@ -1,12 +1,12 @@
 // The library tree: thrown away and rebuilt from a fresh scan each time the
 // main window becomes active.
 
+#include <string_view>
 #include <unordered_map>
 
-#include "assets/icons/IconArt.h"
 #include "library/SetList.h"
-#include "mainwindow/frmVistrel.h"
 #include "mainwindow/TreeNodes.h"
+#include "mainwindow/frmVistrel.h"
 
 namespace vistrel {
 
@@ -19,30 +19,46 @@ bool isTopLevelEntry(const std::string& entry) { return !entry.empty() && entry.
 void frmVistrel::Form_Activate() {
     SelectedKey = "";
     TreeView1->setUpdatesEnabled(false);
+    // The nodes go before the texts they read.
     TreeView1->clear();
-
-    const TreeIcons icons{programIcon(32), groupIcon(32), setIcon(32)};
-    QTreeWidgetItem* root = makeNode(icons, "First", "Vistrel Sets", NodePicture::Program);
 
     const ScanResult scan = ScanSetList(fs_, values_, setListLimit);
     SortSetList(values_);
     const std::vector<std::string>& list = values_.SetList;
 
+    // Every node's key, and its name where that is not part of the key, goes
+    // into one text: the parts given are its key, then the rest of the name.
+    NodeTable& table = *nodeTable_;
+    table.keys.clear();
+    std::size_t length = 64;
+    for (const std::string& entry : list) length += entry.size() + 1;
+    table.keys.reserve(length);
+    auto node = [&table](std::initializer_list<std::string_view> key, std::size_t nameStart, std::size_t nameLength,
+                         NodePicture picture, std::string_view extraName = {}) {
+        const std::size_t offset = table.keys.size();
+        for (std::string_view part : key) table.keys.append(part);
+        const std::size_t keyLength = table.keys.size() - offset;
+        table.keys.append(extraName);
+        return new LibraryNode(table, offset, keyLength, nameStart, nameLength, picture);
+    };
+
+    QTreeWidgetItem* root = node({"First"}, 5, 12, NodePicture::Program, "Vistrel Sets");
+
     // Groups with their sets.
-    std::unordered_map<std::string, QTreeWidgetItem*> groups;
+    std::unordered_map<std::string_view, QTreeWidgetItem*> groups;
     QList<QTreeWidgetItem*> rootChildren;
     for (const std::string& entry : list) {
         if (isTopLevelEntry(entry)) {
             // The scan saw the marker while it listed the folder: no lookup per entry.
-            if (!scan.groups.count(entry)) continue;
-            QTreeWidgetItem* group = makeNode(icons, entry, entry.substr(0, entry.size() - 1), NodePicture::Group);
+            if (!values_.SetGroups.count(entry)) continue;
+            QTreeWidgetItem* group = node({entry}, 0, entry.size() - 1, NodePicture::Group);
             groups.emplace(entry, group);
             rootChildren.append(group);
         } else {
             const std::size_t slash = entry.find('\\');
-            auto parent = groups.find(entry.substr(0, slash + 1));
+            auto parent = groups.find(std::string_view(entry).substr(0, slash + 1));
             if (parent == groups.end()) continue;  // a set folder holding folders: added with the top-level sets
-            parent->second->addChild(makeNode(icons, entry + "\\", entry.substr(slash + 1), NodePicture::Set));
+            parent->second->addChild(node({entry, "\\"}, slash + 1, entry.size() - slash - 1, NodePicture::Set));
         }
     }
 
@@ -52,16 +68,16 @@ void frmVistrel::Form_Activate() {
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string& entry = list[i];
         if (!isTopLevelEntry(entry) || groups.count(entry)) continue;
-        QTreeWidgetItem* set = makeNode(icons, entry, entry.substr(0, entry.size() - 1), NodePicture::Set);
+        QTreeWidgetItem* set = node({entry}, 0, entry.size() - 1, NodePicture::Set);
         for (std::size_t j = i + 1; j < list.size() && list[j].starts_with(entry); ++j)
-            set->addChild(makeNode(icons, list[j] + "\\", list[j].substr(entry.size()), NodePicture::Set));
+            set->addChild(node({list[j], "\\"}, entry.size(), list[j].size() - entry.size(), NodePicture::Set));
         rootChildren.append(set);
     }
     root->addChildren(rootChildren);
 
-    QList<QTreeWidgetItem*> topLevel{root, makeNode(icons, "Originals\\", "Originals", NodePicture::Program)};
+    QList<QTreeWidgetItem*> topLevel{root, node({"Originals\\"}, 0, 9, NodePicture::Program)};
     if (fs_.exists(values_.LibraryRoot + "Default", fs::Filter::Folders))
-        topLevel.append(makeNode(icons, "Default\\", "Default", NodePicture::Program));
+        topLevel.append(node({"Default\\"}, 0, 7, NodePicture::Program));
     TreeView1->addTopLevelItems(topLevel);
     root->setExpanded(true);
     TreeView1->setUpdatesEnabled(true);
@@ -75,6 +91,7 @@ void frmVistrel::Form_Activate() {
                 .arg(scan.leftOut)));
     }
     reportedLeftOut_ = scan.leftOut;
+    emit treeRebuilt();
 }
 
 }  // namespace vistrel

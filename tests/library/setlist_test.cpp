@@ -85,6 +85,35 @@ TEST(SetList, ListsTwoLevelsOfVisibleFoldersButNotTheReservedNames) {
                                             "ORIGINALS\\", "Plain\\", "Plain\\Sub", "default\\"}));
 }
 
+TEST(SetList, ALargeLibraryListsAsASmallOneDoes) {
+    // Enough top-level folders for the scan to look into them two halves at once.
+    TestDrive drive;
+    List expected;
+    auto folder = [](int i) { return std::string(1, 'F').append(std::to_string(i)); };
+    for (int i = 0; i < 700; ++i) {
+        const std::string name = folder(i);
+        drive.folder(drive.lib(name));
+        expected.push_back(name + "\\");
+        if (i % 7 == 0) drive.group(name);
+        for (int j = 0; j < i % 3; ++j) {
+            const std::string child = std::string(1, 'S').append(std::to_string(j));
+            drive.folder(drive.lib(name + "/" + child));
+            expected.push_back(name + "\\" + child);
+        }
+    }
+    ProgramValues values = libraryValues();
+    EXPECT_EQ(ScanSetList(drive.fs(), values).leftOut, 0);
+    expectScanShape(values.SetList);
+    EXPECT_EQ(sorted(values.SetList), sorted(expected));
+    EXPECT_EQ(values.SetGroups.size(), 100u);
+    for (int i = 0; i < 700; ++i)
+        EXPECT_EQ(values.SetGroups.count(folder(i) + "\\"), i % 7 == 0 ? 1u : 0u) << i;
+
+    const ScanResult limited = ScanSetList(drive.fs(), values, 1000);
+    EXPECT_EQ(values.SetList.size(), 1000u);
+    EXPECT_EQ(limited.leftOut, int(expected.size()) - 1000);
+}
+
 TEST(SetList, LibraryOfOnlyOriginalsDefaultAndProgramFilesIsEmpty) {
     TestDrive drive;
     drive.screen(drive.lib("Originals/logo.sys"), 1);

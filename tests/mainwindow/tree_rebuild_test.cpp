@@ -48,6 +48,88 @@ TEST_F(TreeRebuild, MarkerSpellingsAndAttributes) {
     }
 }
 
+TEST_F(TreeRebuild, EveryKindOfChangeShowsAsInAFreshProgram) {
+    makeOriginals();
+    drive.group("Zoo");
+    makeSet("Zoo/Cat", {0});
+    makeSet("Zoo/Dog", {0});
+    drive.group("Art");
+    makeSet("Art/Oil", {0});
+    drive.group("Old");
+    for (const char* set : {"Sun", "Moon", "Star", "Comet", "Plain"}) makeSet(set, {0});
+    start();
+    window->Form_Activate();  // a second rebuild over the first
+
+    makeSet("Added", {0});                                                      // a set added
+    std::filesystem::remove_all(drive.lib("Moon"));                             // removed
+    std::filesystem::rename(drive.lib("Star"), drive.lib("Nova"));              // renamed
+    drive.hide(drive.lib("Comet"));                                             // hidden
+    drive.file(drive.lib("Sun/group.txt"));                                     // made a group
+    drive.hide(drive.lib("Zoo/group.txt"));                                     // a marker hidden
+    std::filesystem::remove(drive.lib("Art/group.txt"));                        // a marker removed
+    drive.folder(drive.lib("Plain/Inner"));                                     // a sub-folder in a set
+    std::filesystem::rename(drive.lib("Zoo/Dog"), drive.lib("Zoo/Wolf"));      // a set in a group renamed
+    makeDefault();
+    window->Form_Activate();
+    const Lines rebuilt = treeLines();
+    const std::vector<std::string> list = values->SetList;
+
+    start();  // a fresh window on the same library
+    EXPECT_EQ(rebuilt, treeLines());
+    EXPECT_EQ(list, values->SetList);
+    EXPECT_EQ(rebuilt, (Lines{
+                           "Vistrel Sets [First] 1",
+                           "  Old [Old\\] 2",
+                           "  Sun [Sun\\] 2",
+                           "  Added [Added\\] 3",
+                           "  Art [Art\\] 3",
+                           "    Oil [Art\\Oil\\] 3",
+                           "  Nova [Nova\\] 3",
+                           "  Plain [Plain\\] 3",
+                           "    Inner [Plain\\Inner\\] 3",
+                           "  Zoo [Zoo\\] 3",
+                           "    Cat [Zoo\\Cat\\] 3",
+                           "    Wolf [Zoo\\Wolf\\] 3",
+                           "Originals [Originals\\] 1",
+                           "Default [Default\\] 1",
+                       }));
+}
+
+TEST_F(TreeRebuild, TheWindowShowsBeforeItsTreeAndBuildsItBeforeAnyInput) {
+    makeOriginals();
+    makeSet("Sun", {0, 1, 2});
+    makeSet("Moon", {0, 1, 2});
+    dialogs = std::make_unique<ScriptedDialogs>();
+    values = std::make_unique<ProgramValues>();
+    window = std::make_unique<frmVistrel>(*values, drive.fs(), *dialogs);
+    window->Form_Load();
+    int rebuilds = 0;
+    QObject::connect(window.get(), &frmVistrel::treeRebuilt, [&] { ++rebuilds; });
+
+    window->showAndActivate();
+    EXPECT_TRUE(window->startupPending());
+    EXPECT_EQ(window->TreeView1->topLevelItemCount(), 0);
+    // A key that comes before the first paint finds the whole tree, and acts on it.
+    press(Qt::Key_Home);
+    EXPECT_FALSE(window->startupPending());
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_EQ(treeLines().size(), 4u);
+    EXPECT_EQ(window->SelectedKey, "First");
+
+    // The paint that was asked for builds nothing again.
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_EQ(rebuilds, 1);
+    window->close();
+
+    // Without input, the first paint brings the tree.
+    window = std::make_unique<frmVistrel>(*values, drive.fs(), *dialogs);
+    window->Form_Load();
+    window->showAndActivate();
+    for (int i = 0; i < 100 && window->startupPending(); ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(window->startupPending());
+    EXPECT_EQ(treeLines().size(), 4u);
+}
+
 TEST_F(TreeRebuild, ReadsEachFolderOfTheLibraryOnce) {
     drive.folder(drive.lib("Originals"));
     drive.group("Zoo");
