@@ -1,7 +1,9 @@
 #pragma once
 // Windows file semantics over a POSIX host: drive-letter paths with backslashes
-// mapped through mounts to host folders, case-insensitive names, DOS attributes,
-// attribute-filtered listings and atomic copies. Nothing here includes Qt.
+// mapped through mounts to drives (host folders, FAT disk images),
+// case-insensitive names, DOS attributes, attribute-filtered listings and
+// atomic copies. The one interface callers see, whatever the kind of drive;
+// each operation is handed to the drive of its path. Nothing here includes Qt.
 
 #include <filesystem>
 #include <memory>
@@ -10,27 +12,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/fs/Entries.h"
 #include "platform/fs/Mounts.h"
 #include "platform/fs/Result.h"
 
 namespace vistrel::fs {
 
-// Which entries a listing returns, besides ordinary, read-only and archive files.
-enum class Filter {
-    Normal,   // nothing more: no hidden, no system file, no folder
-    Hidden,   // hidden files too (still no system file, no folder)
-    Folders,  // folders, "." and ".." too (still no hidden or system entry)
-};
-
-struct Attributes {
-    bool folder = false;
-    bool readOnly = false;
-    bool hidden = false;
-    bool system = false;
-    bool archive = false;
-};
-
 class FileSystem;
+class DriveMap;
 
 // One open listing: the matches of a path that may end in a name pattern with
 // '*' and '?'. next() gives the next name as stored on disk, "" at the end.
@@ -44,18 +33,6 @@ private:
     std::size_t pos_ = 0;
 };
 
-// A name from a folder listing with its folder attribute.
-struct FolderEntry {
-    std::string name;
-    bool folder = false;
-};
-
-// The sub-folders of a folder, and whether it holds a given file.
-struct SubFolders {
-    std::vector<std::string> names;  // what listFolder(folder, Filter::Folders) gives as folders, in its order
-    bool holdsMarker = false;        // exists(folder + "\" + marker, Filter::Normal)
-};
-
 class FileSystem {
 public:
     explicit FileSystem(MountTable mounts);
@@ -66,16 +43,17 @@ public:
     // The same for a given environment (tests point it at temporary folders).
     static FileSystem fromEnvironment(const Environment& env);
 
-    const MountTable& mounts() const { return mounts_; }
+    const MountTable& mounts() const;
 
     // The host path a Windows path names, resolved case-insensitively. The
-    // last component need not exist (it keeps the spelling given).
+    // last component need not exist (it keeps the spelling given). A path on
+    // a disk image has none: read it with readFile.
     Result<std::filesystem::path> hostPath(const std::string& path) const;
     // A host path shown as a Windows path through the mounts ("" if unmapped).
     std::string windowsPath(const std::filesystem::path& host) const;
 
     // The Windows directory without a trailing backslash, e.g. "C:\WINDOWS".
-    std::string windowsDirectory() const { return mounts_.windowsDirectory; }
+    std::string windowsDirectory() const { return mounts().windowsDirectory; }
 
     Listing list(const std::string& pattern, Filter filter) const;
     // The first match of a listing, or "" when nothing matches.
@@ -94,7 +72,8 @@ public:
     // Sets read-only, hidden, system and archive as given (folder is ignored).
     Status setAttributes(const std::string& path, const Attributes& attributes);
 
-    // Byte for byte; replaces an existing target atomically; refuses a
+    // Byte for byte, between any two drives; replaces an existing target so
+    // that a reader sees the old file or the whole new one; refuses a
     // read-only target. The copy has normal attributes.
     Status copy(const std::string& source, const std::string& target);
     // One file; refuses a read-only file and a folder.
@@ -118,13 +97,12 @@ public:
     std::string currentDirectory() const;
     Status setCurrentDirectory(const std::string& path);
 
-private:
-    // The host path of a Windows path spelled exactly as given, looked up
-    // nowhere: relative to "." for a path below the current directory.
-    // nullopt for a path that leans on more than that.
-    std::optional<std::filesystem::path> spelledHostPath(const std::string& path) const;
+    // The first mount whose drive cannot be used (a disk image of a kind
+    // that is refused, or one that holds no FAT volume), saying why.
+    Status checkDrives() const;
 
-    MountTable mounts_;
+private:
+    std::shared_ptr<const DriveMap> map_;
 };
 
 }  // namespace vistrel::fs

@@ -1,6 +1,6 @@
-// A whole folder listed once with each entry's folder attribute, for callers
-// that walk many folders (the library scan) and would otherwise look every
-// name up again to test it.
+// Listings of host folders: the matches of a pattern, and whole folders read
+// once with each entry's folder attribute, for callers that walk many folders
+// (the library scan) and would otherwise look every name up again.
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -10,8 +10,10 @@
 #include <optional>
 
 #include "platform/fs/DosAttributes.h"
-#include "platform/fs/FileSystem.h"
+#include "platform/fs/HostDrive.h"
+#include "platform/fs/HostErrors.h"
 #include "platform/fs/HostNames.h"
+#include "platform/fs/Pattern.h"
 #include "platform/fs/WinPath.h"
 
 namespace vistrel::fs {
@@ -27,6 +29,8 @@ ErrorCode listingCode(int err) {
     default: return ErrorCode::IoError;
     }
 }
+
+Error listingError(int err, const Place& place) { return Error{listingCode(err), "list", place.text, std::strerror(err)}; }
 
 // Whether an entry of a listing is a folder: d_type when the file system
 // gives it, else a stat (a link counts as what it leads to; one that leads
@@ -60,8 +64,33 @@ private:
 
 }  // namespace
 
-Result<std::vector<FolderEntry>> FileSystem::listFolder(const std::string& folder, Filter filter) const {
-    auto host = hostPath(folder);
+std::vector<std::string> HostDrive::matches(const Place& place, std::string_view pattern, Filter filter,
+                                            std::size_t limit, bool dotEntries) const {
+    std::vector<std::string> names;
+    std::filesystem::path folder;
+    if (resolveBelow(place.base, place.parts, false, folder) != 0) return names;
+    struct stat folderStat;
+    if (::stat(folder.c_str(), &folderStat) != 0 || !S_ISDIR(folderStat.st_mode)) return names;
+    if (filter == Filter::Folders && dotEntries) {
+        for (const char* dot : {".", ".."})
+            if (names.size() < limit && matchesPattern(pattern, dot)) names.emplace_back(dot);
+    }
+    if (names.size() >= limit) return names;
+
+    EntryPaths paths(folder);
+    forEachMatch(folder, pattern, [&](const std::string& name, unsigned char type) {
+        const char* entry = paths(name);
+        const bool isFolder = isFolderEntry(entry, type);
+        if (isFolder && filter != Filter::Folders) return true;  // no need to read its attributes
+        unsigned bits = readDosAttrib(entry);
+        if (passesFilter(filter, isFolder, bits & kDosHidden, bits & kDosSystem)) names.push_back(name);
+        return names.size() < limit;
+    });
+    return names;
+}
+
+Result<std::vector<FolderEntry>> HostDrive::listFolder(const Place& place, Filter filter) const {
+    auto host = resolve(place, true);
     if (!host) {
         Error error = host.error();
         error.operation = "list";
@@ -79,11 +108,11 @@ Result<std::vector<FolderEntry>> FileSystem::listFolder(const std::string& folde
         entries.push_back({name, isFolder});
         return true;
     });
-    if (err != 0) return Error{listingCode(err), "list", folder, std::strerror(err)};
+    if (err != 0) return listingError(err, place);
     return entries;
 }
 
-Result<SubFolders> FileSystem::listSubFolders(const std::string& folder, std::string_view marker) const {
+Result<SubFolders> HostDrive::listSubFolders(const Place& place, std::string_view marker) const {
     SubFolders result;
     // As exists() finds the marker: the name spelled exactly, when there is
     // one, is the only candidate; otherwise any spelling that counts.
@@ -104,13 +133,12 @@ Result<SubFolders> FileSystem::listSubFolders(const std::string& folder, std::st
     // The folder as spelled first, as a lookup would try it, without a stat
     // beforehand; its names are looked up without regard to case only when
     // that spelling is not on disk.
-    int err = ENOENT;
-    if (auto spelled = spelledHostPath(folder)) {
-        paths.emplace(*spelled);
-        err = forEachMatch(*spelled, "*", visit);
-    }
+    std::filesystem::path spelled = place.base;
+    for (const std::string& part : place.parts) spelled /= part;
+    paths.emplace(spelled);
+    int err = forEachMatch(spelled, "*", visit);
     if (err == ENOENT) {
-        auto host = hostPath(folder);
+        auto host = resolve(place, true);
         if (!host) {
             Error error = host.error();
             error.operation = "list";
@@ -119,7 +147,7 @@ Result<SubFolders> FileSystem::listSubFolders(const std::string& folder, std::st
         paths.emplace(*host);
         err = forEachMatch(*host, "*", visit);
     }
-    if (err != 0) return Error{listingCode(err), "list", folder, std::strerror(err)};
+    if (err != 0) return listingError(err, place);
     result.holdsMarker = exactMarker.value_or(otherMarker);
     return result;
 }

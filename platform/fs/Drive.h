@@ -1,0 +1,81 @@
+#pragma once
+// The contract every kind of drive keeps: a host folder, a host folder on a
+// FAT file system, a FAT partition inside a disk image. FileSystem reads the
+// Windows path, picks the mount and hands its drive a Place; a drive never
+// sees Windows path text, and nothing above the layer sees a drive.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/fs/Entries.h"
+#include "platform/fs/Result.h"
+
+namespace vistrel::fs {
+
+// Where an operation works: a folder of the drive's own (a host folder, or a
+// folder inside an image) and names below it, spelled as the caller gave
+// them, to be looked up without regard to case.
+struct Place {
+    std::filesystem::path base;
+    std::vector<std::string> parts;
+    const char* operation = "";
+    std::string text;  // the Windows path as given, for errors
+
+    Error error(ErrorCode code, std::string reason) const { return Error{code, operation, text, std::move(reason)}; }
+};
+
+// The bytes a copy reads: a file on the host, or content already in memory.
+struct Source {
+    std::filesystem::path hostFile;
+    std::string bytes;
+    bool inMemory = false;
+    std::string text;  // its Windows path, for errors
+};
+
+class Drive {
+public:
+    virtual ~Drive() = default;
+
+    // The names in folder that pattern matches and filter lets through, at
+    // most limit, as stored; "." and ".." first when dotEntries and the
+    // filter lists folders. Nothing when the folder is missing.
+    virtual std::vector<std::string> matches(const Place& folder, std::string_view pattern, Filter filter,
+                                             std::size_t limit, bool dotEntries) const = 0;
+    // The place in the drive's own terms, each name as stored; a missing last
+    // name keeps the spelling given when lastMayBeMissing.
+    virtual Result<std::filesystem::path> resolve(const Place& place, bool lastMayBeMissing) const = 0;
+    // A path that a host program can open, or an error for a drive that has none.
+    virtual Result<std::filesystem::path> hostPath(const Place& place) const = 0;
+
+    virtual Result<std::vector<FolderEntry>> listFolder(const Place& folder, Filter filter) const = 0;
+    virtual Result<SubFolders> listSubFolders(const Place& folder, std::string_view marker) const = 0;
+
+    virtual Result<Attributes> attributes(const Place& place) const = 0;
+    virtual Status setAttributes(const Place& place, const Attributes& attributes) = 0;
+
+    // What a copy from place reads; refuses a folder.
+    virtual Result<Source> source(const Place& place) const = 0;
+    // Replaces target with the bytes of source so that a reader sees the old
+    // file or the whole new one; refuses a read-only target and a folder.
+    // keepAttributes keeps the old file's permissions and DOS attributes
+    // (a rewrite); otherwise the new file has normal attributes (a copy).
+    virtual Status replace(const Place& target, const Source& source, bool keepAttributes) = 0;
+    virtual Result<std::string> readFile(const Place& place) const = 0;
+    virtual Status createEmpty(const Place& place) = 0;
+    virtual Status remove(const Place& place) = 0;
+    // Every plain file of folder that pattern matches; folderText + name
+    // names a file that could not go.
+    virtual Status removeFiles(const Place& folder, std::string_view pattern, const std::string& folderText) = 0;
+    virtual Status makeFolder(const Place& place) = 0;
+    virtual Status removeFolder(const Place& place) = 0;
+    // Makes place the process's working directory.
+    virtual Status enter(const Place& place) = 0;
+    // Whether the drive can be used at all; a refused disk image says why.
+    virtual Status usable() const { return {}; }
+};
+
+}  // namespace vistrel::fs

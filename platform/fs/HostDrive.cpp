@@ -1,0 +1,274 @@
+#include "platform/fs/HostDrive.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include "platform/fs/DosAttributes.h"
+#include "platform/fs/HostErrors.h"
+#include "platform/fs/HostNames.h"
+#include "platform/fs/HostTempFile.h"
+
+namespace vistrel::fs {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+Attributes attributesOf(const char* path, const struct stat& st) {
+    unsigned bits = readDosAttrib(path);
+    Attributes a;
+    a.folder = S_ISDIR(st.st_mode);
+    a.readOnly = readOnlyMode(st.st_mode);
+    a.hidden = bits & kDosHidden;
+    a.system = bits & kDosSystem;
+    a.archive = bits & kDosArchive;
+    return a;
+}
+
+// What an existing file is to be replaced as: refuses folders and read-only
+// files as Windows does (our own test: root ignores the mode bits), and
+// follows a symbolic link so that the file it names is the one replaced.
+struct ReplaceTarget {
+    stdfs::path host;
+    std::optional<struct stat> old;
+};
+
+Result<ReplaceTarget> replaceTarget(const HostDrive& drive, const Place& place) {
+    auto resolved = drive.resolve(place, true);
+    if (!resolved) return resolved.error();
+    ReplaceTarget target{*resolved, std::nullopt};
+    struct stat st;
+    if (::lstat(target.host.c_str(), &st) != 0) {
+        if (errno == ENOENT) return target;
+        return hostError(errno, place.operation, place.text);
+    }
+    if (S_ISLNK(st.st_mode)) {
+        std::error_code ec;
+        if (stdfs::path real = stdfs::canonical(target.host, ec); !ec) target.host = real;
+        if (::stat(target.host.c_str(), &st) != 0) return target;  // a link to nothing: replace the link
+    }
+    if (S_ISDIR(st.st_mode)) return place.error(ErrorCode::AccessDenied, "it is a folder");
+    if (readOnlyMode(st.st_mode)) return place.error(ErrorCode::AccessDenied, "the file is read-only");
+    target.old = st;
+    return target;
+}
+
+}  // namespace
+
+Result<stdfs::path> HostDrive::resolve(const Place& place, bool lastMayBeMissing) const {
+    stdfs::path host;
+    if (int err = resolveBelow(place.base, place.parts, lastMayBeMissing, host))
+        return hostError(err, place.operation, place.text);
+    return host;
+}
+
+Result<Attributes> HostDrive::attributes(const Place& place) const {
+    auto resolved = resolve(place, false);
+    if (!resolved) return resolved.error();
+    struct stat st;
+    if (int err = statEntry(resolved->c_str(), st)) return hostError(err, place.operation, place.text);
+    return attributesOf(resolved->c_str(), st);
+}
+
+Status HostDrive::setAttributes(const Place& place, const Attributes& wanted) {
+    const char* op = place.operation;
+    const std::string& path = place.text;
+    auto resolved = resolve(place, false);
+    if (!resolved) return resolved.error();
+    const char* host = resolved->c_str();
+    struct stat st;
+    if (::stat(host, &st) != 0) return hostError(errno, op, path);
+
+    const mode_t mode = st.st_mode & 07777;
+    mode_t target = mode;
+    if (wanted.readOnly) target &= ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH);
+    else if (readOnlyMode(mode)) target |= S_IWUSR;  // the owner's write bit back
+
+    const unsigned bits = (wanted.hidden ? kDosHidden : 0u) | (wanted.system ? kDosSystem : 0u) |
+                          (wanted.archive ? kDosArchive : 0u);
+    const unsigned have = readDosAttrib(host) & (kDosHidden | kDosSystem | kDosArchive);
+    mode_t current = mode;
+    if (bits != have) {
+        // Writing a user attribute needs write permission: lend the owner's
+        // write bit for the moment when the file lacks it.
+        const bool lend = !(mode & S_IWUSR);
+        if (lend) {
+            if (::chmod(host, mode | S_IWUSR) != 0) return hostError(errno, op, path);
+            current = mode | S_IWUSR;
+        }
+        int err = writeDosAttrib(host, bits);
+        if (err == ENOTSUP && !wanted.hidden && !wanted.system) err = 0;  // archive alone means nothing here
+        if (err != 0) {
+            if (lend) ::chmod(host, mode);
+            if (err == ENOTSUP)
+                return ownError(ErrorCode::IoError, op, path,
+                                "the file system keeps no hidden or system attribute (" +
+                                    std::string(std::strerror(err)) + ")");
+            return hostError(err, op, path);
+        }
+    }
+    if (target != current && ::chmod(host, target) != 0) return hostError(errno, op, path);
+    return {};
+}
+
+Result<Source> HostDrive::source(const Place& place) const {
+    auto from = resolve(place, false);
+    if (!from) return from.error();
+    struct stat st;
+    if (::stat(from->c_str(), &st) != 0) return hostError(errno, place.operation, place.text);
+    if (S_ISDIR(st.st_mode)) return place.error(ErrorCode::AccessDenied, "it is a folder");
+    return Source{*from, {}, false, place.text};
+}
+
+Status HostDrive::replace(const Place& place, const Source& source, bool keepAttributes) {
+    const char* op = place.operation;
+    int in = -1;
+    if (!source.inMemory) {
+        in = ::open(source.hostFile.c_str(), O_RDONLY | O_CLOEXEC);
+        if (in < 0) return hostError(errno, op, source.text);
+    }
+    struct Closer {
+        int fd;
+        ~Closer() {
+            if (fd >= 0) ::close(fd);
+        }
+    } closeIn{in};
+
+    auto to = replaceTarget(*this, place);
+    if (!to) return to.error();
+    HostTempFile temp;
+    if (int err = temp.create(to->host.parent_path())) return hostError(err, op, place.text);
+    if (source.inMemory) {
+        if (int err = temp.write(source.bytes.data(), source.bytes.size())) return hostError(err, op, place.text);
+    } else {
+        char buffer[1 << 16];
+        for (;;) {
+            ssize_t n = ::read(in, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return hostError(errno, op, source.text);
+            if (n == 0) break;
+            if (int err = temp.write(buffer, std::size_t(n))) return hostError(err, op, place.text);
+        }
+    }
+    if (keepAttributes && to->old) {
+        // New content, same file: keep its owner, permissions and DOS attributes.
+        const struct stat& old = *to->old;
+        // Giving the file away may be refused; it then becomes the writer's, as any rewrite would.
+        [[maybe_unused]] int chowned = ::fchown(temp.fd(), old.st_uid, old.st_gid);
+        ::fchmod(temp.fd(), old.st_mode & 07777);
+        if (unsigned bits = readDosAttrib(to->host.c_str())) writeDosAttrib(temp.path().c_str(), bits);
+    }
+    if (int err = temp.commit(to->host)) return hostError(err, op, place.text);
+    return {};
+}
+
+Status HostDrive::remove(const Place& place) {
+    auto resolved = resolve(place, false);
+    if (!resolved) return resolved.error();
+    struct stat st;
+    if (int err = statEntry(resolved->c_str(), st)) return hostError(err, place.operation, place.text);
+    if (S_ISDIR(st.st_mode)) return place.error(ErrorCode::AccessDenied, "it is a folder");
+    if (readOnlyMode(st.st_mode)) return place.error(ErrorCode::AccessDenied, "the file is read-only");
+    if (::unlink(resolved->c_str()) != 0) return hostError(errno, place.operation, place.text);
+    return {};
+}
+
+Status HostDrive::removeFiles(const Place& place, std::string_view pattern, const std::string& folderText) {
+    const char* op = place.operation;
+    auto folder = resolve(place, false);
+    if (!folder) return folder.error();
+    struct stat folderStat;
+    if (::stat(folder->c_str(), &folderStat) != 0) return hostError(errno, op, place.text);
+    if (!S_ISDIR(folderStat.st_mode)) return hostError(ENOTDIR, op, place.text);
+
+    std::vector<std::string> names;
+    if (int err = forEachMatch(*folder, pattern, [&](const std::string& name, unsigned char type) {
+            if (type == DT_DIR) return true;
+            struct stat st;
+            if (type != DT_REG && statEntry((*folder / name).c_str(), st) == 0 && S_ISDIR(st.st_mode))
+                return true;
+            names.push_back(name);
+            return true;
+        }))
+        return hostError(err, op, place.text);
+
+    Status first;
+    for (const std::string& name : names) {
+        if (::unlink((*folder / name).c_str()) != 0 && first.ok()) first = hostError(errno, op, folderText + name);
+    }
+    return first;
+}
+
+Status HostDrive::makeFolder(const Place& place) {
+    auto resolved = resolve(place, true);
+    if (!resolved) return resolved.error();
+    if (::mkdir(resolved->c_str(), 0777) != 0) return hostError(errno, place.operation, place.text);
+    return {};
+}
+
+Status HostDrive::removeFolder(const Place& place) {
+    const char* op = place.operation;
+    auto resolved = resolve(place, false);
+    if (!resolved) return resolved.error();
+    struct stat st, cwd;
+    if (::stat(resolved->c_str(), &st) == 0 && ::stat(".", &cwd) == 0 && st.st_dev == cwd.st_dev &&
+        st.st_ino == cwd.st_ino)
+        return place.error(ErrorCode::AccessDenied, "it is the current directory");
+    if (::rmdir(resolved->c_str()) != 0) {
+        int err = errno;
+        if (err == EEXIST || err == ENOTEMPTY) return place.error(ErrorCode::NotEmpty, std::strerror(ENOTEMPTY));
+        return hostError(err, op, place.text);
+    }
+    return {};
+}
+
+Status HostDrive::createEmpty(const Place& place) {
+    auto target = replaceTarget(*this, place);
+    if (!target) return target.error();
+    int fd = ::open(target->host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return hostError(errno, place.operation, place.text);
+    if (::close(fd) != 0) return hostError(errno, place.operation, place.text);
+    return {};
+}
+
+Result<std::string> HostDrive::readFile(const Place& place) const {
+    const char* op = place.operation;
+    const std::string& path = place.text;
+    auto resolved = resolve(place, false);
+    if (!resolved) return resolved.error();
+    struct stat st;
+    if (::stat(resolved->c_str(), &st) != 0) return hostError(errno, op, path);
+    if (S_ISDIR(st.st_mode)) return place.error(ErrorCode::AccessDenied, "it is a folder");
+    int fd = ::open(resolved->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return hostError(errno, op, path);
+    std::string content;
+    char buffer[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int err = errno;
+            ::close(fd);
+            return hostError(err, op, path);
+        }
+        if (n == 0) break;
+        content.append(buffer, std::size_t(n));
+    }
+    ::close(fd);
+    return content;
+}
+
+Status HostDrive::enter(const Place& place) {
+    auto resolved = resolve(place, false);
+    if (!resolved) return resolved.error();
+    if (::chdir(resolved->c_str()) != 0) return hostError(errno, place.operation, place.text);
+    return {};
+}
+
+}  // namespace vistrel::fs

@@ -1,0 +1,33 @@
+#pragma once
+// A drive that is a folder of the host: names looked up as Windows sees them,
+// read-only from the write bits, hidden, system and archive in user.DOSATTRIB.
+
+#include "platform/fs/Drive.h"
+
+namespace vistrel::fs {
+
+class HostDrive : public Drive {
+public:
+    std::vector<std::string> matches(const Place& folder, std::string_view pattern, Filter filter, std::size_t limit,
+                                     bool dotEntries) const override;
+    Result<std::filesystem::path> resolve(const Place& place, bool lastMayBeMissing) const override;
+    Result<std::filesystem::path> hostPath(const Place& place) const override { return resolve(place, true); }
+
+    Result<std::vector<FolderEntry>> listFolder(const Place& folder, Filter filter) const override;
+    Result<SubFolders> listSubFolders(const Place& folder, std::string_view marker) const override;
+
+    Result<Attributes> attributes(const Place& place) const override;
+    Status setAttributes(const Place& place, const Attributes& attributes) override;
+
+    Result<Source> source(const Place& place) const override;
+    Status replace(const Place& target, const Source& source, bool keepAttributes) override;
+    Result<std::string> readFile(const Place& place) const override;
+    Status createEmpty(const Place& place) override;
+    Status remove(const Place& place) override;
+    Status removeFiles(const Place& folder, std::string_view pattern, const std::string& folderText) override;
+    Status makeFolder(const Place& place) override;
+    Status removeFolder(const Place& place) override;
+    Status enter(const Place& place) override;
+};
+
+}  // namespace vistrel::fs

@@ -1,0 +1,42 @@
+#pragma once
+// A temporary file beside a target on the host, renamed over it once
+// complete: an interrupted write leaves the old file or the new one, never
+// half a file. One cut short and left behind is cleared by a later copy into
+// the same folder.
+
+#include <filesystem>
+#include <string_view>
+
+namespace vistrel::fs {
+
+// Whether name is one that HostTempFile gives its files.
+bool hostTemporaryName(std::string_view name);
+
+class HostTempFile {
+public:
+    HostTempFile() = default;
+    HostTempFile(const HostTempFile&) = delete;
+    HostTempFile& operator=(const HostTempFile&) = delete;
+    ~HostTempFile() { discard(); }
+
+    // 0 or errno. Made with mode 0666 so the umask gives it normal
+    // permissions; stale temporaries of the folder are cleared first.
+    int create(const std::filesystem::path& folder);
+
+    int fd() const { return fd_; }
+    const std::filesystem::path& path() const { return path_; }
+
+    // Writes everything; 0 or errno.
+    int write(const char* data, std::size_t size);
+    // Flushes, closes and renames over target; 0 or errno. The folder is
+    // synced too, so the new name survives a crash.
+    int commit(const std::filesystem::path& target);
+
+private:
+    void discard();
+
+    int fd_ = -1;
+    std::filesystem::path path_;
+};
+
+}  // namespace vistrel::fs
