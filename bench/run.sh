@@ -7,7 +7,8 @@
 #   bench/run.sh [build folder, default build-bench]
 #
 # Needs Google Benchmark (libbenchmark-dev), hyperfine (a developer tool:
-# apt-get install hyperfine) and GNU time (/usr/bin/time, package time).
+# apt-get install hyperfine) and GNU time (/usr/bin/time, package time); the
+# disk image row needs mtools, sfdisk (fdisk) and mkfs.fat (dosfstools).
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -158,3 +159,34 @@ for n in "${sizes[@]}"; do
         "$(ratio "${logo[$n]}" "${minimal[$n]}")" "${logoMem[$n]}" "$(ratio "${logoMem[$n]}" "$minimalMem")" \
         "$(ratio "${window[$n]}" "${minimal[$n]}")"
 done
+
+# The Randomizer with C: on a virtual machine's disk image (one FAT16
+# partition at 1 MiB), against its shell floor: mcopy of the three screens
+# straight over the installed ones (no temporary copy, nothing refused) plus
+# find over the library.
+echo
+echo "Making a disk image ..."
+image=$trees/win95.img
+imageDrive="$image@@1048576"
+truncate -s 64M "$image"
+printf 'label: dos\nstart=2048, type=6\n' | sfdisk -q "$image"
+mkfs.fat -F 16 --offset 2048 "$image" 64512 >/dev/null
+export MTOOLS_SKIP_CHECK=1
+mmd -i "$imageDrive" ::/WINDOWS
+for screen in logo.sys WINDOWS/logow.sys WINDOWS/logos.sys; do
+    mcopy -i "$imageDrive" "$set1000/${screen##*/}" "::/$screen"
+done
+mkdir -p "$trees/imageconfig/vistrel"
+printf '[Mounts]\nC:\\=image:%s\nZ:\\=/\n' "$image" >"$trees/imageconfig/vistrel/drives.ini"
+imageRandomizerCmd="env XDG_CONFIG_HOME='$trees/imageconfig' '$build/Randomizer'"
+mcopy1="mcopy -o -i '$imageDrive' '$set1000/logo.sys' ::/logo.sys"
+mcopy2="mcopy -o -i '$imageDrive' '$set1000/logow.sys' ::/WINDOWS/logow.sys"
+mcopy3="mcopy -o -i '$imageDrive' '$set1000/logos.sys' ::/WINDOWS/logos.sys"
+findCmd="find '$trees/lib1000' -mindepth 1 -maxdepth 2 -type d"
+race "$trees/lib1000" 8 "$findCmd" "$imageRandomizerCmd" "$mcopy1" "$mcopy2" "$mcopy3"
+imageCopy=$(sum "${best[$mcopy1]}" "${best[$mcopy2]}" "${best[$mcopy3]}")
+echo
+echo "Randomizer with C: on a disk image, whole process, against three mcopy plus find; goal <= 1.5"
+printf '%-8s %12s %8s %8s %8s\n' folders Randomizer mcopy find ratio
+printf '%-8s %12s %8s %8s %8s\n' 1000 "$(millis "${best[$imageRandomizerCmd]}")" "$imageCopy" \
+    "$(millis "${best[$findCmd]}")" "$(ratio "${best[$imageRandomizerCmd]}" "$(sum "$imageCopy" "${best[$findCmd]}" 0)")"

@@ -23,4 +23,14 @@ bool enterLibrary(const fs::Result<std::filesystem::path>& folder, DialogService
     return false;
 }
 
+bool drivesAreUsable(const fs::FileSystem& fs, DialogService& dialogs, const std::filesystem::path& drivesIni) {
+    const fs::Status usable = fs.checkDrives();
+    if (usable) return true;
+    dialogs.message(failureMessage(
+        QStringLiteral("Vistrel cannot use the disk image %1 that %2 maps as a drive: %3.")
+            .arg(QString::fromStdString(usable.error().path), QString::fromStdString(drivesIni.string()),
+                 QString::fromStdString(usable.error().reason))));
+    return false;
+}
+
 }  // namespace vistrel

@@ -19,4 +19,8 @@ bool libraryIsReachable(const fs::FileSystem& fs, DialogService& dialogs, const 
 // with the user told why, when there is no such folder or it cannot be entered.
 bool enterLibrary(const fs::Result<std::filesystem::path>& folder, DialogService& dialogs);
 
+// True when every mapped drive can be used; otherwise names the disk image
+// that cannot (and what it is) and which drives.ini maps it, and returns false.
+bool drivesAreUsable(const fs::FileSystem& fs, DialogService& dialogs, const std::filesystem::path& drivesIni);
+
 }  // namespace vistrel

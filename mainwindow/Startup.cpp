@@ -13,6 +13,7 @@ bool startLogo(LogoProgram& logo) {
     useProgramStyle();
     const auto drivesIni = fs::Environment::fromProcess().configHome / "vistrel" / "drives.ini";
     if (!libraryIsReachable(logo.fs, logo.dialogs, drivesIni)) return false;
+    if (!drivesAreUsable(logo.fs, logo.dialogs, drivesIni)) return false;
     logo.window = std::make_unique<frmVistrel>(logo.values, logo.fs, logo.dialogs);
     logo.window->Form_Load();
     logo.window->showAndActivate();

@@ -37,6 +37,10 @@ int main(int argc, char* argv[]) {
     if (auto status = standardAnswer(line, "Randomizer", kUsage, std::cout, std::cerr)) return *status;
     try {
         fs::FileSystem fs = fs::FileSystem::fromEnvironment();
+        if (fs::Status usable = fs.checkDrives(); !usable) {
+            std::cerr << "Randomizer: " << usable.error().message() << "; nothing was installed\n";
+            return 1;
+        }
         const std::string current = fs.currentDirectory();
         if (current.empty()) {
             std::cerr << "Randomizer: the working directory " << std::filesystem::current_path().string()

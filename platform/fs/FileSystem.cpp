@@ -8,6 +8,7 @@
 #include "platform/fs/HostDrive.h"
 #include "platform/fs/HostErrors.h"
 #include "platform/fs/HostNames.h"
+#include "platform/fs/ImageDrive.h"
 #include "platform/fs/Pattern.h"
 #include "platform/fs/WinPath.h"
 
@@ -77,7 +78,10 @@ std::string Listing::next() { return pos_ < names_.size() ? names_[pos_++] : std
 
 FileSystem::FileSystem(MountTable mounts) {
     auto host = std::make_shared<HostDrive>();
-    map_ = std::make_shared<DriveMap>(mounts, host, [&](const Mount&) -> std::shared_ptr<Drive> { return host; });
+    map_ = std::make_shared<DriveMap>(mounts, host, [&](const Mount& mount) -> std::shared_ptr<Drive> {
+        if (mount.image) return std::make_shared<ImageDrive>(mount.host, mount.partition);
+        return host;
+    });
 }
 
 FileSystem FileSystem::fromEnvironment() { return fromEnvironment(Environment::fromProcess()); }

@@ -20,8 +20,7 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-Attributes attributesOf(const char* path, const struct stat& st) {
-    unsigned bits = readDosAttrib(path);
+Attributes attributesOf(const struct stat& st, unsigned bits) {
     Attributes a;
     a.folder = S_ISDIR(st.st_mode);
     a.readOnly = readOnlyMode(st.st_mode);
@@ -73,7 +72,7 @@ Result<Attributes> HostDrive::attributes(const Place& place) const {
     if (!resolved) return resolved.error();
     struct stat st;
     if (int err = statEntry(resolved->c_str(), st)) return hostError(err, place.operation, place.text);
-    return attributesOf(resolved->c_str(), st);
+    return attributesOf(st, calls_.read(resolved->c_str()));
 }
 
 Status HostDrive::setAttributes(const Place& place, const Attributes& wanted) {
@@ -92,7 +91,7 @@ Status HostDrive::setAttributes(const Place& place, const Attributes& wanted) {
 
     const unsigned bits = (wanted.hidden ? kDosHidden : 0u) | (wanted.system ? kDosSystem : 0u) |
                           (wanted.archive ? kDosArchive : 0u);
-    const unsigned have = readDosAttrib(host) & (kDosHidden | kDosSystem | kDosArchive);
+    const unsigned have = calls_.read(host) & (kDosHidden | kDosSystem | kDosArchive);
     mode_t current = mode;
     if (bits != have) {
         // Writing a user attribute needs write permission: lend the owner's
@@ -102,7 +101,7 @@ Status HostDrive::setAttributes(const Place& place, const Attributes& wanted) {
             if (::chmod(host, mode | S_IWUSR) != 0) return hostError(errno, op, path);
             current = mode | S_IWUSR;
         }
-        int err = writeDosAttrib(host, bits);
+        int err = calls_.write(host, bits);
         if (err == ENOTSUP && !wanted.hidden && !wanted.system) err = 0;  // archive alone means nothing here
         if (err != 0) {
             if (lend) ::chmod(host, mode);
@@ -162,7 +161,7 @@ Status HostDrive::replace(const Place& place, const Source& source, bool keepAtt
         // Giving the file away may be refused; it then becomes the writer's, as any rewrite would.
         [[maybe_unused]] int chowned = ::fchown(temp.fd(), old.st_uid, old.st_gid);
         ::fchmod(temp.fd(), old.st_mode & 07777);
-        if (unsigned bits = readDosAttrib(to->host.c_str())) writeDosAttrib(temp.path().c_str(), bits);
+        if (unsigned bits = calls_.read(to->host.c_str())) calls_.write(temp.path().c_str(), bits);
     }
     if (int err = temp.commit(to->host)) return hostError(err, op, place.text);
     return {};

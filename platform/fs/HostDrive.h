@@ -1,13 +1,19 @@
 #pragma once
 // A drive that is a folder of the host: names looked up as Windows sees them,
-// read-only from the write bits, hidden, system and archive in user.DOSATTRIB.
+// read-only from the write bits, hidden, system and archive in user.DOSATTRIB
+// or, on a FAT file system (vfat, msdos), in the FAT entry itself.
 
+#include "platform/fs/DosAttributeCalls.h"
 #include "platform/fs/Drive.h"
+
+#include <utility>
 
 namespace vistrel::fs {
 
 class HostDrive : public Drive {
 public:
+    explicit HostDrive(DosAttributeCalls calls = {}) : calls_(std::move(calls)) {}
+
     std::vector<std::string> matches(const Place& folder, std::string_view pattern, Filter filter, std::size_t limit,
                                      bool dotEntries) const override;
     Result<std::filesystem::path> resolve(const Place& place, bool lastMayBeMissing) const override;
@@ -28,6 +34,9 @@ public:
     Status makeFolder(const Place& place) override;
     Status removeFolder(const Place& place) override;
     Status enter(const Place& place) override;
+
+private:
+    DosAttributeCalls calls_;
 };
 
 }  // namespace vistrel::fs

@@ -41,7 +41,6 @@ bool isFolderEntry(const char* entry, unsigned char type) {
     return ::stat(entry, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool hiddenOrSystem(const char* entry) { return readDosAttrib(entry) & (kDosHidden | kDosSystem); }
 
 // Host paths of a folder's entries, built in one reused buffer: a
 // filesystem::path per entry would split the whole path into parts again.
@@ -78,11 +77,12 @@ std::vector<std::string> HostDrive::matches(const Place& place, std::string_view
     if (names.size() >= limit) return names;
 
     EntryPaths paths(folder);
+    const bool fat = calls_.onFat(folder.c_str());
     forEachMatch(folder, pattern, [&](const std::string& name, unsigned char type) {
         const char* entry = paths(name);
         const bool isFolder = isFolderEntry(entry, type);
         if (isFolder && filter != Filter::Folders) return true;  // no need to read its attributes
-        unsigned bits = readDosAttrib(entry);
+        unsigned bits = calls_.read(entry, fat);
         if (passesFilter(filter, isFolder, bits & kDosHidden, bits & kDosSystem)) names.push_back(name);
         return names.size() < limit;
     });
@@ -98,11 +98,12 @@ Result<std::vector<FolderEntry>> HostDrive::listFolder(const Place& place, Filte
     }
     std::vector<FolderEntry> entries;
     EntryPaths paths(*host);
+    const bool fat = calls_.onFat(host->c_str());
     const int err = forEachMatch(*host, "*", [&](const std::string& name, unsigned char type) {
         const char* entry = paths(name);
         const bool isFolder = isFolderEntry(entry, type);
         if (isFolder && filter != Filter::Folders) return true;
-        const unsigned bits = readDosAttrib(entry);
+        const unsigned bits = calls_.read(entry, fat);
         const bool hiddenPasses = !isFolder && filter == Filter::Hidden;
         if ((bits & kDosSystem) || ((bits & kDosHidden) && !hiddenPasses)) return true;
         entries.push_back({name, isFolder});
@@ -119,6 +120,8 @@ Result<SubFolders> HostDrive::listSubFolders(const Place& place, std::string_vie
     std::optional<bool> exactMarker;
     bool otherMarker = false;
     std::optional<EntryPaths> paths;
+    bool fat = false;
+    auto hiddenOrSystem = [&](const char* entry) { return calls_.read(entry, fat) & (kDosHidden | kDosSystem); };
     auto visit = [&](const std::string& name, unsigned char type) {
         const char* entry = (*paths)(name);
         const bool isFolder = isFolderEntry(entry, type);
@@ -136,6 +139,7 @@ Result<SubFolders> HostDrive::listSubFolders(const Place& place, std::string_vie
     std::filesystem::path spelled = place.base;
     for (const std::string& part : place.parts) spelled /= part;
     paths.emplace(spelled);
+    fat = calls_.onFat(spelled.c_str());
     int err = forEachMatch(spelled, "*", visit);
     if (err == ENOENT) {
         auto host = resolve(place, true);
@@ -145,6 +149,7 @@ Result<SubFolders> HostDrive::listSubFolders(const Place& place, std::string_vie
             return error;
         }
         paths.emplace(*host);
+        fat = calls_.onFat(host->c_str());
         err = forEachMatch(*host, "*", visit);
     }
     if (err != 0) return listingError(err, place);

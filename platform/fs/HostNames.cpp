@@ -1,6 +1,11 @@
 #include "platform/fs/HostNames.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <linux/magic.h>
+#include <sys/ioctl.h>
+#include <sys/vfs.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +30,11 @@ bool isDotOrDotDot(const char* n) { return n[0] == '.' && (n[1] == '\0' || (n[1]
 
 std::atomic<std::size_t> scans{0};
 
+// File-system types that <linux/magic.h> does not name everywhere.
+constexpr unsigned long kExfatMagic = 0x2011BAB0;
+constexpr unsigned long kNtfs3Magic = 0x7366746E;
+constexpr unsigned long kNtfsMagic = 0x5346544E;
+
 // Calls visit for each entry but "." and ".." and names that no Windows path can spell.
 template <class Visit>
 int scan(const stdfs::path& folder, Visit visit) {
@@ -41,6 +51,27 @@ int scan(const stdfs::path& folder, Visit visit) {
 }
 
 }  // namespace
+
+bool caseInsensitiveFolder(const stdfs::path& folder) {
+    struct statfs fs;
+    if (::statfs(folder.c_str(), &fs) != 0) return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case MSDOS_SUPER_MAGIC:
+    case kExfatMagic:
+    case kNtfs3Magic:
+    case kNtfsMagic: return true;
+    case EXT4_SUPER_MAGIC: {
+        // ext4 folds case folder by folder, where the casefold flag is set.
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return false;
+        int flags = 0;
+        const bool folded = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_CASEFOLD_FL);
+        ::close(fd);
+        return folded;
+    }
+    default: return false;
+    }
+}
 
 std::optional<std::string> findStoredName(const stdfs::path& folder, std::string_view name) {
     std::optional<std::string> found;
@@ -91,7 +122,12 @@ int forEachMatch(const stdfs::path& folder, std::string_view pattern,
         struct stat st;
         if (::lstat((folder / pattern).c_str(), &st) == 0) {
             // What the lstat saw spares the caller a stat; a link is still followed there.
-            visit(std::string(pattern), S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN);
+            const unsigned char type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+            // A case-insensitive file system finds the name in any letters:
+            // the listing still gives it as stored.
+            std::optional<std::string> stored;
+            if (caseInsensitiveFolder(folder)) stored = findStoredName(folder, pattern);
+            visit(stored.value_or(std::string(pattern)), type);
             return 0;
         }
         if (errno != ENOENT) return errno;

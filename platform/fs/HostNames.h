@@ -36,6 +36,10 @@ int forEachMatch(const std::filesystem::path& folder, std::string_view pattern,
 std::vector<std::string> hostParts(const std::filesystem::path& absolute);
 std::filesystem::path joinHostParts(const std::vector<std::string>& parts);
 
+// Whether names in folder are matched without regard to case by the file
+// system itself: vfat, msdos, exfat, ntfs, and ext4 folders with casefolding.
+bool caseInsensitiveFolder(const std::filesystem::path& folder);
+
 // How many folders have been read in full so far; tests use it to see that
 // names spelled as stored never cost a scan.
 std::size_t folderScanCount();

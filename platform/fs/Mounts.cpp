@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 #include "platform/fs/ProfileFormat.h"
 #include "platform/fs/WinPath.h"
@@ -46,6 +49,23 @@ bool hasPrefix(const MountTable& table, const std::string& prefix) {
     return false;
 }
 
+// "image:/path/disk.img" or "image:/path/disk.img#2": the image and the
+// partition number (0 for "the first FAT partition").
+std::optional<std::pair<stdfs::path, int>> imageValue(std::string_view value) {
+    constexpr std::string_view scheme = "image:";
+    if (value.size() < scheme.size() || !sameName(value.substr(0, scheme.size()), scheme)) return std::nullopt;
+    value.remove_prefix(scheme.size());
+    int partition = 0;
+    if (std::size_t hash = value.rfind('#'); hash != std::string_view::npos) {
+        std::string_view digits = value.substr(hash + 1);
+        if (!digits.empty() && digits.size() <= 3 && digits.find_first_not_of("0123456789") == std::string_view::npos) {
+            partition = std::stoi(std::string(digits));
+            value = value.substr(0, hash);
+        }
+    }
+    return std::pair{stdfs::path(value), partition};
+}
+
 }  // namespace
 
 Environment Environment::fromProcess() {
@@ -65,11 +85,14 @@ MountTable loadMounts(const Environment& env) {
         if (!parsed || value.empty()) continue;
         std::string prefix = joinWinPath(parsed->drive, parsed->parts);
         if (hasPrefix(table, prefix)) continue;  // the first line for a prefix wins
-        stdfs::path host = value;
+        Mount mount{prefix, value};
+        if (auto image = imageValue(value)) mount = {prefix, image->first, true, image->second};
+        stdfs::path& host = mount.host;
+        if (host.empty()) continue;
         if (host.is_relative()) host = ini.parent_path() / host;
         host = host.lexically_normal();
         if (!host.has_filename() && host != host.root_path()) host = host.parent_path();  // "/x/" -> "/x"
-        table.mounts.push_back({prefix, host});
+        table.mounts.push_back(std::move(mount));
     }
 
     // Defaults for what the file leaves out; the Startup folder is ours so a

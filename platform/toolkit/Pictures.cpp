@@ -1,9 +1,6 @@
 #include "platform/toolkit/Pictures.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <QFile>
+#include <QBuffer>
 #include <QImageReader>
 
 namespace vistrel {
@@ -17,7 +14,7 @@ constexpr int kAllocationLimitMb = 256;
 // bitmap decoder at once. Deciding from content asks every image plugin
 // first, which loads them all (JPEG, TIFF, WebP, ...) on the way to the
 // same decoder; anything else still goes that way.
-QImage readPicture(QFile& file) {
+QImage readPicture(QIODevice& file) {
     if (file.peek(2) == "BM") {
         QImageReader bitmap(&file, "bmp");
         bitmap.setAutoDetectImageFormat(false);
@@ -35,16 +32,13 @@ QImage readPicture(QFile& file) {
 
 QImage LoadPictureImage(const fs::FileSystem& fs, const std::string& path) {
     if (path.empty()) return {};
-    auto host = fs.hostPath(path);
-    if (!host) return {};
-    // Opened by its bytes: a name that is not UTF-8 has no QString that finds it.
-    const int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {};
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return {};
-    }
+    // Read through the file-system layer, so a screen inside a disk image
+    // shows as one in a folder does.
+    auto bytes = fs.readFile(path);
+    if (!bytes) return {};
+    QByteArray data = QByteArray::fromStdString(*bytes);
+    QBuffer file(&data);
+    file.open(QIODevice::ReadOnly);
     return readPicture(file);
 }
 

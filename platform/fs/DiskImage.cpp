@@ -1,0 +1,161 @@
+#include "platform/fs/DiskImage.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/fs/HostErrors.h"
+
+namespace vistrel::fs {
+namespace {
+
+constexpr std::size_t kSector = 512;
+using Sector = std::array<unsigned char, kSector>;
+
+bool readAt(int fd, std::uint64_t offset, Sector& sector) {
+    std::size_t done = 0;
+    while (done < kSector) {
+        ssize_t n = ::pread(fd, sector.data() + done, kSector - done, off_t(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+bool at(const Sector& s, std::size_t offset, std::string_view text) {
+    return offset + text.size() <= s.size() && std::memcmp(s.data() + offset, text.data(), text.size()) == 0;
+}
+
+unsigned le16(const Sector& s, std::size_t o) { return unsigned(s[o]) | unsigned(s[o + 1]) << 8; }
+std::uint32_t le32(const Sector& s, std::size_t o) { return le16(s, o) | std::uint32_t(le16(s, o + 2)) << 16; }
+std::uint32_t be32(const Sector& s, std::size_t o) {
+    return std::uint32_t(s[o]) << 24 | std::uint32_t(s[o + 1]) << 16 | std::uint32_t(s[o + 2]) << 8 | s[o + 3];
+}
+
+bool powerOfTwo(unsigned v) { return v != 0 && (v & (v - 1)) == 0; }
+
+// A FAT boot sector: a sound BIOS parameter block and the type text that
+// every formatter since DOS 4 writes ("FAT12   ", "FAT16   ", "FAT32   ").
+bool fatBootSector(const Sector& s) {
+    if (s[510] != 0x55 || s[511] != 0xAA) return false;
+    if (s[0] != 0xEB && s[0] != 0xE9) return false;
+    const unsigned bytesPerSector = le16(s, 11);
+    if (!powerOfTwo(bytesPerSector) || bytesPerSector < 512 || bytesPerSector > 4096) return false;
+    if (!powerOfTwo(s[13]) || le16(s, 14) == 0 || s[16] == 0) return false;
+    return at(s, 54, "FAT") || at(s, 82, "FAT32");
+}
+
+bool extendedType(unsigned char type) { return type == 0x05 || type == 0x0F || type == 0x85; }
+
+struct Partition {
+    int number = 0;
+    unsigned char type = 0;
+    std::uint64_t offset = 0;
+};
+
+// Primary partitions 1-4, then the logical ones of the first extended
+// partition as 5, 6, ... (the numbering Linux gives them).
+std::vector<Partition> partitions(int fd, const Sector& mbr, std::uint64_t limit) {
+    std::vector<Partition> found;
+    std::optional<std::uint64_t> extended;
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t e = 446 + std::size_t(i) * 16;
+        const unsigned char type = mbr[e + 4];
+        const std::uint64_t start = std::uint64_t(le32(mbr, e + 8)) * kSector;
+        if (type == 0 || le32(mbr, e + 12) == 0 || start >= limit) continue;
+        if (extendedType(type)) {
+            if (!extended) extended = start;
+            continue;
+        }
+        found.push_back({i + 1, type, start});
+    }
+    std::uint64_t next = extended.value_or(0);
+    for (int number = 5; extended && number < 64 && next < limit; ++number) {
+        Sector ebr;
+        if (!readAt(fd, next, ebr) || ebr[510] != 0x55 || ebr[511] != 0xAA) break;
+        const unsigned char type = ebr[446 + 4];
+        if (type != 0) found.push_back({number, type, next + std::uint64_t(le32(ebr, 446 + 8)) * kSector});
+        const std::uint64_t link = std::uint64_t(le32(ebr, 462 + 8)) * kSector;
+        if (!extendedType(ebr[462 + 4]) || link == 0) break;
+        next = *extended + link;
+    }
+    return found;
+}
+
+Error refused(const std::filesystem::path& image, const std::string& what) {
+    return Error{ErrorCode::AccessDenied, "use disk image", image.string(), what};
+}
+
+}  // namespace
+
+Result<FatVolume> findFatVolume(const std::filesystem::path& image, int partition) {
+    const char* op = "use disk image";
+    int fd = ::open(image.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return hostError(errno, op, image.string());
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return hostError(errno, op, image.string());
+    if (S_ISDIR(st.st_mode)) return refused(image, "it is a folder, not a disk image (write the folder without image:)");
+    const std::uint64_t size = std::uint64_t(st.st_size);
+    Sector first{};
+    if (size < kSector || !readAt(fd, 0, first)) return refused(image, "it is too small to hold a disk");
+
+    const std::string convert = "; a drive can be a raw disk image or a fixed VHD (qemu-img convert -O raw makes one)";
+    if (at(first, 0, "QFI\xfb")) return refused(image, "it is a QEMU copy-on-write (qcow2) image" + convert);
+    if (at(first, 0, "KDMV") || at(first, 0, "# Disk DescriptorFile"))
+        return refused(image, "it is a VMware (VMDK) image" + convert);
+    if (le32(first, 64) == 0xBEDA107F) return refused(image, "it is a VirtualBox (VDI) image" + convert);
+    if (at(first, 0, "vhdxfile")) return refused(image, "it is a Hyper-V (VHDX) image" + convert);
+
+    // A VHD ends in a 512-byte footer; a dynamic or differencing one also
+    // starts with a copy of it, and its data is not laid out as on a disk.
+    std::uint64_t dataSize = size;
+    Sector footer{};
+    if (readAt(fd, size - kSector, footer) && at(footer, 0, "conectix")) {
+        const std::uint32_t diskType = be32(footer, 60);
+        if (diskType == 3) return refused(image, "it is a dynamic VHD" + convert);
+        if (diskType == 4) return refused(image, "it is a differencing VHD" + convert);
+        dataSize = size - kSector;
+    } else if (at(first, 0, "conectix")) {
+        return refused(image, "it is a dynamic VHD" + convert);
+    }
+
+    if (fatBootSector(first)) {
+        if (partition > 1) return refused(image, "it is a single FAT volume without partitions, so it has no partition " +
+                                                     std::to_string(partition));
+        return FatVolume{0};
+    }
+    if (first[510] != 0x55 || first[511] != 0xAA)
+        return refused(image, "it holds neither a partition table nor a FAT file system");
+    if (first[446 + 4] == 0xEE) return refused(image, "it has a GPT partition table, which Windows 95 cannot use");
+
+    const std::vector<Partition> table = partitions(fd, first, dataSize);
+    for (const Partition& p : table) {
+        if (partition != 0 && p.number != partition) continue;
+        Sector boot{};
+        const bool fat = readAt(fd, p.offset, boot) && fatBootSector(boot);
+        if (fat) return FatVolume{p.offset};
+        if (partition != 0) {
+            char type[8];
+            std::snprintf(type, sizeof type, "0x%02x", p.type);
+            return refused(image, "its partition " + std::to_string(partition) + " (type " + type +
+                                      ") holds no FAT file system");
+        }
+    }
+    if (partition != 0) return refused(image, "its partition table has no partition " + std::to_string(partition));
+    return refused(image, "none of its partitions holds a FAT file system");
+}
+
+}  // namespace vistrel::fs

@@ -1,0 +1,24 @@
+#pragma once
+// Where the FAT volume of a virtual machine's disk image starts: the image's
+// kind read from its own bytes (a raw disk with an MBR partition table, a bare
+// FAT volume, a fixed VHD), or why it cannot be a drive.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "platform/fs/Result.h"
+
+namespace vistrel::fs {
+
+struct FatVolume {
+    std::uint64_t offset = 0;  // of the volume's boot sector in the file, in bytes
+};
+
+// The FAT volume of image: partition (1-4 primary, 5 and up logical) of its
+// MBR partition table, or with partition 0 the first FAT partition or the
+// whole file when it is one bare volume. An error names the file and says
+// what it is instead (qcow2, VDI, VMDK, dynamic VHD, no FAT volume, ...).
+Result<FatVolume> findFatVolume(const std::filesystem::path& image, int partition);
+
+}  // namespace vistrel::fs

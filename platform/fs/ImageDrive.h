@@ -1,0 +1,80 @@
+#pragma once
+// A drive that is a FAT partition inside a virtual machine's disk image,
+// reached through mtools without root and without a loop mount. Names,
+// folders and attributes are read in one go and kept while the image file is
+// unchanged; every change is one or two mtools commands, made only while no
+// other program has the image in use.
+
+#include <sys/types.h>
+
+#include <ctime>
+#include <memory>
+#include <optional>
+
+#include "platform/fs/DiskImage.h"
+#include "platform/fs/Drive.h"
+#include "platform/fs/ImageTree.h"
+
+namespace vistrel::fs {
+
+class ImageDrive : public Drive {
+public:
+    ImageDrive(std::filesystem::path image, int partition);
+
+    std::vector<std::string> matches(const Place& folder, std::string_view pattern, Filter filter, std::size_t limit,
+                                     bool dotEntries) const override;
+    Result<std::filesystem::path> resolve(const Place& place, bool lastMayBeMissing) const override;
+    Result<std::filesystem::path> hostPath(const Place& place) const override;
+
+    Result<std::vector<FolderEntry>> listFolder(const Place& folder, Filter filter) const override;
+    Result<SubFolders> listSubFolders(const Place& folder, std::string_view marker) const override;
+
+    Result<Attributes> attributes(const Place& place) const override;
+    Status setAttributes(const Place& place, const Attributes& attributes) override;
+
+    Result<Source> source(const Place& place) const override;
+    Status replace(const Place& target, const Source& source, bool keepAttributes) override;
+    Result<std::string> readFile(const Place& place) const override;
+    Status createEmpty(const Place& place) override;
+    Status remove(const Place& place) override;
+    Status removeFiles(const Place& folder, std::string_view pattern, const std::string& folderText) override;
+    Status makeFolder(const Place& place) override;
+    Status removeFolder(const Place& place) override;
+    Status enter(const Place& place) override;
+    Status usable() const override;
+
+private:
+    // The image's file as last seen: a change by anyone else means reading again.
+    struct Stamp {
+        dev_t dev = 0;
+        ino_t ino = 0;
+        off_t size = 0;
+        timespec mtime{};
+        bool operator==(const Stamp& o) const {
+            return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+                   mtime.tv_nsec == o.mtime.tv_nsec;
+        }
+    };
+
+    Result<FatVolume> volume(const Place& place) const;
+    // The tree as the image holds it now, read again when the file changed.
+    Result<const ImageTree*> tree(const Place& place) const;
+    // An mtools command on this volume: program, "-i", "image@@offset", rest.
+    std::vector<std::string> command(const char* program, std::vector<std::string> rest) const;
+    // Refuses a change while another program has the image in use.
+    Status writable(const Place& place) const;
+    // After a change of our own: the tree was updated to match it.
+    void noteOwnChange() const;
+    // The stored node of place, or the error of a missing one.
+    Result<const ImageTree::Node*> existing(const Place& place) const;
+    // Completes or clears what a copy cut short left in folder.
+    Status recover(const Place& place, const ImageTree::Node& folder);
+
+    std::filesystem::path image_;
+    int partition_;
+    mutable std::optional<Result<FatVolume>> volume_;
+    mutable std::optional<ImageTree> tree_;
+    mutable Stamp stamp_;
+};
+
+}  // namespace vistrel::fs

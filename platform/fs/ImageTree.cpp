@@ -1,0 +1,121 @@
+#include "platform/fs/ImageTree.h"
+
+#include <algorithm>
+
+namespace vistrel::fs {
+namespace {
+
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+// The lines of an mtools listing, each with its "::" drive prefix taken off.
+template <class Visit>
+void forEachPath(std::string_view text, Visit visit) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        const std::size_t drive = line.find("::/");
+        if (drive == std::string_view::npos) continue;
+        visit(line.substr(0, drive), line.substr(drive + 2));
+    }
+}
+
+}  // namespace
+
+std::string parentOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+std::string childPath(const std::string& folder, std::string_view name) {
+    return (folder == "/" ? folder : folder + "/") + std::string(name);
+}
+
+std::string ImageTree::key(std::string_view path) {
+    std::string k(path);
+    std::transform(k.begin(), k.end(), k.begin(), lowerAscii);
+    return k;
+}
+
+ImageTree::ImageTree() {
+    Node root{"/", "", {}, {}};
+    root.attributes.folder = true;
+    nodes_.emplace("/", std::move(root));
+}
+
+ImageTree::Node& ImageTree::ensure(const std::string& path, bool folder) {
+    const std::string k = key(path);
+    if (auto it = nodes_.find(k); it != nodes_.end()) {
+        it->second.attributes.folder = it->second.attributes.folder || folder;
+        return it->second;
+    }
+    const std::string parent = parentOf(path);
+    Node& up = ensure(parent, true);
+    up.children.push_back(k);
+    Node node{path, path.substr(path.find_last_of('/') + 1), {}, {}};
+    node.attributes.folder = folder;
+    return nodes_.emplace(k, std::move(node)).first->second;
+}
+
+ImageTree ImageTree::parse(std::string_view names, std::string_view attributes) {
+    ImageTree tree;
+    forEachPath(names, [&](std::string_view, std::string_view path) {
+        const bool folder = path.size() > 1 && path.back() == '/';
+        if (folder) path.remove_suffix(1);
+        if (path != "/") tree.ensure(std::string(path), folder);
+    });
+    // "  A  SHR     ::/path": the letters stand in the columns before the path.
+    forEachPath(attributes, [&](std::string_view flags, std::string_view path) {
+        auto it = tree.nodes_.find(key(path));
+        if (it == tree.nodes_.end()) return;
+        Attributes& a = it->second.attributes;
+        a.archive = flags.find('A') != std::string_view::npos;
+        a.system = flags.find('S') != std::string_view::npos;
+        a.hidden = flags.find('H') != std::string_view::npos;
+        a.readOnly = flags.find('R') != std::string_view::npos;
+    });
+    return tree;
+}
+
+const ImageTree::Node* ImageTree::find(const std::string& path) const {
+    auto it = nodes_.find(key(path));
+    return it == nodes_.end() ? nullptr : &it->second;
+}
+
+const ImageTree::Node* ImageTree::find(const std::vector<std::string>& names) const {
+    std::string path = "/";
+    for (const std::string& name : names) path = childPath(path, name);
+    return find(path);
+}
+
+const ImageTree::Node* ImageTree::child(const Node& folder, std::string_view name) const {
+    return find(childPath(folder.path, name));
+}
+
+void ImageTree::put(const std::string& path, const Attributes& attributes) {
+    Node& node = ensure(path, attributes.folder);
+    node.path = path;
+    node.name = path.substr(path.find_last_of('/') + 1);
+    node.attributes = attributes;
+}
+
+void ImageTree::erase(const std::string& path) {
+    const std::string k = key(path);
+    auto it = nodes_.find(k);
+    if (it == nodes_.end() || k == "/") return;
+    for (const std::string& child : std::vector<std::string>(it->second.children)) erase(nodes_.at(child).path);
+    nodes_.erase(k);
+    if (auto up = nodes_.find(key(parentOf(path))); up != nodes_.end()) std::erase(up->second.children, k);
+}
+
+void ImageTree::setAttributes(const std::string& path, const Attributes& attributes) {
+    if (auto it = nodes_.find(key(path)); it != nodes_.end()) {
+        const bool folder = it->second.attributes.folder;
+        it->second.attributes = attributes;
+        it->second.attributes.folder = folder;
+    }
+}
+
+}  // namespace vistrel::fs
