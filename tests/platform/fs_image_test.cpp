@@ -62,7 +62,7 @@ TEST_F(ImageTest, KindsOfImage) {
     vdi += "\x7f\x10\xda\xbe";
     writeBytes(file("disk.vdi"), vdi);
     writeBytes(file("zeros.img"), "");
-    FatImage linux(file("linux.img"), FatImage::Layout::Partitioned);
+    FatImage otherSystem(file("linux.img"), FatImage::Layout::Partitioned);
     FatImage::run("printf 'label: dos\\nstart=2048, type=83\\n' | sfdisk -q " + shellQuoted(file("linux.img").string()));
     std::ofstream(file("linux.img"), std::ios::binary | std::ios::in | std::ios::out).seekp(1024 * 1024)
         << std::string(4096, '\0');
