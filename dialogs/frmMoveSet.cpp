@@ -29,11 +29,9 @@ frmMoveSet::frmMoveSet(ProgramValues& values, fs::FileSystem& fs, DialogService&
     setObjectName(QStringLiteral("frmMoveSet"));
     setWindowTitle(QStringLiteral("Move sET"));
     setWindowIcon(programWindowIcon());
-    // A fixed single border with no maximize button. The saved appearance is
-    // not applied here; the design colours are, as in every window.
+    // A fixed single border with no maximize button, in the window system's own colours.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    useDesignColours(*this);
     QFont dialogFont(QStringLiteral("MS Sans Serif"), 8);
     dialogFont.setStyleHint(QFont::SansSerif);
     setFont(dialogFont);

@@ -74,9 +74,10 @@ TEST_F(DesignColours, EveryWindowIsBlackOnGreyUnderADarkTheme) {
     EXPECT_EQ(notBlack(newGroup), std::vector<std::string>{});
     EXPECT_EQ(groundAt(newGroup, {2, 2}), kGrey);
 
+    // The Move Set dialog alone keeps the desktop's own colours, readable in either theme.
     frmMoveSet moveSet(*values, drive.fs(), *dialogs);
-    EXPECT_EQ(notBlack(moveSet), std::vector<std::string>{});
-    EXPECT_EQ(groundAt(moveSet, {2, 2}), kGrey);
+    EXPECT_EQ(groundAt(moveSet, {2, 2}), darkPalette().color(QPalette::Window));
+    EXPECT_EQ(moveSet.lblMoveSet->palette().color(QPalette::WindowText), darkPalette().color(QPalette::WindowText));
 
     frmViewLogo viewer(ViewedScreen{}, *dialogs);
     EXPECT_EQ(groundAt(viewer, {2, 2}), kGrey);
