@@ -6,8 +6,8 @@ namespace vistrel {
 
 namespace {
 
-const OptionSpec* findOption(const std::vector<OptionSpec>& spec, std::string_view name) {
-    for (const OptionSpec& option : spec)
+const OptionSpec* findOption(const std::vector<OptionSpec>& options, std::string_view name) {
+    for (const OptionSpec& option : options)
         if (std::find(option.names.begin(), option.names.end(), name) != option.names.end()) return &option;
     return nullptr;
 }
@@ -24,7 +24,7 @@ std::optional<std::string> CommandLine::value(std::string_view name) const {
     return std::nullopt;
 }
 
-CommandLine parseCommandLine(int argc, char* const argv[], const std::vector<OptionSpec>& spec) {
+CommandLine parseCommandLine(int argc, char* const argv[], const std::vector<OptionSpec>& options) {
     CommandLine line;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
@@ -39,7 +39,7 @@ CommandLine parseCommandLine(int argc, char* const argv[], const std::vector<Opt
         }
         const std::size_t equals = argument.starts_with("--") ? argument.find('=') : std::string_view::npos;
         const std::string_view name = argument.substr(0, equals);
-        const OptionSpec* option = findOption(spec, name);
+        const OptionSpec* option = findOption(options, name);
         if (!option) {
             line.error = "unrecognized option '" + std::string(name) + "'";
             return line;

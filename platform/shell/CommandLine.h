@@ -26,7 +26,7 @@ struct CommandLine {
     std::optional<std::string> value(std::string_view name) const;
 };
 
-CommandLine parseCommandLine(int argc, char* const argv[], const std::vector<OptionSpec>& spec);
+CommandLine parseCommandLine(int argc, char* const argv[], const std::vector<OptionSpec>& options);
 
 // "logo (Vistrel) 3.0", the line --version prints.
 std::string versionLine(std::string_view program);
