@@ -1,7 +1,7 @@
 #pragma once
 // The commands of the vistrel program: one table that main() dispatches
 // through. Each group of commands lives in a file of its own
-// (ScreenCommands.cpp, ...) and adds its rows to the table in Commands.cpp.
+// (ScreenCommands.cpp, LibraryCommands.cpp, ...) and adds its rows to the table in Commands.cpp.
 
 #include <ostream>
 #include <span>
@@ -16,12 +16,14 @@ enum ExitStatus : int {
     kExitUsage = 2,    // bad usage: nothing was done
 };
 
-// What a command is run with: its own arguments (the command name left out)
-// and where its output and errors go.
+// What a command is run with: its own arguments (the command name left out),
+// where its output and errors go, and the library of --library ("" for the
+// working directory).
 struct Invocation {
     std::span<const std::string> args;
     std::ostream& out;
     std::ostream& err;
+    std::string library = {};
 };
 
 struct Command {

@@ -21,8 +21,10 @@ void printHelp(std::ostream& out) {
         out << "  " << usage << "\n      " << command.summary << '\n';
     }
     out << "\nOptions:\n"
-           "  --help     show this help and end\n"
-           "  --version  show the version and end\n\n"
+           "  --help          show this help and end\n"
+           "  --version       show the version and end\n"
+           "  --library DIR   the library the commands work on; the current folder\n"
+           "                  when not given\n\n"
            "'vistrel COMMAND --help' tells more about one command.\n";
 }
 
@@ -42,8 +44,17 @@ int usage(std::ostream& err, const std::string& message) {
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     std::size_t next = 0;
+    std::string library;
     for (; next < args.size() && args[next].starts_with('-'); ++next) {
         const std::string& option = args[next];
+        if (option == "--library" || option.starts_with("--library=")) {
+            if (option != "--library")
+                library = option.substr(std::string_view("--library=").size());
+            else if (next + 1 < args.size())
+                library = args[++next];
+            if (library.empty()) return usage(std::cerr, "option '--library' needs a folder");
+            continue;
+        }
         if (option == "--help" || option == "-h") {
             printHelp(std::cout);
             return kExitOk;
@@ -63,7 +74,7 @@ int main(int argc, char** argv) {
         printCommandHelp(std::cout, *command);
         return kExitOk;
     }
-    const int status = command->run(Invocation{rest, std::cout, std::cerr});
+    const int status = command->run(Invocation{rest, std::cout, std::cerr, library});
     // Output that could not be written (a full disk, a closed pipe) is a failure too.
     if (!std::cout.flush()) {
         std::cerr << "vistrel: the output could not be written\n";

@@ -1,0 +1,75 @@
+#pragma once
+// The commands about the library: what it holds and what is installed, and
+// the library commands of the windows, run through the same core.
+
+#include <string_view>
+
+#include "cli/Commands.h"
+
+namespace vistrel::cli {
+
+int list(const Invocation& call);
+inline constexpr std::string_view kListDetails =
+    "Lists the library in the order of the window's tree: the groups with their\n"
+    "sets, the sets outside groups, then Originals and Default. Each set is\n"
+    "named as the other commands take it (Group\\Set) and shown with its screens\n"
+    "and whether Windows can show each one.\n\n"
+    "  --json  print the same as one JSON array\n";
+
+int status(const Invocation& call);
+inline constexpr std::string_view kStatusDetails =
+    "Shows the three installed screens and, for each, the sets of the library\n"
+    "that hold the same file byte for byte. Also tells whether a random set is\n"
+    "installed at each log-on.\n";
+
+int install(const Invocation& call);
+inline constexpr std::string_view kInstallDetails =
+    "Installs the screens of SET, as \"Set as Current\" does: each screen the set\n"
+    "lacks comes from the Default set, else from the Originals, and where neither\n"
+    "has one the installed screen is removed. SET is a set's name, or Group\\Set\n"
+    "(Group/Set) for a set in a group, or Originals or Default.\n";
+
+int restore(const Invocation& call);
+inline constexpr std::string_view kRestoreDetails =
+    "Installs the Originals, as \"Restore originals\" does: each installed screen\n"
+    "that the Originals lack is removed.\n";
+
+int random(const Invocation& call);
+inline constexpr std::string_view kRandomDetails =
+    "Installs the screens of a set or group picked at random, as the Randomizer\n"
+    "does at log-on: each screen it lacks comes from the Default set, else from\n"
+    "the Originals.\n";
+
+int newSet(const Invocation& call);
+inline constexpr std::string_view kNewSetDetails =
+    "Makes the set NAME from one to three pictures, as the New Set window does:\n"
+    "in the library, or in GROUP. The name Default makes or replaces the Default\n"
+    "set, which needs all three pictures. A picture Windows cannot show as it is\n"
+    "(a PNG, a JPEG, a bitmap of another size or depth) is converted as\n"
+    "'vistrel convert' does, whole with black borders.\n\n"
+    "  --group GROUP  put the set in this group\n"
+    "  --logo FILE    the start-up screen (logo.sys)\n"
+    "  --logow FILE   the waiting screen (logow.sys)\n"
+    "  --logos FILE   the shut-off screen (logos.sys)\n";
+
+int newGroup(const Invocation& call);
+inline constexpr std::string_view kNewGroupDetails = "Makes the empty group NAME in the library.\n";
+
+int move(const Invocation& call);
+inline constexpr std::string_view kMoveDetails =
+    "Moves SET, with its screens, into GROUP, as Add To Group does. A set in a\n"
+    "group moves by its own name.\n";
+
+int remove(const Invocation& call);
+inline constexpr std::string_view kDeleteDetails =
+    "Deletes SET: its three screens, then its folder, as Delete Set does. The\n"
+    "Originals cannot be deleted; the Default set only with --yes, the answer to\n"
+    "the window's question.\n\n"
+    "  --yes  delete the Default set\n";
+
+int randomize(const Invocation& call);
+inline constexpr std::string_view kRandomizeDetails =
+    "Switches the installing of a random set at each log-on on or off, as the\n"
+    "menu item \"Randomize Sets\" does, or tells whether it is on.\n";
+
+}  // namespace vistrel::cli
