@@ -12,13 +12,19 @@ namespace {
 
 using namespace vistrel::cli;
 
+// "name ARGUMENTS", or the name alone for a command that takes none.
+std::string usageLine(const Command& command) {
+    std::string line(command.name);
+    if (!command.synopsis.empty()) line += ' ' + std::string(command.synopsis);
+    return line;
+}
+
 void printHelp(std::ostream& out) {
     out << "Usage: vistrel [--help | --version] COMMAND [ARGUMENTS]\n\n"
            "Looks after the screens Windows 95 shows while it starts and shuts down.\n\n"
            "Commands:\n";
     for (const Command& command : commands()) {
-        const std::string usage = std::string(command.name) + " " + std::string(command.synopsis);
-        out << "  " << usage << "\n      " << command.summary << '\n';
+        out << "  " << usageLine(command) << "\n      " << command.summary << '\n';
     }
     out << "\nOptions:\n"
            "  --help          show this help and end\n"
@@ -29,7 +35,7 @@ void printHelp(std::ostream& out) {
 }
 
 void printCommandHelp(std::ostream& out, const Command& command) {
-    out << "Usage: vistrel " << command.name << ' ' << command.synopsis << "\n\n"
+    out << "Usage: vistrel " << usageLine(command) << "\n\n"
         << command.summary << ".\n\n"
         << command.details;
 }

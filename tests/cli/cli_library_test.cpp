@@ -79,9 +79,16 @@ public:
         return seen;
     }
 
+    // The seeds' screens are made once, then found by content.
     static std::string describe(const std::string& bytes) {
-        for (int seed = 100; seed < 700; ++seed)
-            if (bytes.size() > 1000 && bytes == TestDrive::screenBytes(seed)) return "screen " + std::to_string(seed);
+        static const std::map<std::size_t, int> seeds = [] {
+            std::map<std::size_t, int> made;
+            for (int seed = 100; seed < 700; ++seed) made.emplace(std::hash<std::string>{}(TestDrive::screenBytes(seed)), seed);
+            return made;
+        }();
+        const auto found = seeds.find(std::hash<std::string>{}(bytes));
+        if (found != seeds.end() && bytes == TestDrive::screenBytes(found->second))
+            return "screen " + std::to_string(found->second);
         return std::to_string(bytes.size()) + " bytes";
     }
 
@@ -442,7 +449,8 @@ TEST_F(Cli, TheLibraryOptionAndEveryCommandsHelp) {
                                 "delete", "randomize"}) {
         run = vistrel({command, "--help"});
         EXPECT_EQ(run.status, 0) << command;
-        EXPECT_TRUE(run.out.starts_with("Usage: vistrel " + std::string(command) + " ")) << run.out;
+        const std::string usage = "Usage: vistrel " + std::string(command);
+        EXPECT_TRUE(run.out.starts_with(usage + " ") || run.out.starts_with(usage + "\n\n")) << run.out;
         EXPECT_EQ(run.err, "");
     }
 }

@@ -6,18 +6,13 @@
 #include <algorithm>
 
 #include "library/ScreenCheck.h"
-#include "tests/fixtures/Command.h"
+#include "tests/fixtures/RunVistrel.h"
 #include "tests/fixtures/ScreenBytes.h"
 #include "tests/fixtures/TestDrive.h"
 
 using namespace vistrel::testing;
 
 namespace {
-
-ProgramRun vistrel(TestDrive& drive, std::vector<std::string> args) {
-    args.insert(args.begin(), VISTREL_CLI);
-    return runCommand(args, drive.root());
-}
 
 TEST(CheckCommand, PrintsOneLinePerFileAndFailsWhenAnyCannotBeShown) {
     TestDrive drive;
@@ -26,7 +21,7 @@ TEST(CheckCommand, PrintsOneLinePerFileAndFailsWhenAnyCannotBeShown) {
     drive.file(drive.root() / "photo.png", "\x89PNG\r\n\x1a\n and the rest");
     drive.file(drive.root() / "-dash.sys", screenFile(3));
 
-    const ProgramRun valid = vistrel(drive, {"check", "logo.sys", "logos.sys", "--", "-dash.sys"});
+    const ProgramRun valid = runVistrel(drive, {"check", "logo.sys", "logos.sys", "--", "-dash.sys"});
     EXPECT_EQ(valid.status, 0);
     EXPECT_EQ(valid.out,
               "logo.sys: Windows can show it; animated, 20 palette entries cycle (236 to 255)\n"
@@ -34,7 +29,7 @@ TEST(CheckCommand, PrintsOneLinePerFileAndFailsWhenAnyCannotBeShown) {
               "-dash.sys: Windows can show it; not animated\n");
     EXPECT_EQ(valid.err, "");
 
-    const ProgramRun mixed = vistrel(drive, {"check", "photo.png", "missing.sys", "logos.sys"});
+    const ProgramRun mixed = runVistrel(drive, {"check", "photo.png", "missing.sys", "logos.sys"});
     EXPECT_EQ(mixed.status, 1);
     EXPECT_EQ(mixed.out,
               "photo.png: Windows cannot show it: a PNG picture, not a Windows bitmap\n"
@@ -86,7 +81,7 @@ TEST_F(ConvertCommand, WritesAScreenWindowsCanShowAndNeverChangesThePicture) {
         SCOPED_TRACE(c.line);
         std::vector<std::string> args = {"convert", "pics/photo.png", "pics/out.sys"};
         args.insert(args.end(), c.options.begin(), c.options.end());
-        const ProgramRun run = vistrel(drive, args);
+        const ProgramRun run = runVistrel(drive, args);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, "pics/out.sys: " + c.line + "\n");
         EXPECT_EQ(run.err, "");
@@ -103,7 +98,7 @@ TEST_F(ConvertCommand, WritesAScreenWindowsCanShowAndNeverChangesThePicture) {
 }
 
 TEST_F(ConvertCommand, CopiesAScreenWindowsCanShowUnchanged) {
-    const ProgramRun run = vistrel(drive, {"convert", "--fill", "pics/logo.sys", "pics/copy.sys"});
+    const ProgramRun run = runVistrel(drive, {"convert", "--fill", "pics/logo.sys", "pics/copy.sys"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
               "pics/copy.sys: copied unchanged from pics/logo.sys; Windows can show it; animated, 20 palette "
@@ -143,7 +138,7 @@ TEST_F(ConvertCommand, BadUsageAndFailuresWriteNothing) {
     for (const Case& c : cases) {
         std::vector<std::string> args = {"convert"};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        const ProgramRun run = vistrel(drive, args);
+        const ProgramRun run = runVistrel(drive, args);
         EXPECT_EQ(run.status, c.status) << c.err;
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.out, "");

@@ -2,32 +2,27 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/fixtures/Command.h"
+#include "tests/fixtures/RunVistrel.h"
 #include "tests/fixtures/TestDrive.h"
 
 using namespace vistrel::testing;
 
 namespace {
 
-ProgramRun vistrel(TestDrive& drive, std::vector<std::string> args) {
-    args.insert(args.begin(), VISTREL_CLI);
-    return runCommand(args, drive.root());
-}
-
 TEST(Vistrel, AnswersHelpAndVersion) {
     TestDrive drive;
-    const ProgramRun version = vistrel(drive, {"--version"});
+    const ProgramRun version = runVistrel(drive, {"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "vistrel " VISTREL_VERSION "\n");
     EXPECT_EQ(version.err, "");
 
-    const ProgramRun help = vistrel(drive, {"--help"});
+    const ProgramRun help = runVistrel(drive, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with("Usage: vistrel [--help | --version] COMMAND [ARGUMENTS]\n")) << help.out;
     EXPECT_NE(help.out.find("\n  check FILE...\n"), std::string::npos) << help.out;
     EXPECT_EQ(help.err, "");
 
-    const ProgramRun commandHelp = vistrel(drive, {"check", "--help"});
+    const ProgramRun commandHelp = runVistrel(drive, {"check", "--help"});
     EXPECT_EQ(commandHelp.status, 0);
     EXPECT_TRUE(commandHelp.out.starts_with("Usage: vistrel check FILE...\n")) << commandHelp.out;
 }
@@ -46,7 +41,7 @@ TEST(Vistrel, BadUsageEndsWithStatusTwoAndAHint) {
         {{"check", "--all", "a.sys"}, "vistrel check: unknown option '--all'\nTry 'vistrel check --help'.\n"},
     };
     for (const Case& c : cases) {
-        const ProgramRun run = vistrel(drive, c.args);
+        const ProgramRun run = runVistrel(drive, c.args);
         EXPECT_EQ(run.status, 2) << c.err;
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.out, "");
