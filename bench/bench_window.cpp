@@ -9,7 +9,6 @@
 #include <stdlib.h>
 
 #include <QApplication>
-#include <QTreeWidgetItemIterator>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -17,7 +16,6 @@
 
 #include "bench/BenchTrees.h"
 #include "library/ProgramValues.h"
-#include "mainwindow/TreeNodes.h"
 #include "mainwindow/frmVistrel.h"
 #include "platform/fs/FileSystem.h"
 
@@ -50,12 +48,6 @@ struct Window {
         QApplication::processEvents();
     }
 
-    QTreeWidgetItem* node(const std::string& key) const {
-        for (QTreeWidgetItemIterator it(window->TreeView1); *it; ++it)
-            if (nodeKey(*it) == key) return *it;
-        return nullptr;
-    }
-
     fs::FileSystem fs;
     ProgramValues values;
     NoDialogs dialogs;
@@ -81,15 +73,16 @@ void rebuild(benchmark::State& state, const bench::BenchTrees& trees, int entrie
 
 void select(benchmark::State& state, const bench::BenchTrees& trees, int entries) {
     Window w(trees, trees.library(entries));
-    QTreeWidgetItem* sets[2] = {w.node(bench::BenchTrees::someSet(entries, 0)),
-                                w.node(bench::BenchTrees::someSet(entries, 1))};
-    if (!sets[0] || !sets[1]) {
+    const NodeModel& nodes = w.window->TreeView1->nodes();
+    const QModelIndex sets[2] = {nodes.find(bench::BenchTrees::someSet(entries, 0)),
+                                 nodes.find(bench::BenchTrees::someSet(entries, 1))};
+    if (!sets[0].isValid() || !sets[1].isValid()) {
         state.SkipWithError("the sets to click are not in the tree");
         return;
     }
     int turn = 0;
     for (auto _ : state) {
-        w.window->TreeView1->setCurrentItem(sets[turn ^= 1]);
+        w.window->TreeView1->setCurrentIndex(sets[turn ^= 1]);
         w.window->TreeView1_NodeClick();
         QApplication::processEvents();
         if (failed(state, w)) break;

@@ -10,20 +10,6 @@
 
 namespace vistrel {
 
-namespace {
-
-constexpr int kKeyRole = Qt::UserRole;
-
-QTreeWidgetItem* makeNode(const std::string& key, const std::string& text, const QPixmap& picture) {
-    auto* node = new QTreeWidgetItem(QStringList{QString::fromStdString(text)});
-    // The key keeps the folder name's bytes as stored, whether or not they are UTF-8.
-    node->setData(0, kKeyRole, QByteArray::fromStdString(key));
-    node->setIcon(0, picture);
-    return node;
-}
-
-}  // namespace
-
 frmMoveSet::frmMoveSet(ProgramValues& values, fs::FileSystem& fs, DialogService& dialogs, QWidget* parent)
     : QDialog(parent), values_(values), fs_(fs), dialogs_(dialogs) {
     setObjectName(QStringLiteral("frmMoveSet"));
@@ -45,7 +31,8 @@ frmMoveSet::frmMoveSet(ProgramValues& values, fs::FileSystem& fs, DialogService&
     heading.setStyleHint(QFont::Serif);
     lblMoveSet->setFont(heading);
 
-    TreeView1 = new NodeTree(this);
+    // The root's picture, then a group's.
+    TreeView1 = new NodeTree({programIcon(16), groupIcon(16)}, this);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setGeometry(twipsRect(120, 480, 2655, 2175));
     TreeView1->setIconSize(QSize(16, 16));
@@ -67,25 +54,23 @@ frmMoveSet::frmMoveSet(ProgramValues& values, fs::FileSystem& fs, DialogService&
 
 void frmMoveSet::Form_Load() {
     cmdSelect->setEnabled(false);
-    TreeView1->clear();
-    QTreeWidgetItem* root = makeNode("First", "Vistrel Groups", programIcon(16));
-    const QPixmap groupPicture = groupIcon(16);
+    NodeTable table;
+    const std::uint32_t root = table.add(NodeTable::kTop, {"First"}, 5, 14, 0, "Vistrel Groups");
     for (const std::string& entry : values_.SetList) {
         // The groups that the last rebuild's scan found, in list order; only
         // their markers are looked up again, in case one has gone since.
         if (!values_.SetGroups.count(entry)) continue;
         if (!fs_.exists(values_.LibraryRoot + entry + "group.txt", fs::Filter::Normal)) continue;
-        root->addChild(makeNode(entry, entry.substr(0, entry.size() - 1), groupPicture));
+        table.add(root, {entry}, 0, entry.size() - 1, 1);
     }
-    TreeView1->addTopLevelItem(root);
-    root->setExpanded(false);
+    TreeView1->nodes().replace(std::move(table));
 }
 
 void frmMoveSet::TreeView1_Click() {
-    const QTreeWidgetItem* node = TreeView1->currentItem();
-    if (!node) return;
-    chosenKey_ = node->data(0, kKeyRole).toByteArray().toStdString();
-    ChosenGroup = node->text(0).toStdString();
+    const QModelIndex node = TreeView1->currentIndex();
+    if (!node.isValid()) return;
+    chosenKey_ = TreeView1->currentKey();
+    ChosenGroup = node.data().toString().toStdString();
     // The root is told by its key, so that a group named like it can be chosen.
     if (chosenKey_ != "First") cmdSelect->setEnabled(true);
 }

@@ -70,8 +70,7 @@ frmVistrel::frmVistrel(ProgramValues& values, fs::FileSystem& fs, DialogService&
     : QMainWindow(parent),
       values_(values),
       fs_(fs),
-      dialogs_(dialogs),
-      nodeTable_(std::make_unique<NodeTable>(NodeTable{{}, programIcon(32), groupIcon(32), setIcon(32)})) {
+      dialogs_(dialogs) {
     setObjectName(QStringLiteral("frmVistrel"));
     setWindowTitle(QStringLiteral("Vistrel"));
     setWindowIcon(programWindowIcon());
@@ -88,10 +87,7 @@ frmVistrel::frmVistrel(ProgramValues& values, fs::FileSystem& fs, DialogService&
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-frmVistrel::~frmVistrel() {
-    // The nodes read their texts from the table, which goes first.
-    TreeView1->clear();
-}
+frmVistrel::~frmVistrel() = default;
 
 void frmVistrel::buildControls() {
     surface = new QWidget(this);
@@ -101,7 +97,8 @@ void frmVistrel::buildControls() {
     surface->installEventFilter(this);
     setCentralWidget(surface);
 
-    TreeView1 = new NodeTree(surface);
+    // The pictures in the order of NodePicture's numbers.
+    TreeView1 = new NodeTree({QIcon(), programIcon(32), groupIcon(32), setIcon(32)}, surface);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setGeometry(twipsRect(120, 120, 3735, 4815));
     // The image list's pictures are 32 x 32 pixels, and the tree shows them so.

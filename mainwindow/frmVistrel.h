@@ -156,7 +156,6 @@ private:
     fs::FileSystem& fs_;
     DialogService& dialogs_;
     int reportedLeftOut_ = 0;  // folders past the list's limit, last told to the user
-    std::unique_ptr<NodeTable> nodeTable_;  // what the tree's nodes read their keys and names from
     class StartupGuard;
     std::unique_ptr<StartupGuard> startupGuard_;  // until the tree is first built
 };

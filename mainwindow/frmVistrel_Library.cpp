@@ -1,7 +1,6 @@
 // Deleting sets and groups, dissolving a group, and the commands that look
 // after the Originals and Default sets.
 
-#include <QTreeWidgetItemIterator>
 
 #include "dialogs/ShowFailure.h"
 #include "dialogs/frmNewSet.h"
@@ -9,7 +8,6 @@
 #include "library/commands/GroupCommands.h"
 #include "library/commands/Keys.h"
 #include "library/commands/Originals.h"
-#include "mainwindow/TreeNodes.h"
 #include "mainwindow/frmVistrel.h"
 
 namespace vistrel {
@@ -61,12 +59,7 @@ void frmVistrel::mnuLogoDelGroup_Click() {
     const auto failure = deleteGroup(fs_, values_.LibraryRoot, SelectedKey);
     if (!failure) {
         // The group's node goes with its sets; the rest of the tree keeps its state.
-        for (QTreeWidgetItemIterator it(TreeView1); *it; ++it) {
-            if (nodeKey(*it) == SelectedKey) {
-                delete *it;
-                break;
-            }
-        }
+        TreeView1->nodes().remove(TreeView1->nodes().find(SelectedKey));
         SelectedKey = "";
         // Nothing is selected, so nothing is highlighted either.
         TreeView1->clearCurrent();

@@ -5,7 +5,6 @@
 
 #include "library/Links.h"
 #include "library/ScreenSlots.h"
-#include "mainwindow/TreeNodes.h"
 #include "mainwindow/frmVistrel.h"
 #include "platform/toolkit/Pictures.h"
 
@@ -42,12 +41,12 @@ void showItemsFor(const NodeMenu& menu, NodeKind kind, const std::string& key) {
 void frmVistrel::TreeView1_NodeClick() {
     values_.TargetGroup = "";
     for (ImageBox* preview : imgNewLogos) preview->setPicture({});
-    const QTreeWidgetItem* node = TreeView1->currentItem();
-    SelectedKey = nodeKey(node);
+    const QModelIndex node = TreeView1->currentIndex();
+    SelectedKey = TreeView1->currentKey();
     const NodeMenu mainMenu{mnuLogoNewSet, mnuLogoNewGroup, mnuLogoAddToGroup, mnuLogoSeparate,
                             mnuLogoDelSet, mnuLogoDelGroup, mnuLogoRemGroup};
 
-    if (node && node->text(0) == QLatin1String("Vistrel Sets")) {
+    if (node.data().toString() == QLatin1String("Vistrel Sets")) {
         showItemsFor(mainMenu, NodeKind::Root, SelectedKey);
         return;
     }
@@ -116,7 +115,7 @@ void frmVistrel::fillPreviewSlot(int slot, bool ownScreen) {
 
 void frmVistrel::TreeView1_MouseUp(int button) {
     if (button != 2) return;
-    SelectedKey = nodeKey(TreeView1->currentItem());
+    SelectedKey = TreeView1->currentKey();
     NodeKind kind = NodeKind::Set;
     if (SelectedKey == "First")
         kind = NodeKind::Root;

@@ -18,47 +18,38 @@ bool isTopLevelEntry(const std::string& entry) { return !entry.empty() && entry.
 
 void frmVistrel::Form_Activate() {
     SelectedKey = "";
-    TreeView1->setUpdatesEnabled(false);
-    // The nodes go before the texts they read.
-    TreeView1->clear();
-
     const ScanResult scan = ScanSetList(fs_, values_, setListLimit);
     SortSetList(values_);
     const std::vector<std::string>& list = values_.SetList;
 
     // Every node's key, and its name where that is not part of the key, goes
-    // into one text: the parts given are its key, then the rest of the name.
-    NodeTable& table = *nodeTable_;
-    table.keys.clear();
+    // into the table's one text.
+    NodeTable table;
     std::size_t length = 64;
     for (const std::string& entry : list) length += entry.size() + 1;
-    table.keys.reserve(length);
-    auto node = [&table](std::initializer_list<std::string_view> key, std::size_t nameStart, std::size_t nameLength,
-                         NodePicture picture, std::string_view extraName = {}) {
-        const std::size_t offset = table.keys.size();
-        for (std::string_view part : key) table.keys.append(part);
-        const std::size_t keyLength = table.keys.size() - offset;
-        table.keys.append(extraName);
-        return new LibraryNode(table, offset, keyLength, nameStart, nameLength, picture);
+    table.reserve(list.size() + 3, length);
+    auto node = [&table](std::uint32_t parent, std::initializer_list<std::string_view> key, std::size_t nameStart,
+                         std::size_t nameLength, NodePicture picture, std::string_view extraName = {}) {
+        return table.add(parent, key, nameStart, nameLength, int(picture), extraName);
     };
 
-    QTreeWidgetItem* root = node({"First"}, 5, 12, NodePicture::Program, "Vistrel Sets");
+    const std::uint32_t root = node(NodeTable::kTop, {"First"}, 5, 12, NodePicture::Program, "Vistrel Sets");
+    node(NodeTable::kTop, {"Originals\\"}, 0, 9, NodePicture::Program);
+    if (fs_.exists(values_.LibraryRoot + "Default", fs::Filter::Folders))
+        node(NodeTable::kTop, {"Default\\"}, 0, 7, NodePicture::Program);
 
     // Groups with their sets.
-    std::unordered_map<std::string_view, QTreeWidgetItem*> groups;
-    QList<QTreeWidgetItem*> rootChildren;
+    std::unordered_map<std::string_view, std::uint32_t> groups;
     for (const std::string& entry : list) {
         if (isTopLevelEntry(entry)) {
             // The scan saw the marker while it listed the folder: no lookup per entry.
             if (!values_.SetGroups.count(entry)) continue;
-            QTreeWidgetItem* group = node({entry}, 0, entry.size() - 1, NodePicture::Group);
-            groups.emplace(entry, group);
-            rootChildren.append(group);
+            groups.emplace(entry, node(root, {entry}, 0, entry.size() - 1, NodePicture::Group));
         } else {
             const std::size_t slash = entry.find('\\');
             auto parent = groups.find(std::string_view(entry).substr(0, slash + 1));
             if (parent == groups.end()) continue;  // a set folder holding folders: added with the top-level sets
-            parent->second->addChild(node({entry, "\\"}, slash + 1, entry.size() - slash - 1, NodePicture::Set));
+            node(parent->second, {entry, "\\"}, slash + 1, entry.size() - slash - 1, NodePicture::Set);
         }
     }
 
@@ -68,19 +59,12 @@ void frmVistrel::Form_Activate() {
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string& entry = list[i];
         if (!isTopLevelEntry(entry) || groups.count(entry)) continue;
-        QTreeWidgetItem* set = node({entry}, 0, entry.size() - 1, NodePicture::Set);
+        const std::uint32_t set = node(root, {entry}, 0, entry.size() - 1, NodePicture::Set);
         for (std::size_t j = i + 1; j < list.size() && list[j].starts_with(entry); ++j)
-            set->addChild(node({list[j], "\\"}, entry.size(), list[j].size() - entry.size(), NodePicture::Set));
-        rootChildren.append(set);
+            node(set, {list[j], "\\"}, entry.size(), list[j].size() - entry.size(), NodePicture::Set);
     }
-    root->addChildren(rootChildren);
-
-    QList<QTreeWidgetItem*> topLevel{root, node({"Originals\\"}, 0, 9, NodePicture::Program)};
-    if (fs_.exists(values_.LibraryRoot + "Default", fs::Filter::Folders))
-        topLevel.append(node({"Default\\"}, 0, 7, NodePicture::Program));
-    TreeView1->addTopLevelItems(topLevel);
-    root->setExpanded(true);
-    TreeView1->setUpdatesEnabled(true);
+    TreeView1->nodes().replace(std::move(table));
+    TreeView1->expand(TreeView1->nodes().index(0, 0));
 
     mnuLogoRandomize->setChecked(
         fs_.exists(values_.WinDir + "start menu\\programs\\startup\\Shufflewick.lnk", fs::Filter::Normal));

@@ -11,28 +11,40 @@ bool hasNextSibling(const QModelIndex& index) { return index.sibling(index.row()
 
 }  // namespace
 
-NodeTree::NodeTree(QWidget* parent) : QTreeWidget(parent) {
+NodeTree::NodeTree(std::vector<QIcon> pictures, QWidget* parent)
+    : QTreeView(parent), model_(new NodeModel(std::move(pictures), this)) {
+    setModel(model_);
     setHeaderHidden(true);
+    // Every row shows one line beside a picture of the same size, so the
+    // view need not ask each of thousands of rows for its height.
+    setUniformRowHeights(true);
     setRootIsDecorated(true);
     // The column is as wide as the longest name shown, and scrolls.
     setTextElideMode(Qt::ElideNone);
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    connect(this, &QTreeWidget::itemClicked, this, &NodeTree::nodeChosen);
+    connect(this, &QTreeView::clicked, this, &NodeTree::nodeChosen);
+}
+
+bool NodeTree::setCurrentKey(std::string_view key) {
+    const QModelIndex found = model_->find(key);
+    if (!found.isValid()) return false;
+    setCurrentIndex(found);
+    return true;
 }
 
 void NodeTree::clearCurrent() {
-    setCurrentItem(nullptr);
+    setCurrentIndex({});
     clearSelection();
 }
 
 void NodeTree::keyPressEvent(QKeyEvent* event) {
-    const QList<QTreeWidgetItem*> before = selectedItems();
-    QTreeWidget::keyPressEvent(event);
+    const QModelIndexList before = selectedIndexes();
+    QTreeView::keyPressEvent(event);
     // The commands act on the node the user sees highlighted, so a key that
     // moves the highlight chooses the node as a click would.
-    const QList<QTreeWidgetItem*> after = selectedItems();
-    if (!after.isEmpty() && after != before && after.front() == currentItem()) emit nodeChosen();
+    const QModelIndexList after = selectedIndexes();
+    if (!after.isEmpty() && after != before && after.front() == currentIndex()) emit nodeChosen();
 }
 
 void NodeTree::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const {

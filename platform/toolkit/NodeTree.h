@@ -5,15 +5,26 @@
 // instead); and it tells when the user makes a node the current one, by a
 // click or from the keyboard, apart from the program's own changes.
 
-#include <QTreeWidget>
+#include <QTreeView>
+
+#include "platform/toolkit/NodeModel.h"
 
 namespace vistrel {
 
-class NodeTree : public QTreeWidget {
+class NodeTree : public QTreeView {
     Q_OBJECT
 public:
-    explicit NodeTree(QWidget* parent = nullptr);
+    // pictures as NodeModel takes them.
+    explicit NodeTree(std::vector<QIcon> pictures, QWidget* parent = nullptr);
 
+    NodeModel& nodes() { return *model_; }
+    const NodeModel& nodes() const { return *model_; }
+
+    // The key of the current node, "" when there is none.
+    std::string currentKey() const { return model_->key(currentIndex()); }
+    // Makes the node with key the current one, highlighted, as the program
+    // does (nodeChosen is not sent); false when there is no such node.
+    bool setCurrentKey(std::string_view key);
     // No current node and no highlight, for when nothing is selected.
     void clearCurrent();
 
@@ -25,6 +36,9 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
+
+private:
+    NodeModel* model_;
 };
 
 }  // namespace vistrel

@@ -29,16 +29,18 @@ public:
     // The dialog's nodes as "indent text [key]", and whether the root is expanded.
     static Lines dialogTree(const frmMoveSet& dialog) {
         Lines lines;
-        for (QTreeWidgetItemIterator it(dialog.TreeView1); *it; ++it)
-            lines.push_back(std::string((*it)->parent() ? "  " : "") + (*it)->text(0).toStdString() + " [" +
-                            (*it)->data(0, Qt::UserRole).toString().toStdString() + "]");
+        for (const QModelIndex& at : inTreeOrder(*dialog.TreeView1))
+            lines.push_back(std::string(at.parent().isValid() ? "  " : "") + at.data().toString().toStdString() + " [" +
+                            keyOf(at) + "]");
         return lines;
     }
     static void clickNode(frmMoveSet& dialog, const std::string& text) {
-        const auto found = dialog.TreeView1->findItems(QString::fromStdString(text), Qt::MatchExactly | Qt::MatchRecursive);
+        const NodeModel& nodes = dialog.TreeView1->nodes();
+        const QModelIndexList found = nodes.match(nodes.index(0, 0), Qt::DisplayRole, QString::fromStdString(text), -1,
+                                                  Qt::MatchExactly | Qt::MatchRecursive);
         ASSERT_EQ(found.size(), 1) << text;
-        dialog.TreeView1->setCurrentItem(found.front());
-        emit dialog.TreeView1->itemClicked(found.front(), 0);
+        dialog.TreeView1->setCurrentIndex(found.front());
+        emit dialog.TreeView1->clicked(found.front());
     }
     std::vector<std::string> shown() const {
         std::vector<std::string> out;
@@ -83,7 +85,7 @@ TEST_F(MoveSet, ListsTheGroupsOfTheLastRebuildUnderACollapsedRoot) {
     EXPECT_EQ(dialog->cmdSelect->text(), "Select");
     EXPECT_EQ(dialog->cmdCancel->text(), "Cancel");
     EXPECT_EQ(dialogTree(*dialog), (Lines{"Vistrel Groups [First]", "  Art [Art\\]", "  Zoo [Zoo\\]"}));
-    EXPECT_FALSE(dialog->TreeView1->topLevelItem(0)->isExpanded());
+    EXPECT_FALSE(dialog->TreeView1->isExpanded(dialog->TreeView1->nodes().index(0, 0)));
     EXPECT_FALSE(dialog->cmdSelect->isEnabled());
     EXPECT_TRUE(dialog->cmdCancel->isEnabled());
 }
@@ -130,7 +132,7 @@ TEST_F(MoveSet, KeysChooseTheHighlightedGroup) {
     EXPECT_EQ(dialog->ChosenGroup, "H");
     press(dialog->TreeView1, Qt::Key_Up);
     EXPECT_EQ(dialog->ChosenGroup, "G");
-    EXPECT_EQ(dialog->TreeView1->selectedItems().value(0)->text(0), "G");
+    EXPECT_EQ(highlightedKey(*dialog->TreeView1), "G\\");
     dialog->cmdSelect->click();
     EXPECT_EQ(screensIn("G/Sun"), (Seeds{100, 101, 102}));
 }

@@ -165,7 +165,7 @@ TEST_F(LibraryCommands, DeleteGroupRemovesItsNodeAndLeavesTheRestOfTheTreeAsItWa
     drive.group("H");
     makeSet("H/X", {0, 1, 2});
     start();
-    node("H\\")->setExpanded(true);
+    window->TreeView1->expand(node("H\\"));
     click("G\\");
 
     dialogs->answerMessage(MessageAnswer::Yes);
@@ -175,7 +175,7 @@ TEST_F(LibraryCommands, DeleteGroupRemovesItsNodeAndLeavesTheRestOfTheTreeAsItWa
     EXPECT_TRUE(has("H/X/logo.sys"));
     EXPECT_EQ(treeLines(), (Lines{"Vistrel Sets [First] 1", "  H [H\\] 2", "    X [H\\X\\] 3",
                                   "Originals [Originals\\] 1"}));
-    EXPECT_TRUE(node("H\\")->isExpanded()) << "the tree was rebuilt";
+    EXPECT_TRUE(isExpanded("H\\")) << "the tree was rebuilt";
     EXPECT_EQ(window->SelectedKey, "");
     expectAtLibraryRoot();
 

@@ -146,7 +146,7 @@ TEST_F(Selection, KeysMoveTheSelectionAndTheCommandsActOnTheHighlightedNode) {
     EXPECT_FALSE(std::filesystem::exists(drive.lib("Holiday")));
     EXPECT_EQ(window->SelectedKey, "");
     EXPECT_EQ(highlighted(), "");
-    EXPECT_EQ(window->TreeView1->currentItem(), nullptr);
+    EXPECT_FALSE(window->TreeView1->currentIndex().isValid());
 }
 
 TEST_F(Selection, PreviewingMakesTheShownAndInstalledScreensPlain) {
@@ -206,7 +206,7 @@ TEST_F(Selection, PopupIsBuiltForTheSelectedNodeAndLeavesThePreviews) {
     makeSet("Set", {0, 1, 2});
     start();
     click("Set\\");
-    window->TreeView1->setCurrentItem(node("G\\"));  // the selection moves without a click
+    window->TreeView1->setCurrentKey("G\\");  // the selection moves without a click
     window->TreeView1_MouseUp(1);
     EXPECT_EQ(values->TargetGroup, "Set\\");
     window->TreeView1_MouseUp(2);
@@ -217,7 +217,7 @@ TEST_F(Selection, PopupIsBuiltForTheSelectedNodeAndLeavesThePreviews) {
     EXPECT_EQ(firstMenu(), (Lines{"&New Set", "New &Group...", "&Add To Group...", "-", "&Delete Set"}));
     window->mnuTree->close();
 
-    window->TreeView1->setCurrentItem(node("First"));
+    window->TreeView1->setCurrentKey("First");
     window->TreeView1_MouseUp(2);
     EXPECT_EQ(values->TargetGroup, "First");
     EXPECT_EQ(popupMenu(), (Lines{"&New Set", "New &Group..."}));

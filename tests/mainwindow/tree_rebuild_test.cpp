@@ -108,7 +108,7 @@ TEST_F(TreeRebuild, TheWindowShowsBeforeItsTreeAndBuildsItBeforeAnyInput) {
 
     window->showAndActivate();
     EXPECT_TRUE(window->startupPending());
-    EXPECT_EQ(window->TreeView1->topLevelItemCount(), 0);
+    EXPECT_EQ(window->TreeView1->nodes().rowCount(), 0);
     // A key that comes before the first paint finds the whole tree, and acts on it.
     press(Qt::Key_Home);
     EXPECT_FALSE(window->startupPending());

@@ -12,7 +12,7 @@ class Tree : public MainWindowTest {};
 TEST_F(Tree, EmptyLibraryShowsRootOriginalsAndDefaultOnlyWhenItExists) {
     start();
     EXPECT_EQ(treeLines(), (Lines{"Vistrel Sets [First] 1", "Originals [Originals\\] 1"}));
-    EXPECT_TRUE(window->TreeView1->topLevelItem(0)->isExpanded());
+    EXPECT_TRUE(isExpanded("First"));
 
     drive.folder(drive.lib("Default"));
     window->Form_Activate();
@@ -47,7 +47,7 @@ TEST_F(Tree, GroupsFirstThenSetsInCharacterOrder) {
                                "  apple [apple\\] 3",
                                "Originals [Originals\\] 1",
                            }));
-    EXPECT_FALSE(node("Zebra\\")->isExpanded());
+    EXPECT_FALSE(isExpanded("Zebra\\"));
 }
 
 TEST_F(Tree, ASetFolderHoldingFoldersShowsThemBeneathIt) {

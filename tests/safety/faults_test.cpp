@@ -135,7 +135,7 @@ TEST_F(Faults, AReadOnlyLibraryRefusesEveryChangeAndSaysWhy) {
     window->mnuLogoRemGroup_Click();
     click("Set\\");
     frmMoveSet move(*values, drive.fs(), *dialogs, window.get());
-    move.TreeView1->setCurrentItem(move.TreeView1->topLevelItem(0)->child(0));
+    move.TreeView1->setCurrentIndex(move.TreeView1->nodes().index(0, 0, move.TreeView1->nodes().index(0, 0)));
     move.TreeView1_Click();
     move.cmdSelect_Click();
 

@@ -89,15 +89,13 @@ public:
 
     // Clicks the node when the tree still has it.
     bool clickIfThere(const std::string& key) {
-        QTreeWidgetItem* target = node(key);
-        if (!target) return false;
-        window->TreeView1->setCurrentItem(target);
+        if (!window->TreeView1->setCurrentKey(key)) return false;
         window->TreeView1_NodeClick();
         return true;
     }
     std::vector<std::string> keys() const {
         std::vector<std::string> all;
-        for (QTreeWidgetItemIterator it(window->TreeView1); *it; ++it) all.push_back(nodeKey(*it));
+        for (const QModelIndex& at : inTreeOrder(*window->TreeView1)) all.push_back(keyOf(at));
         return all;
     }
     void yes() { dialogs->answerMessage(MessageAnswer::Yes); }
@@ -120,9 +118,9 @@ public:
     void moveInto(const std::string& set, int group) {
         if (!clickIfThere(set)) return;
         frmMoveSet dialog(*values, drive.fs(), *dialogs, window.get());
-        QTreeWidgetItem* root = dialog.TreeView1->topLevelItem(0);
-        if (group >= root->childCount()) return;
-        dialog.TreeView1->setCurrentItem(root->child(group));
+        const QModelIndex groupNode = dialog.TreeView1->nodes().index(group, 0, dialog.TreeView1->nodes().index(0, 0));
+        if (!groupNode.isValid()) return;
+        dialog.TreeView1->setCurrentIndex(groupNode);
         dialog.TreeView1_Click();
         dialog.cmdSelect_Click();
         window->Form_Activate();
