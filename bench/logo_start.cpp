@@ -20,7 +20,6 @@ int main(int argc, char* argv[]) {
         return QApplication::exec();
     }
     // The first paint happens in the event loop, after the filter is in place.
-    vistrel::bench::QuitOnPaint quitOnPaint;
-    logo.window->surface->installEventFilter(&quitOnPaint);
+    vistrel::bench::QuitOnPaint quitOnPaint(logo.window->surface);
     return QApplication::exec();
 }

@@ -59,8 +59,7 @@ int main(int argc, char* argv[]) {
         }
     }
 
-    vistrel::bench::QuitOnPaint quitOnPaint;
-    client->installEventFilter(&quitOnPaint);
+    vistrel::bench::QuitOnPaint quitOnPaint(client);
     window.show();
     return QApplication::exec();
 }
