@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "mainwindow/LibraryCheck.h"
 #include "tests/fixtures/MainWindowFixture.h"
 #include "tests/fixtures/Programs.h"
 #include "tests/platform/FatImage.h"
@@ -90,16 +91,30 @@ TEST_F(ImageDriveTest, TheProgramAndTheRandomizerWorkWithCOnAnImage) {
     EXPECT_TRUE(logo == 100 || logo == 400) << logo;
 }
 
-TEST_F(ImageDriveTest, ARefusedImageStopsTheRandomizerWithItsReason) {
+TEST_F(ImageDriveTest, ARefusedImageStopsTheRandomizerAndTheWindowWithItsReason) {
     const std::filesystem::path qcow = drive.root() / "win95.qcow2";
     std::ofstream(qcow, std::ios::binary) << std::string("QFI\xfb") + std::string(4096, '\0');
     makeSet("Set A", {0, 1, 2});
     const ProgramRun run =
         runProgram(drive, VISTREL_RANDOMIZER, drive.library(), "[Mounts]\nC:\\=image:" + qcow.string() + "\nZ:\\=/\n");
+    const std::string why = "it is a QEMU copy-on-write (qcow2) image; a drive can be a raw disk image or a fixed VHD "
+                            "(qemu-img convert -O raw makes one)";
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Randomizer: use disk image " + qcow.string() +
-                           ": it is a QEMU copy-on-write (qcow2) image; a drive can be a raw disk image or a fixed VHD "
-                           "(qemu-img convert -O raw makes one); nothing was installed\n");
+    EXPECT_EQ(run.err, "Randomizer: use disk image " + qcow.string() + ": " + why + "; nothing was installed\n");
+
+    // logo says the same in a message box at start and opens no window.
+    fs::MountTable table;
+    table.mounts.push_back({"C:\\", qcow, true, 0});
+    table.mounts.push_back({"Z:\\", "/"});
+    const fs::FileSystem refused(table);
+    const std::filesystem::path ini = drive.root() / "config" / "vistrel" / "drives.ini";
+    ScriptedDialogs told;
+    EXPECT_FALSE(drivesAreUsable(refused, told, ini));
+    ASSERT_EQ(told.messages.size(), 1u);
+    EXPECT_EQ(told.messages[0].title, "Vistrel");
+    EXPECT_EQ(told.messages[0].text.toStdString(),
+              "Vistrel cannot use the disk image " + qcow.string() + " that " + ini.string() + " maps as a drive: " +
+                  why + ".");
 }
 
 }  // namespace
