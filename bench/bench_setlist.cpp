@@ -1,5 +1,8 @@
-// Scan and sort of the benchmark libraries (see BenchTrees.h), the core alone,
-// as the main window runs them at every rebuild. With VISTREL_BENCH_DIR set the
+// Scan and sort of the benchmark libraries (see BenchTrees.h), the core alone:
+//   ScanAndSort/N             a scan with nothing remembered, as the Randomizer's
+//   ScanAndSortRemembering/N  the same filling a memory of what it saw, as the
+//                             main window's first rebuild (later ones: bench_window)
+// With VISTREL_BENCH_DIR set the
 // libraries are made there and kept, so that run.sh can time other tools on
 // the same trees.
 
@@ -19,14 +22,15 @@ namespace {
 using namespace vistrel;
 
 void scanAndSort(benchmark::State& state, const bench::BenchTrees& trees, const std::filesystem::path& library,
-                 int entries) {
+                 int entries, bool remembering) {
     const fs::FileSystem fs = fs::FileSystem::fromEnvironment(trees.environment());
     // The library root is the working directory, as for the programs.
     std::filesystem::current_path(library);
     ProgramValues values;
     values.LibraryRoot = fs.currentDirectory() + "\\";
     for (auto _ : state) {
-        const ScanResult scan = ScanSetList(fs, values);
+        SetListMemory memory;
+        const ScanResult scan = ScanSetList(fs, values, kMaxSetCount, remembering ? &memory : nullptr);
         SortSetList(values);
         benchmark::DoNotOptimize(values.SetList.data());
         if (values.SetCount != entries || scan.leftOut != 0) {
@@ -45,11 +49,14 @@ int main(int argc, char** argv) {
     try {
         const bench::BenchTrees trees;
         for (int entries : bench::kLibrarySizes) {
-            const std::string name = "ScanAndSort/" + std::to_string(entries);
-            benchmark::RegisterBenchmark(name.c_str(), [&trees, library = trees.library(entries), entries](
-                                                           benchmark::State& state) {
-                scanAndSort(state, trees, library, entries);
-            })->Unit(benchmark::kMillisecond);
+            for (bool remembering : {false, true}) {
+                const std::string name =
+                    (remembering ? "ScanAndSortRemembering/" : "ScanAndSort/") + std::to_string(entries);
+                benchmark::RegisterBenchmark(name.c_str(), [&trees, library = trees.library(entries), entries,
+                                                            remembering](benchmark::State& state) {
+                    scanAndSort(state, trees, library, entries, remembering);
+                })->Unit(benchmark::kMillisecond);
+            }
         }
         benchmark::RunSpecifiedBenchmarks();
     } catch (const std::exception& error) {

@@ -1,6 +1,8 @@
 // The main window in process, offscreen, on the benchmark libraries (see
 // BenchTrees.h), started as logo starts it:
-//   Rebuild/N          Form_Activate alone: scan, sort, group tests, tree nodes, check mark
+//   Rebuild/N          Form_Activate alone, after an earlier one as when a dialog closes:
+//                      scan (the folders changed since listed again), sort, group tests,
+//                      tree nodes, check mark
 //   RebuildAndPaint/N  the same and the paint that follows, what the user waits for
 //   Select/N           a click on a set: its three screens loaded into the previews, painted
 // Two sets take turns in Select, so each click loads pictures the previews do not hold.

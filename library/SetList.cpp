@@ -1,9 +1,10 @@
 #include "library/SetList.h"
 
 #include <algorithm>
+#include <chrono>
 #include <future>
-#include <span>
 #include <system_error>
+#include <unordered_map>
 
 namespace vistrel {
 
@@ -18,56 +19,135 @@ bool reservedName(const std::string& name) {
 
 // The listable sub-folders of folder in listing order, reserved names left
 // out; none when the folder cannot be listed (removed meanwhile), which must
-// not stop the scan.
-fs::SubFolders subFolders(const fs::FileSystem& fs, const std::string& folder, std::string_view marker = {}) {
-    auto listed = fs.listSubFolders(folder, marker);
+// not stop the scan. Stamped: with what the listing saw, where stamps are given.
+fs::SubFolders subFolders(const fs::FileSystem& fs, const std::string& folder, std::string_view marker,
+                          bool stamped) {
+    auto listed = stamped ? fs.stampedSubFolders(folder, marker) : fs.listSubFolders(folder, marker);
     if (!listed) return {};
     std::erase_if(listed.value().names, reservedName);
     return std::move(listed.value());
 }
 
-// What a run of top-level folders holds, in their order.
+// The top-level folders in listing order, with the stamp of each when the
+// root's listing gave stamps.
+struct TopLevel {
+    std::vector<std::string> names;
+    std::vector<fs::Stamp> stamps;
+    bool stamped = false;
+};
+
+TopLevel topLevelFolders(const fs::FileSystem& fs, const std::string& root, bool stamped) {
+    fs::SubFolders listed = subFolders(fs, root, {}, stamped);
+    TopLevel top;
+    if (!listed.seen) {
+        top.names = std::move(listed.names);
+        return top;
+    }
+    top.stamped = true;
+    for (fs::SeenEntry& entry : *listed.seen) {
+        if (!entry.listed || reservedName(entry.name)) continue;
+        top.names.push_back(std::move(entry.name));
+        top.stamps.push_back(entry.stamp);
+    }
+    return top;
+}
+
+// The last scan's memory and the time before which a stamp is trusted; both
+// threads read it, neither changes it. No memory: every folder is listed.
+struct Recall {
+    const SetListMemory* memory = nullptr;
+    std::int64_t trustedBefore = 0;  // nanoseconds since the epoch
+};
+
+bool trusted(const fs::Stamp& stamp, std::int64_t before) {
+    return stamp.modified < before && stamp.changed < before;
+}
+
+// What a run of top-level folders holds, in their order, and what the memory
+// is to keep of them (by position in TopLevel).
 struct Inside {
     std::vector<std::string> entries;  // "Name\Child"
     std::vector<std::string> groups;   // "Name\"
+    std::vector<std::size_t> unchanged;  // taken from the memory
+    std::vector<std::pair<std::size_t, SetListMemory::Folder>> listed;  // listed with trusted stamps
 };
 
-Inside lookInside(const fs::FileSystem& fs, std::span<const std::string> names) {
+// The remembered listing of a top-level folder, when it still holds.
+const SetListMemory::Folder* unchangedFolder(const fs::FileSystem& fs, const Recall& recall, const std::string& name,
+                                             const fs::Stamp& stamp, const std::string& folder) {
+    const auto known = recall.memory->folders.find(name);
+    if (known == recall.memory->folders.end() || known->second.stamp != stamp) return nullptr;
+    const std::vector<fs::SeenEntry>& seen = known->second.seen;
+    return seen.empty() || fs.stampsUnchanged(folder, seen) ? &known->second : nullptr;
+}
+
+Inside lookInside(const fs::FileSystem& fs, const TopLevel& top, std::size_t begin, std::size_t end,
+                  const Recall& recall) {
     Inside found;
-    for (const std::string& name : names) {
-        const std::string entry = name + "\\";
+    for (std::size_t i = begin; i < end; ++i) {
+        const std::string entry = top.names[i] + "\\";
         // "Name\" + "\" is relative to the library root; the leading ".\" keeps
         // a name such as "C:" from reading as a drive.
-        const fs::SubFolders inside = subFolders(fs, ".\\" + entry + "\\", kGroupMarker);
+        const std::string folder = ".\\" + entry + "\\";
+        if (recall.memory) {
+            if (const SetListMemory::Folder* known = unchangedFolder(fs, recall, top.names[i], top.stamps[i], folder)) {
+                if (known->group) found.groups.push_back(entry);
+                for (const fs::SeenEntry& child : known->seen)
+                    if (child.listed && !reservedName(child.name)) found.entries.push_back(entry + child.name);
+                found.unchanged.push_back(i);
+                continue;
+            }
+        }
+        fs::SubFolders inside = subFolders(fs, folder, kGroupMarker, recall.memory != nullptr);
         if (inside.holdsMarker) found.groups.push_back(entry);
         for (const std::string& child : inside.names) found.entries.push_back(entry + child);
+        if (!inside.seen || !trusted(top.stamps[i], recall.trustedBefore) ||
+            !std::all_of(inside.seen->begin(), inside.seen->end(),
+                         [&](const fs::SeenEntry& e) { return trusted(e.stamp, recall.trustedBefore); }))
+            continue;
+        found.listed.emplace_back(i, SetListMemory::Folder{top.stamps[i], std::move(*inside.seen), inside.holdsMarker});
     }
     return found;
 }
 
 // The top-level folders looked into in order; a large library in two halves
 // at once, since most of the time goes on waiting for the file system.
-std::vector<Inside> lookInside(const fs::FileSystem& fs, const std::vector<std::string>& names) {
+std::vector<Inside> lookInside(const fs::FileSystem& fs, const TopLevel& top, const Recall& recall) {
     std::vector<Inside> parts;
-    const std::span<const std::string> all(names);
-    if (names.size() >= kSecondThreadFrom) {
-        const std::size_t half = names.size() / 2;
+    const std::size_t count = top.names.size();
+    if (count >= kSecondThreadFrom) {
+        const std::size_t half = count / 2;
         try {
-            auto second = std::async(std::launch::async, [&fs, all, half] { return lookInside(fs, all.subspan(half)); });
-            parts.push_back(lookInside(fs, all.first(half)));
+            auto second = std::async(std::launch::async,
+                                     [&fs, &top, &recall, half, count] { return lookInside(fs, top, half, count, recall); });
+            parts.push_back(lookInside(fs, top, 0, half, recall));
             parts.push_back(second.get());
             return parts;
         } catch (const std::system_error&) {
             parts.clear();  // no second thread to be had: one does it all
         }
     }
-    parts.push_back(lookInside(fs, all));
+    parts.push_back(lookInside(fs, top, 0, count, recall));
     return parts;
+}
+
+// The memory keeps what this scan saw of the folders there are now.
+void remember(SetListMemory& memory, const TopLevel& top, std::vector<Inside>& parts) {
+    std::unordered_map<std::string, SetListMemory::Folder> folders;
+    folders.reserve(top.names.size());
+    for (Inside& part : parts) {
+        for (std::size_t i : part.unchanged) folders.insert(memory.folders.extract(top.names[i]));
+        for (auto& [i, folder] : part.listed) folders.emplace(top.names[i], std::move(folder));
+    }
+    memory.folders = std::move(folders);
 }
 
 }  // namespace
 
-ScanResult ScanSetList(const fs::FileSystem& fs, ProgramValues& values, int limit) {
+ScanResult ScanSetList(const fs::FileSystem& fs, ProgramValues& values, int limit, SetListMemory* memory) {
+    // Taken before anything is listed: a change made after a listing is
+    // stamped no earlier than this, give or take the clock's coarseness.
+    const auto started = std::chrono::system_clock::now();
     ScanResult result;
     values.SetList.clear();
     values.SetGroups.clear();
@@ -78,15 +158,22 @@ ScanResult ScanSetList(const fs::FileSystem& fs, ProgramValues& values, int limi
             ++result.leftOut;
     };
 
-    const std::vector<std::string> topLevel = subFolders(fs, values.LibraryRoot).names;
-    for (const std::string& name : topLevel) add(name + "\\");
+    const TopLevel top = topLevelFolders(fs, values.LibraryRoot, memory != nullptr);
+    Recall recall;
+    if (memory && top.stamped) {
+        const auto trustedBefore = (started - memory->margin).time_since_epoch();
+        recall = {memory, std::chrono::duration_cast<std::chrono::nanoseconds>(trustedBefore).count()};
+    }
+    for (const std::string& name : top.names) add(name + "\\");
     // Every top-level folder is looked into, also those past the limit, so that
     // leftOut counts all that is missing.
-    for (Inside& part : lookInside(fs, topLevel)) {
+    std::vector<Inside> parts = lookInside(fs, top, recall);
+    for (Inside& part : parts) {
         for (std::string& group : part.groups) values.SetGroups.insert(std::move(group));
         for (std::string& entry : part.entries) add(std::move(entry));
     }
     values.SetCount = static_cast<int>(values.SetList.size());
+    if (memory) remember(*memory, top, parts);
     return result;
 }
 

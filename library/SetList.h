@@ -6,6 +6,7 @@
 #include <string>
 
 #include "library/ProgramValues.h"
+#include "library/SetListMemory.h"
 #include "platform/fs/FileSystem.h"
 
 namespace vistrel {
@@ -30,7 +31,11 @@ struct ScanResult {
 // hidden and system folders. The second level is listed through paths relative
 // to the working directory, which must be the library root. A folder that
 // cannot be listed meanwhile is passed over. At most `limit` entries are kept.
-ScanResult ScanSetList(const fs::FileSystem& fs, ProgramValues& values, int limit = kMaxSetCount);
+// With a memory of the last scan, a top-level folder that has not changed
+// since (see SetListMemory) is taken from it rather than listed again; the
+// result is the same. The memory then holds what this scan saw.
+ScanResult ScanSetList(const fs::FileSystem& fs, ProgramValues& values, int limit = kMaxSetCount,
+                       SetListMemory* memory = nullptr);
 
 // Puts SetList in ascending order of character codes.
 void SortSetList(ProgramValues& values);

@@ -129,6 +129,9 @@ public:
     std::string SelectedKey;
     // How many folders the tree can list (lowered by tests).
     int setListLimit = kMaxSetCount;
+    // What the last rebuild's scan saw, so that the next one lists again only
+    // the folders changed since (tests lower its margin).
+    SetListMemory scanMemory;
 
 signals:
     // Form_Activate has built the tree afresh.

@@ -53,6 +53,16 @@ public:
 
     virtual Result<std::vector<FolderEntry>> listFolder(const Place& folder, Filter filter) const = 0;
     virtual Result<SubFolders> listSubFolders(const Place& folder, std::string_view marker) const = 0;
+    // The same with the entries it saw and their stamps (SubFolders::seen),
+    // on a drive whose stamps can be trusted; without them here.
+    virtual Result<SubFolders> stampedSubFolders(const Place& folder, std::string_view marker) const {
+        return listSubFolders(folder, marker);
+    }
+    // Whether every entry of seen, a stamped listing of folder, still has its
+    // stamp; never where stamps cannot be had.
+    virtual bool stampsUnchanged(const Place& /*folder*/, const std::vector<SeenEntry>& /*seen*/) const {
+        return false;
+    }
 
     virtual Result<Attributes> attributes(const Place& place) const = 0;
     virtual Status setAttributes(const Place& place, const Attributes& attributes) = 0;

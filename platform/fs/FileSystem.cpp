@@ -134,6 +134,17 @@ Result<SubFolders> FileSystem::listSubFolders(const std::string& folder, std::st
     return located->drive->listSubFolders(located->place, marker);
 }
 
+Result<SubFolders> FileSystem::stampedSubFolders(const std::string& folder, std::string_view marker) const {
+    auto located = map_->locate(folder, "list", true);
+    if (!located) return located.error();
+    return located->drive->stampedSubFolders(located->place, marker);
+}
+
+bool FileSystem::stampsUnchanged(const std::string& folder, const std::vector<SeenEntry>& seen) const {
+    auto located = map_->locate(folder, "list", true);
+    return located && located->drive->stampsUnchanged(located->place, seen);
+}
+
 Result<Attributes> FileSystem::attributes(const std::string& path) const {
     auto located = map_->locate(path, "read attributes");
     if (!located) return located.error();

@@ -66,6 +66,14 @@ public:
     // folders and of files named like marker only; a marker is looked up as
     // exists() would, the exact spelling first.
     Result<SubFolders> listSubFolders(const std::string& folder, std::string_view marker = {}) const;
+    // The same with what the listing saw and the stamp of each (SubFolders::seen)
+    // on a host folder off FAT, for a caller that keeps a listing until the
+    // folder changes. Relative paths start at "." as in listSubFolders.
+    Result<SubFolders> stampedSubFolders(const std::string& folder, std::string_view marker = {}) const;
+    // Whether every entry of seen, from a stamped listing of folder, still has
+    // the stamp it had: stat only, one call for all. False when any changed
+    // or when stamps cannot be had.
+    bool stampsUnchanged(const std::string& folder, const std::vector<SeenEntry>& seen) const;
 
     Result<Attributes> attributes(const std::string& path) const;
     Status setNormal(const std::string& path);

@@ -21,6 +21,10 @@ public:
 
     Result<std::vector<FolderEntry>> listFolder(const Place& folder, Filter filter) const override;
     Result<SubFolders> listSubFolders(const Place& folder, std::string_view marker) const override;
+    // Stamps from stat (the entry a link leads to), none on FAT: its times
+    // are too coarse and its change time is a creation time.
+    Result<SubFolders> stampedSubFolders(const Place& folder, std::string_view marker) const override;
+    bool stampsUnchanged(const Place& folder, const std::vector<SeenEntry>& seen) const override;
 
     Result<Attributes> attributes(const Place& place) const override;
     Status setAttributes(const Place& place, const Attributes& attributes) override;
@@ -36,6 +40,8 @@ public:
     Status enter(const Place& place) override;
 
 private:
+    Result<SubFolders> subFolders(const Place& folder, std::string_view marker, bool stamped) const;
+
     DosAttributeCalls calls_;
 };
 

@@ -3,6 +3,8 @@
 // (the library scan) and would otherwise look every name up again.
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -35,12 +37,17 @@ Error listingError(int err, const Place& place) { return Error{listingCode(err),
 // Whether an entry of a listing is a folder: d_type when the file system
 // gives it, else a stat (a link counts as what it leads to; one that leads
 // nowhere is no folder).
+Stamp stampOf(const struct stat& st) {
+    constexpr std::int64_t kNano = 1'000'000'000;
+    return {std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), st.st_mtim.tv_sec * kNano + st.st_mtim.tv_nsec,
+            st.st_ctim.tv_sec * kNano + st.st_ctim.tv_nsec};
+}
+
 bool isFolderEntry(const char* entry, unsigned char type) {
     if (type == DT_DIR || type == DT_REG) return type == DT_DIR;
     struct stat st;
     return ::stat(entry, &st) == 0 && S_ISDIR(st.st_mode);
 }
-
 
 // Host paths of a folder's entries, built in one reused buffer: a
 // filesystem::path per entry would split the whole path into parts again.
@@ -114,6 +121,14 @@ Result<std::vector<FolderEntry>> HostDrive::listFolder(const Place& place, Filte
 }
 
 Result<SubFolders> HostDrive::listSubFolders(const Place& place, std::string_view marker) const {
+    return subFolders(place, marker, false);
+}
+
+Result<SubFolders> HostDrive::stampedSubFolders(const Place& place, std::string_view marker) const {
+    return subFolders(place, marker, true);
+}
+
+Result<SubFolders> HostDrive::subFolders(const Place& place, std::string_view marker, bool stamped) const {
     SubFolders result;
     // As exists() finds the marker: the name spelled exactly, when there is
     // one, is the only candidate; otherwise any spelling that counts.
@@ -124,13 +139,33 @@ Result<SubFolders> HostDrive::listSubFolders(const Place& place, std::string_vie
     auto hiddenOrSystem = [&](const char* entry) { return calls_.read(entry, fat) & (kDosHidden | kDosSystem); };
     auto visit = [&](const std::string& name, unsigned char type) {
         const char* entry = (*paths)(name);
-        const bool isFolder = isFolderEntry(entry, type);
-        if (!marker.empty() && sameName(name, marker)) {
+        const bool markerLike = !marker.empty() && sameName(name, marker);
+        std::optional<struct stat> st;
+        // A plain file other than the marker never changes what the listing
+        // gives; anything else is stamped before its attributes are read, so
+        // that a change in between shows as a new stamp next time.
+        if (result.seen && (type != DT_REG || markerLike)) {
+            st.emplace();
+            Stamp stamp;
+            if (::stat(entry, &*st) == 0) {
+                stamp = stampOf(*st);
+            } else {
+                st.reset();
+                // A link that leads nowhere is seen as nothing there; any other failure leaves no stamps.
+                if (type == DT_DIR || (errno != ENOENT && errno != ENOTDIR && errno != ELOOP)) result.seen.reset();
+            }
+            if (result.seen) result.seen->push_back({name, stamp, false});
+        }
+        const bool isFolder = st && type != DT_DIR && type != DT_REG ? S_ISDIR(st->st_mode) : isFolderEntry(entry, type);
+        if (markerLike) {
             const bool counts = !isFolder && !hiddenOrSystem(entry);
             if (name == marker) exactMarker = counts;
             else otherMarker = otherMarker || counts;
         }
-        if (isFolder && !hiddenOrSystem(entry)) result.names.push_back(name);
+        if (isFolder && !hiddenOrSystem(entry)) {
+            result.names.push_back(name);
+            if (result.seen) result.seen->back().listed = true;
+        }
         return true;
     };
     // The folder as spelled first, as a lookup would try it, without a stat
@@ -138,8 +173,13 @@ Result<SubFolders> HostDrive::listSubFolders(const Place& place, std::string_vie
     // that spelling is not on disk.
     std::filesystem::path spelled = place.base;
     for (const std::string& part : place.parts) spelled /= part;
-    paths.emplace(spelled);
-    fat = calls_.onFat(spelled.c_str());
+    auto start = [&](const std::filesystem::path& folder) {
+        paths.emplace(folder);
+        fat = calls_.onFat(folder.c_str());
+        if (stamped && !fat) result.seen.emplace();
+        else result.seen.reset();
+    };
+    start(spelled);
     int err = forEachMatch(spelled, "*", visit);
     if (err == ENOENT) {
         auto host = resolve(place, true);
@@ -148,13 +188,26 @@ Result<SubFolders> HostDrive::listSubFolders(const Place& place, std::string_vie
             error.operation = "list";
             return error;
         }
-        paths.emplace(*host);
-        fat = calls_.onFat(host->c_str());
+        start(*host);
         err = forEachMatch(*host, "*", visit);
     }
     if (err != 0) return listingError(err, place);
     result.holdsMarker = exactMarker.value_or(otherMarker);
     return result;
+}
+
+bool HostDrive::stampsUnchanged(const Place& place, const std::vector<SeenEntry>& seen) const {
+    std::filesystem::path spelled = place.base;
+    for (const std::string& part : place.parts) spelled /= part;
+    const int folder = ::open(spelled.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return false;
+    bool same = true;
+    for (auto it = seen.begin(); same && it != seen.end(); ++it) {
+        struct stat st;
+        same = (::fstatat(folder, it->name.c_str(), &st, 0) == 0 ? stampOf(st) : Stamp{}) == it->stamp;
+    }
+    ::close(folder);
+    return same;
 }
 
 }  // namespace vistrel::fs

@@ -1,9 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "library/SetList.h"
+#include "platform/fs/HostNames.h"
+#include "tests/fixtures/FileClock.h"
 #include "tests/fixtures/TestDrive.h"
 
 using namespace vistrel;
@@ -164,6 +170,118 @@ TEST(SetList, FullListKeepsTheFirstEntriesAndCountsEveryFolderLeftOut) {
         const List all = scanned(drive);
         EXPECT_TRUE(std::equal(values.SetList.begin(), values.SetList.end(), all.begin())) << "limit " << c.limit;
     }
+}
+
+
+// A scan that remembers the last one lists again only the top-level folders
+// that changed, and still gives what a fresh scan gives, order and all.
+class RememberedScan : public ::testing::Test {
+protected:
+    RememberedScan() {
+        // Past the two-thread split, with groups, a set holding folders, hidden
+        // and system sets in a group, a reserved name inside one and a link.
+        for (int i = 0; i < 520; ++i) drive.folder(drive.lib("F" + std::to_string(i)));
+        for (const char* folder : {"Zoo/Cat", "Zoo/Dog", "Zoo/Secret", "Zoo/Sys", "Zoo/Originals", "Art/Oil", "Plain/Sub",
+                                   "Old", "Sun", "Moon", "Star", "Comet"})
+            drive.folder(drive.lib(folder));
+        for (const char* group : {"Zoo", "Art", "Old"}) drive.group(group);
+        drive.hide(drive.lib("Zoo/Secret"));
+        drive.hide(drive.lib("Zoo/Sys"), true);
+        std::filesystem::create_directory_symlink(drive.root() / "later", drive.lib("Zoo/Link"));
+        memory.margin = std::chrono::nanoseconds(0);
+    }
+
+    // The folders the scan read, checked against a fresh scan.
+    std::size_t rescan(int limit = kMaxSetCount) {
+        ProgramValues fresh = libraryValues();
+        const ScanResult freshResult = ScanSetList(drive.fs(), fresh, limit);
+        const std::size_t before = fs::folderScanCount();
+        const ScanResult result = ScanSetList(drive.fs(), values, limit, &memory);
+        const std::size_t read = fs::folderScanCount() - before;
+        EXPECT_EQ(values.SetList, fresh.SetList);
+        EXPECT_EQ(values.SetGroups, fresh.SetGroups);
+        EXPECT_EQ(values.SetCount, fresh.SetCount);
+        EXPECT_EQ(result.leftOut, freshResult.leftOut);
+        return read;
+    }
+    // Changes made from now on are stamped later than anything seen so far.
+    void tick() { vistrel::testing::waitForFileClock(drive.root() / "clock"); }
+
+    TestDrive drive;
+    ProgramValues values = libraryValues();
+    SetListMemory memory;
+};
+
+TEST_F(RememberedScan, ReadsTheRootAndWhatChangedAndListsAsAFreshScan) {
+    tick();
+    EXPECT_EQ(rescan(), 1u + 520u + 8u);
+    tick();
+    EXPECT_EQ(rescan(), 1u) << "nothing changed: the root alone";
+
+    auto hostTimes = [](const std::filesystem::path& path) {
+        struct stat st {};
+        ::stat(path.c_str(), &st);
+        return st.st_mtim;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        std::size_t read;  // the root and the folders listed again
+    } cases[] = {
+        {"a set added", [&] { drive.folder(drive.lib("Added")); }, 2},
+        {"a set removed", [&] { std::filesystem::remove(drive.lib("Moon")); }, 1},
+        {"a set renamed", [&] { std::filesystem::rename(drive.lib("Star"), drive.lib("Nova")); }, 2},
+        {"a set hidden", [&] { drive.hide(drive.lib("Comet")); }, 1},
+        {"a set made a group", [&] { drive.file(drive.lib("Sun/group.txt")); }, 2},
+        {"a marker hidden", [&] { drive.hide(drive.lib("Zoo/group.txt")); }, 2},
+        {"a marker removed", [&] { std::filesystem::remove(drive.lib("Art/group.txt")); }, 2},
+        {"a sub-folder added to a set", [&] { drive.folder(drive.lib("Plain/Inner")); }, 2},
+        {"a set in a group hidden", [&] { drive.hide(drive.lib("Zoo/Cat")); }, 2},
+        {"a hidden set in a group shown",
+         [&] { ::removexattr(drive.lib("Zoo/Secret").c_str(), "user.DOSATTRIB"); }, 2},
+        {"the folder a link in a group leads to made", [&] { drive.folder(drive.root() / "later"); }, 2},
+        {"a set in a group renamed, the group's time put back",
+         [&] {
+             const struct timespec times[2] = {{0, UTIME_OMIT}, hostTimes(drive.lib("Zoo"))};
+             std::filesystem::rename(drive.lib("Zoo/Dog"), drive.lib("Zoo/Wolf"));
+             ASSERT_EQ(::utimensat(AT_FDCWD, drive.lib("Zoo").c_str(), times, 0), 0);
+         },
+         2},
+        {"a group's marker in a set, the set's time put back",
+         [&] {
+             const struct timespec times[2] = {{0, UTIME_OMIT}, hostTimes(drive.lib("F3"))};
+             drive.file(drive.lib("F3/GROUP.TXT"));
+             ASSERT_EQ(::utimensat(AT_FDCWD, drive.lib("F3").c_str(), times, 0), 0);
+         },
+         2},
+        {"nothing", [] {}, 1},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        EXPECT_EQ(rescan(), c.read) << c.name;
+        tick();
+    }
+    EXPECT_EQ(values.SetGroups.count("Sun\\"), 1u);
+    EXPECT_EQ(values.SetGroups.count("F3\\"), 1u);
+    EXPECT_EQ(values.SetGroups.count("Zoo\\"), 0u);
+}
+
+TEST_F(RememberedScan, KeepsTheLimit) {
+    tick();
+    rescan(300);
+    tick();
+    EXPECT_EQ(rescan(300), 1u);
+    drive.folder(drive.lib("Zoo/Bird"));
+    drive.folder(drive.lib("Added"));
+    EXPECT_EQ(rescan(300), 3u);
+}
+
+TEST_F(RememberedScan, StampsMadeJustBeforeAScanAreNotTrusted) {
+    // A coarse file clock may give a change made right after a listing the
+    // times the listing saw: what was made within the margin is listed again.
+    memory.margin = SetListMemory{}.margin;
+    rescan();
+    EXPECT_EQ(rescan(), 1u + 520u + 8u);
 }
 
 }  // namespace

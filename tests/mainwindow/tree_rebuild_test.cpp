@@ -2,9 +2,14 @@
 // costs one read of each folder, and the group test still sees the marker as
 // a lookup of it would.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
 #include <functional>
 
 #include "platform/fs/HostNames.h"
+#include "tests/fixtures/FileClock.h"
 #include "tests/fixtures/MainWindowFixture.h"
 
 using namespace vistrel;
@@ -14,7 +19,32 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class TreeRebuild : public MainWindowTest {};
+class TreeRebuild : public MainWindowTest {
+protected:
+    // The tree and the list a fresh window shows on the library now; the
+    // test's window stays as it is.
+    std::pair<Lines, Lines> freshWindow() {
+        auto keptDialogs = std::move(dialogs);
+        auto keptValues = std::move(values);
+        auto keptWindow = std::move(window);
+        start();
+        std::pair<Lines, Lines> shown{treeLines(), values->SetList};
+        window = std::move(keptWindow);
+        values = std::move(keptValues);
+        dialogs = std::move(keptDialogs);
+        return shown;
+    }
+    // The window's rebuilds trust stamps however recent: the test waits for
+    // the file clock before each change instead.
+    void trustStamps() { window->scanMemory.margin = {}; }
+    void tick() { waitForFileClock(drive.root() / "clock"); }
+    // The folders a rebuild reads.
+    std::size_t rebuild() {
+        const std::size_t before = fs::folderScanCount();
+        window->Form_Activate();
+        return fs::folderScanCount() - before;
+    }
+};
 
 TEST_F(TreeRebuild, MarkerSpellingsAndAttributes) {
     struct Case {
@@ -58,7 +88,10 @@ TEST_F(TreeRebuild, EveryKindOfChangeShowsAsInAFreshProgram) {
     drive.group("Old");
     for (const char* set : {"Sun", "Moon", "Star", "Comet", "Plain"}) makeSet(set, {0});
     start();
-    window->Form_Activate();  // a second rebuild over the first
+    trustStamps();
+    tick();
+    window->Form_Activate();  // a second rebuild over the first, which remembers what it saw
+    tick();
 
     makeSet("Added", {0});                                                      // a set added
     std::filesystem::remove_all(drive.lib("Moon"));                             // removed
@@ -93,6 +126,56 @@ TEST_F(TreeRebuild, EveryKindOfChangeShowsAsInAFreshProgram) {
                            "Originals [Originals\\] 1",
                            "Default [Default\\] 1",
                        }));
+}
+
+TEST_F(TreeRebuild, ChangesThatLeaveTheFolderTimesShowToo) {
+    makeOriginals();
+    drive.group("Zoo");
+    for (const char* set : {"Zoo/Cat", "Zoo/Dog", "Zoo/Owl", "Plain", "Moon"}) makeSet(set, {0});
+    drive.hide(drive.lib("Zoo/Owl"));
+    start();
+    const std::size_t everything = rebuild();  // all made just now: nothing is trusted yet
+    trustStamps();
+    tick();
+    window->Form_Activate();
+    tick();
+    const std::size_t unchanged = rebuild();
+    EXPECT_EQ(everything - unchanged, 3u) << "nothing changed: Zoo, Plain and Moon are not read again";
+
+    auto timesPutBack = [](const std::filesystem::path& folder, const std::function<void()>& change) {
+        struct stat st {};
+        ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+        change();
+        const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        std::size_t shownInZoo;
+    } cases[] = {
+        {"a set in a group hidden", [&] { drive.hide(drive.lib("Zoo/Cat")); }, 1},
+        {"a hidden set in a group shown", [&] { ::removexattr(drive.lib("Zoo/Owl").c_str(), "user.DOSATTRIB"); }, 2},
+        {"a set in a group renamed, the group's time put back",
+         [&] {
+             timesPutBack(drive.lib("Zoo"),
+                          [&] { std::filesystem::rename(drive.lib("Zoo/Dog"), drive.lib("Zoo/Wolf")); });
+         },
+         2},
+        {"a set holding a folder, the set's time put back",
+         [&] { timesPutBack(drive.lib("Plain"), [&] { drive.folder(drive.lib("Plain/Inner")); }); }, 2},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        EXPECT_EQ(rebuild(), unchanged + 1) << c.name << ": the folder that changed is read again";
+        const auto [tree, list] = freshWindow();
+        EXPECT_EQ(treeLines(), tree) << c.name;
+        EXPECT_EQ(values->SetList, list) << c.name;
+        ASSERT_TRUE(node("Zoo\\").isValid()) << c.name;
+        EXPECT_EQ(window->TreeView1->model()->rowCount(node("Zoo\\")), int(c.shownInZoo)) << c.name;
+        tick();
+    }
+    EXPECT_TRUE(node("Plain\\Inner\\").isValid());
 }
 
 TEST_F(TreeRebuild, TheWindowShowsBeforeItsTreeAndBuildsItBeforeAnyInput) {

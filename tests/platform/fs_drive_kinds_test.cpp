@@ -205,6 +205,21 @@ TEST_P(DriveKinds, EveryOperationGivesTheSameOutcome) {
     EXPECT_EQ(disk->names().find(".tmp"), std::string::npos) << "a temporary file was left:\n" << disk->names();
 }
 
+TEST_P(DriveKinds, StampsOnlyWhereTheHostKeepsThem) {
+    disk->put("/Group/group.txt", "");
+    disk->folder("/Group/Set");
+    FileSystem fs = fileSystem();
+    auto plain = fs.listSubFolders("C:\\Group", "group.txt");
+    auto stamped = fs.stampedSubFolders("C:\\Group", "group.txt");
+    ASSERT_TRUE(plain.ok() && stamped.ok());
+    EXPECT_EQ(stamped->names, plain->names);
+    EXPECT_EQ(stamped->holdsMarker, plain->holdsMarker);
+    // The FAT entries of an image keep times too coarse to tell a change by.
+    const bool host = GetParam() == Kind::Folder;
+    EXPECT_EQ(stamped->seen.has_value(), host);
+    EXPECT_EQ(fs.stampsUnchanged("C:\\Group", stamped->seen.value_or(std::vector<SeenEntry>{})), host);
+}
+
 INSTANTIATE_TEST_SUITE_P(FolderAndImage, DriveKinds, ::testing::Values(Kind::Folder, Kind::Image),
                          [](const auto& info) { return info.param == Kind::Folder ? "Folder" : "Image"; });
 
