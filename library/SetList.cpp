@@ -105,6 +105,7 @@ Inside lookInside(const fs::FileSystem& fs, const TopLevel& top, std::size_t beg
             !std::all_of(inside.seen->begin(), inside.seen->end(),
                          [&](const fs::SeenEntry& e) { return trusted(e.stamp, recall.trustedBefore); }))
             continue;
+        inside.seen->shrink_to_fit();  // kept until the folder changes: no room to grow
         found.listed.emplace_back(i, SetListMemory::Folder{top.stamps[i], std::move(*inside.seen), inside.holdsMarker});
     }
     return found;

@@ -4,8 +4,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -34,15 +34,15 @@ ErrorCode listingCode(int err) {
 
 Error listingError(int err, const Place& place) { return Error{listingCode(err), "list", place.text, std::strerror(err)}; }
 
-// Whether an entry of a listing is a folder: d_type when the file system
-// gives it, else a stat (a link counts as what it leads to; one that leads
-// nowhere is no folder).
 Stamp stampOf(const struct stat& st) {
     constexpr std::int64_t kNano = 1'000'000'000;
     return {std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), st.st_mtim.tv_sec * kNano + st.st_mtim.tv_nsec,
             st.st_ctim.tv_sec * kNano + st.st_ctim.tv_nsec};
 }
 
+// Whether an entry of a listing is a folder: d_type when the file system
+// gives it, else a stat (a link counts as what it leads to; one that leads
+// nowhere is no folder).
 bool isFolderEntry(const char* entry, unsigned char type) {
     if (type == DT_DIR || type == DT_REG) return type == DT_DIR;
     struct stat st;
