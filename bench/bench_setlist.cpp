@@ -2,9 +2,8 @@
 //   ScanAndSort/N             a scan with nothing remembered, as the Randomizer's
 //   ScanAndSortRemembering/N  the same filling a memory of what it saw, as the
 //                             main window's first rebuild (later ones: bench_window)
-// With VISTREL_BENCH_DIR set the
-// libraries are made there and kept, so that run.sh can time other tools on
-// the same trees.
+// With VISTREL_BENCH_DIR set the libraries are made there and kept, so that
+// run.sh can time other tools on the same trees.
 
 #include <benchmark/benchmark.h>
 

@@ -128,14 +128,17 @@ echo
 echo "Times in milliseconds, each the fastest of its runs; memory is the median peak of five runs;"
 echo "ratios divide by the floor beside them."
 echo
-echo "Library scan and sort (core, in process) against find LIBRARY -mindepth 1 -maxdepth 2 -type d; goal <= 1.5"
-printf '%-8s %12s %10s %8s\n' folders "scan+sort" find ratio
+echo "Library scan and sort (core, in process) against find LIBRARY -mindepth 1 -maxdepth 2 -type d; goal <= 1.5;"
+echo "the same filling a memory of what it saw, as the main window's first rebuild"
+printf '%-8s %12s %10s %8s %12s %8s\n' folders "scan+sort" find ratio remembering ratio
 for n in "${sizes[@]}"; do
     scan=$(gbench bench_setlist "ScanAndSort/$n")
-    printf '%-8s %12s %10s %8s\n' "$n" "$scan" "${find[$n]}" "$(ratio "$scan" "${find[$n]}")"
+    remembering=$(gbench bench_setlist "ScanAndSortRemembering/$n")
+    printf '%-8s %12s %10s %8s %12s %8s\n' "$n" "$scan" "${find[$n]}" "$(ratio "$scan" "${find[$n]}")" \
+        "$remembering" "$(ratio "$remembering" "${find[$n]}")"
 done
 echo
-echo "Main window (in process): full rebuild (Form_Activate), the same with the paint that follows,"
+echo "Main window (in process): rebuild (Form_Activate after an earlier one), the same with the paint that follows,"
 echo "and a click on a set that loads its three previews; goals 20 ms at 1,000 folders and 16 ms;"
 echo "rebuild and paint at most 0.5 times find at 32,767 folders"
 printf '%-8s %12s %16s %10s %10s\n' folders rebuild "rebuild+paint" "÷ find" select
