@@ -1,7 +1,8 @@
 // Scan and sort of the benchmark libraries (see BenchTrees.h), the core alone:
 //   ScanAndSort/N             a scan with nothing remembered, as the Randomizer's
 //   ScanAndSortRemembering/N  the same filling a memory of what it saw, as the
-//                             main window's first rebuild (later ones: bench_window)
+//                             main window's first rebuild after its start-up
+//                             (later ones: bench_window)
 // With VISTREL_BENCH_DIR set the libraries are made there and kept, so that
 // run.sh can time other tools on the same trees.
 
@@ -29,6 +30,7 @@ void scanAndSort(benchmark::State& state, const bench::BenchTrees& trees, const 
     values.LibraryRoot = fs.currentDirectory() + "\\";
     for (auto _ : state) {
         SetListMemory memory;
+        memory.used = true;  // as at the window's second scan: stamps taken, nothing to compare yet
         const ScanResult scan = ScanSetList(fs, values, kMaxSetCount, remembering ? &memory : nullptr);
         SortSetList(values);
         benchmark::DoNotOptimize(values.SetList.data());

@@ -1,8 +1,8 @@
 // The main window in process, offscreen, on the benchmark libraries (see
 // BenchTrees.h), started as logo starts it:
-//   Rebuild/N          Form_Activate alone, after an earlier one as when a dialog closes:
-//                      scan (the folders changed since listed again), sort, group tests,
-//                      tree nodes, check mark
+//   Rebuild/N          Form_Activate alone, as when a dialog closes after an earlier
+//                      one: scan (the folders changed since listed again), sort, group
+//                      tests, tree nodes, check mark
 //   RebuildAndPaint/N  the same and the paint that follows, what the user waits for
 //   Select/N           a click on a set: its three screens loaded into the previews, painted
 // Two sets take turns in Select, so each click loads pictures the previews do not hold.
@@ -64,6 +64,9 @@ bool failed(benchmark::State& state, const Window& w) {
 
 void rebuild(benchmark::State& state, const bench::BenchTrees& trees, int entries, bool paint) {
     Window w(trees, trees.library(entries));
+    // The first rebuild after start-up takes the stamps that later ones
+    // compare with (its cost: bench_setlist's ScanAndSortRemembering).
+    w.window->Form_Activate();
     for (auto _ : state) {
         w.window->Form_Activate();
         if (paint) QApplication::processEvents();

@@ -129,7 +129,7 @@ echo "Times in milliseconds, each the fastest of its runs; memory is the median 
 echo "ratios divide by the floor beside them."
 echo
 echo "Library scan and sort (core, in process) against find LIBRARY -mindepth 1 -maxdepth 2 -type d; goal <= 1.5;"
-echo "the same filling a memory of what it saw, as the main window's first rebuild"
+echo "the same filling a memory of what it saw, as the main window's first rebuild after start-up"
 printf '%-8s %12s %10s %8s %12s %8s\n' folders "scan+sort" find ratio remembering ratio
 for n in "${sizes[@]}"; do
     scan=$(gbench bench_setlist "ScanAndSort/$n")

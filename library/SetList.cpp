@@ -5,6 +5,7 @@
 #include <future>
 #include <system_error>
 #include <unordered_map>
+#include <utility>
 
 namespace vistrel {
 
@@ -159,6 +160,7 @@ ScanResult ScanSetList(const fs::FileSystem& fs, ProgramValues& values, int limi
             ++result.leftOut;
     };
 
+    if (memory && !std::exchange(memory->used, true)) memory = nullptr;
     const TopLevel top = topLevelFolders(fs, values.LibraryRoot, memory != nullptr);
     Recall recall;
     if (memory && top.stamped) {

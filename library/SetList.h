@@ -33,7 +33,10 @@ struct ScanResult {
 // cannot be listed meanwhile is passed over. At most `limit` entries are kept.
 // With a memory of the last scan, a top-level folder that has not changed
 // since (see SetListMemory) is taken from it rather than listed again; the
-// result is the same. The memory then holds what this scan saw.
+// result is the same. The memory then holds what this scan saw. The first
+// scan with a memory lists as a fresh one and takes no stamps, so that a
+// program that scans once (the window's start-up) pays nothing for them;
+// the second takes them, and the later ones list only what changed.
 ScanResult ScanSetList(const fs::FileSystem& fs, ProgramValues& values, int limit = kMaxSetCount,
                        SetListMemory* memory = nullptr);
 

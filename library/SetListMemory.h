@@ -29,8 +29,10 @@ struct SetListMemory {
         bool group = false;               // it held the group marker
     };
 
-    // Kept by ScanSetList: each top-level folder by its name as stored. A
-    // folder of another library has another stamp: nothing is mistaken for it.
+    // Kept by ScanSetList: whether a scan has had this memory yet, and each
+    // top-level folder by its name as stored. A folder of another library has
+    // another stamp: nothing is mistaken for it.
+    bool used = false;
     std::unordered_map<std::string, Folder> folders;
 };
 

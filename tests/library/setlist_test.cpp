@@ -213,6 +213,7 @@ protected:
 };
 
 TEST_F(RememberedScan, ReadsTheRootAndWhatChangedAndListsAsAFreshScan) {
+    rescan();  // a memory's first scan takes no stamps
     tick();
     EXPECT_EQ(rescan(), 1u + 520u + 8u);
     tick();
@@ -267,6 +268,7 @@ TEST_F(RememberedScan, ReadsTheRootAndWhatChangedAndListsAsAFreshScan) {
 }
 
 TEST_F(RememberedScan, KeepsTheLimit) {
+    rescan(300);
     tick();
     rescan(300);
     tick();
@@ -280,6 +282,7 @@ TEST_F(RememberedScan, StampsMadeJustBeforeAScanAreNotTrusted) {
     // A coarse file clock may give a change made right after a listing the
     // times the listing saw: what was made within the margin is listed again.
     memory.margin = SetListMemory{}.margin;
+    rescan();
     rescan();
     EXPECT_EQ(rescan(), 1u + 520u + 8u);
 }
