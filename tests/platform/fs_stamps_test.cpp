@@ -122,6 +122,7 @@ TEST(Stamps, EveryChangeThatCanChangeTheListingIsNoticed) {
 
 TEST(Stamps, NoneOnFatNorForAFolderThatIsGone) {
     TempDrive drive;
+    VISTREL_NEED_XATTRS(drive);
     makeGroup(drive);
     DosAttributeCalls fat;
     fat.onFat = [](const char*) { return true; };
