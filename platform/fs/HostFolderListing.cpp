@@ -135,8 +135,15 @@ Result<SubFolders> HostDrive::subFolders(const Place& place, std::string_view ma
     std::optional<bool> exactMarker;
     bool otherMarker = false;
     std::optional<EntryPaths> paths;
-    bool fat = false;
-    auto hiddenOrSystem = [&](const char* entry) { return calls_.read(entry, fat) & (kDosHidden | kDosSystem); };
+    std::filesystem::path listed;
+    // Whether the folder is on FAT, asked only once an entry's attributes are
+    // needed: a set's folder holds only files, and most folders are sets.
+    std::optional<bool> fat;
+    auto onFat = [&] {
+        if (!fat) fat = calls_.onFat(listed.c_str());
+        return *fat;
+    };
+    auto hiddenOrSystem = [&](const char* entry) { return calls_.read(entry, onFat()) & (kDosHidden | kDosSystem); };
     auto visit = [&](const std::string& name, unsigned char type) {
         const char* entry = (*paths)(name);
         const bool markerLike = !marker.empty() && sameName(name, marker);
@@ -175,8 +182,9 @@ Result<SubFolders> HostDrive::subFolders(const Place& place, std::string_view ma
     for (const std::string& part : place.parts) spelled /= part;
     auto start = [&](const std::filesystem::path& folder) {
         paths.emplace(folder);
-        fat = calls_.onFat(folder.c_str());
-        if (stamped && !fat) result.seen.emplace();
+        listed = folder;
+        fat.reset();
+        if (stamped) result.seen.emplace();
         else result.seen.reset();
     };
     start(spelled);
@@ -192,6 +200,8 @@ Result<SubFolders> HostDrive::subFolders(const Place& place, std::string_view ma
         err = forEachMatch(*host, "*", visit);
     }
     if (err != 0) return listingError(err, place);
+    // FAT keeps no stamps worth trusting.
+    if (result.seen && onFat()) result.seen.reset();
     result.holdsMarker = exactMarker.value_or(otherMarker);
     return result;
 }
