@@ -147,6 +147,18 @@ bool openLibrary(const Invocation& call, std::string_view command, Library& libr
     return true;
 }
 
+// The arguments by the syntax and the library opened; nullopt after bad usage
+// or a library that cannot be used was told, with the status to exit with.
+std::optional<Args> start(const Invocation& call, const Syntax& syntax, Library& library, int& status) {
+    auto args = parse(call, syntax, status);
+    if (!args) return std::nullopt;
+    if (!openLibrary(call, syntax.command, library)) {
+        status = kExitFailure;
+        return std::nullopt;
+    }
+    return args;
+}
+
 // How a set or group is named on the command line: "Sun", "G\Moon" or "G/Moon".
 std::string shownName(const std::string& key) {
     return key.empty() || key.back() != '\\' ? key : key.substr(0, key.size() - 1);
@@ -271,10 +283,9 @@ std::string jsonText(std::string_view text) {
 
 int list(const Invocation& call) {
     int status = kExitOk;
-    const auto args = parse(call, {"list", {"--json"}, {}, 0, 0, ""}, status);
-    if (!args) return status;
     Library library;
-    if (!openLibrary(call, "list", library)) return kExitFailure;
+    const auto args = start(call, {"list", {"--json"}, {}, 0, 0, ""}, library, status);
+    if (!args) return status;
 
     int leftOut = 0;
     const std::vector<ListedFolder> folders = listLibrary(library.fs, library.values, &leftOut);
@@ -335,9 +346,8 @@ int list(const Invocation& call) {
 
 int status(const Invocation& call) {
     int exit = kExitOk;
-    if (!parse(call, {"status", {}, {}, 0, 0, ""}, exit)) return exit;
     Library library;
-    if (!openLibrary(call, "status", library)) return kExitFailure;
+    if (!start(call, {"status", {}, {}, 0, 0, ""}, library, exit)) return exit;
 
     const std::vector<ListedFolder> folders = listLibrary(library.fs, library.values);
     for (int slot = 0; slot < kSlotCount; ++slot) {
@@ -374,10 +384,9 @@ int status(const Invocation& call) {
 
 int install(const Invocation& call) {
     int exit = kExitOk;
-    const auto args = parse(call, {"install", {}, {}, 1, 1, "no set given"}, exit);
-    if (!args) return exit;
     Library library;
-    if (!openLibrary(call, "install", library)) return kExitFailure;
+    const auto args = start(call, {"install", {}, {}, 1, 1, "no set given"}, library, exit);
+    if (!args) return exit;
     std::string key;
     if (auto failed = lookUp(call, "install", library, args->plain[0], "set", key)) return *failed;
     const std::string folder = library.values.LibraryRoot + shownName(key);
@@ -391,18 +400,16 @@ int install(const Invocation& call) {
 
 int restore(const Invocation& call) {
     int exit = kExitOk;
-    if (!parse(call, {"restore", {}, {}, 0, 0, ""}, exit)) return exit;
     Library library;
-    if (!openLibrary(call, "restore", library)) return kExitFailure;
+    if (!start(call, {"restore", {}, {}, 0, 0, ""}, library, exit)) return exit;
     if (!prepareInstall(call, "restore", library)) return kExitFailure;
     return reportInstall(call, "restore", library, restoreOriginals(library.fs, library.values));
 }
 
 int random(const Invocation& call) {
     int exit = kExitOk;
-    if (!parse(call, {"random", {}, {}, 0, 0, ""}, exit)) return exit;
     Library library;
-    if (!openLibrary(call, "random", library)) return kExitFailure;
+    if (!start(call, {"random", {}, {}, 0, 0, ""}, library, exit)) return exit;
     if (!prepareInstall(call, "random", library)) return kExitFailure;
     std::string picked;
     if (auto failure = RandomInstall(library.fs, library.values, clockSeededDraw(), kMaxSetCount, &picked))
@@ -494,10 +501,9 @@ int newSet(const Invocation& call) {
 
 int newGroup(const Invocation& call) {
     int exit = kExitOk;
-    const auto args = parse(call, {"new-group", {}, {}, 1, 1, "no group name given"}, exit);
-    if (!args) return exit;
     Library library;
-    if (!openLibrary(call, "new-group", library)) return kExitFailure;
+    const auto args = start(call, {"new-group", {}, {}, 1, 1, "no group name given"}, library, exit);
+    if (!args) return exit;
     const std::string& name = args->plain[0];
     switch (checkNewGroup(library.fs, library.values.LibraryRoot, name)) {
         case NewGroupCheck::Ready: break;
@@ -512,10 +518,9 @@ int newGroup(const Invocation& call) {
 
 int move(const Invocation& call) {
     int exit = kExitOk;
-    const auto args = parse(call, {"move", {}, {}, 2, 2, "give the set and the group"}, exit);
-    if (!args) return exit;
     Library library;
-    if (!openLibrary(call, "move", library)) return kExitFailure;
+    const auto args = start(call, {"move", {}, {}, 2, 2, "give the set and the group"}, library, exit);
+    if (!args) return exit;
     const std::string& root = library.values.LibraryRoot;
     std::string key, group;
     if (auto failed = lookUp(call, "move", library, args->plain[0], "set", key)) return *failed;
@@ -530,10 +535,9 @@ int move(const Invocation& call) {
 
 int remove(const Invocation& call) {
     int exit = kExitOk;
-    const auto args = parse(call, {"delete", {"--yes"}, {}, 1, 1, "no set given"}, exit);
-    if (!args) return exit;
     Library library;
-    if (!openLibrary(call, "delete", library)) return kExitFailure;
+    const auto args = start(call, {"delete", {"--yes"}, {}, 1, 1, "no set given"}, library, exit);
+    if (!args) return exit;
     const std::string& root = library.values.LibraryRoot;
     std::string key;
     if (auto failed = lookUp(call, "delete", library, args->plain[0], "set", key)) return *failed;
