@@ -345,18 +345,21 @@ Status ImageDrive::replace(const Place& place, const Source& source, bool keepAt
 
 Status ImageDrive::createEmpty(const Place& place) { return replace(place, Source{{}, {}, true, place.text}, true); }
 
+Status ImageDrive::erase(const Place& place, const char* program, std::string path) {
+    if (Status free = writable(place); !free) return free;
+    ToolRun run = runTool(command(program, {pattern(path)}));
+    if (!run.ok()) return toolError(place, run);
+    tree_->erase(path);
+    noteOwnChange();
+    return {};
+}
+
 Status ImageDrive::remove(const Place& place) {
     auto node = existing(place);
     if (!node) return node.error();
     if ((*node)->attributes.folder) return place.error(ErrorCode::AccessDenied, "it is a folder");
     if ((*node)->attributes.readOnly) return place.error(ErrorCode::AccessDenied, "the file is read-only");
-    if (Status free = writable(place); !free) return free;
-    const std::string path = (*node)->path;
-    ToolRun run = runTool(command("mdel", {pattern(path)}));
-    if (!run.ok()) return toolError(place, run);
-    tree_->erase(path);
-    noteOwnChange();
-    return {};
+    return erase(place, "mdel", (*node)->path);
 }
 
 Status ImageDrive::removeFiles(const Place& folder, std::string_view pat, const std::string& folderText) {
@@ -401,13 +404,7 @@ Status ImageDrive::removeFolder(const Place& place) {
     if (!node) return node.error();
     if (!(*node)->attributes.folder) return place.error(ErrorCode::NotFound, std::strerror(ENOTDIR));
     if (!(*node)->children.empty()) return place.error(ErrorCode::NotEmpty, std::strerror(ENOTEMPTY));
-    if (Status free = writable(place); !free) return free;
-    const std::string path = (*node)->path;
-    ToolRun run = runTool(command("mrd", {pattern(path)}));
-    if (!run.ok()) return toolError(place, run);
-    tree_->erase(path);
-    noteOwnChange();
-    return {};
+    return erase(place, "mrd", (*node)->path);
 }
 
 Status ImageDrive::enter(const Place& place) {

@@ -69,6 +69,9 @@ private:
     Result<const ImageTree::Node*> existing(const Place& place) const;
     // Completes or clears what a copy cut short left in folder.
     Status recover(const Place& place, const ImageTree::Node& folder);
+    // Takes the entry at path (as stored) off the image with program (mdel,
+    // mrd) once the image is free, and out of the tree.
+    Status erase(const Place& place, const char* program, std::string path);
 
     std::filesystem::path image_;
     int partition_;
