@@ -3,6 +3,45 @@
 #include <QPainter>
 
 namespace vistrel {
+namespace {
+
+// A 256-colour picture at half its size in full colour, each pixel the mean of
+// the 2 x 2 it stands for.
+QImage halved(const QImage& picture) {
+    const QList<QRgb> colours = picture.colorTable();
+    auto colour = [&](uchar index) { return index < colours.size() ? colours[index] : qRgb(0, 0, 0); };
+    QImage half(picture.width() / 2, picture.height() / 2, QImage::Format_RGB32);
+    for (int y = 0; y < half.height(); ++y) {
+        const uchar* top = picture.constScanLine(2 * y);
+        const uchar* bottom = picture.constScanLine(2 * y + 1);
+        auto* out = reinterpret_cast<QRgb*>(half.scanLine(y));
+        for (int x = 0; x < half.width(); ++x) {
+            const QRgb a = colour(top[2 * x]), b = colour(top[2 * x + 1]);
+            const QRgb c = colour(bottom[2 * x]), d = colour(bottom[2 * x + 1]);
+            out[x] = qRgb((qRed(a) + qRed(b) + qRed(c) + qRed(d) + 2) / 4,
+                          (qGreen(a) + qGreen(b) + qGreen(c) + qGreen(d) + 2) / 4,
+                          (qBlue(a) + qBlue(b) + qBlue(c) + qBlue(d) + 2) / 4);
+        }
+    }
+    return half;
+}
+
+// The picture smoothly scaled in full colour: Qt would give a 256-colour
+// picture back in its own colours, dithered, which speckles a preview. A
+// picture at least twice the box's size is halved first, so the full-colour
+// copy that scaling works on is a quarter of the size; filling that copy's
+// fresh memory is most of what a preview costs.
+QImage smoothlyScaled(const QImage& picture, QSize pixels) {
+    const bool halves = picture.format() == QImage::Format_Indexed8 && !picture.hasAlphaChannel() &&
+                        picture.width() % 2 == 0 && picture.height() % 2 == 0 &&
+                        picture.width() >= 2 * pixels.width() && picture.height() >= 2 * pixels.height();
+    const QImage full = halves ? halved(picture)
+                               : picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                                   : QImage::Format_RGB32);
+    return full.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+}  // namespace
 
 ImageBox::ImageBox(QWidget* parent) : QLabel(parent) {
     setFrameShape(QFrame::Box);
@@ -25,7 +64,7 @@ void ImageBox::paintEvent(QPaintEvent* event) {
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = box.size() * ratio;
     if (shown_.size() != pixels) {
-        shown_ = QPixmap::fromImage(picture_.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        shown_ = QPixmap::fromImage(smoothlyScaled(picture_, pixels));
         shown_.setDevicePixelRatio(ratio);
     }
     QPainter(this).drawPixmap(box.topLeft(), shown_);

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QWidget>
+#include <cstdlib>
 #include <functional>
 
 #include "assets/art/SampleScreen.h"
@@ -76,13 +77,27 @@ TEST(Pictures, PreviewStretchesTheScreenInsideItsBorder) {
     QWidget window;
     auto* box = new ImageBox(&window);
     const QImage empty = box->grab().toImage();
-    for (const QSize size : {QSize(97, 97), QSize(160, 60)}) {
+    // In full colour, never dithered into the screen's 256 colours again. A box
+    // under half the screen's size is filled through a halved copy, which may
+    // move a pixel's colour a little where the screen has fine detail.
+    for (const QSize size : {QSize(97, 97), QSize(160, 60), QSize(200, 300)}) {
         box->resize(size);
         box->setPicture(screen);
         const QImage shown = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QImage expected = screen.scaled(size - QSize(2, 2), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                    .convertToFormat(QImage::Format_RGB32);
-        EXPECT_EQ(shown.copy(1, 1, size.width() - 2, size.height() - 2), expected) << size.width();
+        const QImage expected = screen.convertToFormat(QImage::Format_RGB32)
+                                    .scaled(size - QSize(2, 2), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage inside = shown.copy(1, 1, size.width() - 2, size.height() - 2);
+        ASSERT_EQ(inside.size(), expected.size());
+        double total = 0;
+        for (int y = 0; y < inside.height(); ++y)
+            for (int x = 0; x < inside.width(); ++x) {
+                const QRgb a = inside.pixel(x, y), b = expected.pixel(x, y);
+                total += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+            }
+        EXPECT_LT(total / (3.0 * inside.width() * inside.height()), 0.5) << size.width() << " mean difference";
+        if (size == QSize(200, 300)) {
+            EXPECT_EQ(inside, expected) << "scaled directly";
+        }
         EXPECT_EQ(shown.pixelColor(0, 0), box->palette().color(QPalette::WindowText)) << "the border";
     }
     box->resize(empty.size());
