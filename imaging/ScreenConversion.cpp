@@ -47,7 +47,11 @@ QImage framedPicture(const QImage& picture, const ConversionOptions& options) {
         const int rows = std::clamp(int(std::lround(kDisplayHeight / scale)), 1, picture.height());
         source = QRect((picture.width() - columns) / 2, (picture.height() - rows) / 2, columns, rows);
     }
-    const QImage part = source == picture.rect() ? picture : picture.copy(source);
+    // Scaled in full colour: Qt scales a 256-colour picture back into its own
+    // colours, dithered, and the screen's palette is chosen afterwards.
+    const QImage part = (source == picture.rect() ? picture : picture.copy(source))
+                            .convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                       : QImage::Format_RGB32);
     const QImage scaled = part.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QPainter painter(&screen);
     painter.drawImage(target.topLeft(), scaled);

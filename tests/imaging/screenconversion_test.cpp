@@ -95,6 +95,11 @@ TEST(ScreenConversion, FramesThePictureForTheFourByThreeDisplay) {
     fill.framing = Framing::Fill;
     const QImage cropped = framedPicture(banded, fill);
     for (int x : {0, 1, 160, 318, 319}) EXPECT_EQ(cropped.pixelColor(x, 200), QColor(Qt::red)) << x;
+
+    // A 256-colour picture is framed as the same picture in full colour is,
+    // not dithered back into its own colours on the way.
+    const QImage indexed = photograph(640, 480).convertToFormat(QImage::Format_Indexed8);
+    EXPECT_EQ(framedPicture(indexed, fill), framedPicture(indexed.convertToFormat(QImage::Format_RGB32), fill));
 }
 
 TEST(ScreenConversion, GivesAValidScreenThatKeepsThePicture) {
