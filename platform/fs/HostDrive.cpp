@@ -246,10 +246,13 @@ Result<std::string> HostDrive::readFile(const Place& place) const {
     if (S_ISDIR(st.st_mode)) return place.error(ErrorCode::AccessDenied, "it is a folder");
     int fd = ::open(resolved->c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return hostError(errno, op, path);
-    std::string content;
-    char buffer[1 << 16];
+    // Read straight into a string of the file's size (one more byte shows the
+    // end), growing it only should the file grow meanwhile.
+    std::string content(std::size_t(st.st_size) + 1, '\0');
+    std::size_t done = 0;
     for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (done == content.size()) content.resize(content.size() * 2);
+        ssize_t n = ::read(fd, content.data() + done, content.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             int err = errno;
@@ -257,9 +260,10 @@ Result<std::string> HostDrive::readFile(const Place& place) const {
             return hostError(err, op, path);
         }
         if (n == 0) break;
-        content.append(buffer, std::size_t(n));
+        done += std::size_t(n);
     }
     ::close(fd);
+    content.resize(done);
     return content;
 }
 

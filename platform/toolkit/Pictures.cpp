@@ -36,7 +36,7 @@ QImage LoadPictureImage(const fs::FileSystem& fs, const std::string& path) {
     // shows as one in a folder does.
     auto bytes = fs.readFile(path);
     if (!bytes) return {};
-    QByteArray data = QByteArray::fromStdString(*bytes);
+    QByteArray data = QByteArray::fromRawData(bytes->data(), qsizetype(bytes->size()));
     QBuffer file(&data);
     file.open(QIODevice::ReadOnly);
     return readPicture(file);
