@@ -77,7 +77,7 @@ std::optional<Holder> findHolder(const struct stat& image) {
 
 }  // namespace
 
-std::optional<std::string> imageInUse(const stdfs::path& image) {
+std::optional<std::string> imageInUse(const stdfs::path& image, bool lookForWriters) {
     const int fd = ::open(image.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;  // the write that follows reports why it cannot open it
     struct stat st {};
@@ -93,7 +93,9 @@ std::optional<std::string> imageInUse(const stdfs::path& image) {
     }
     ::close(fd);
 
-    const auto holder = known ? findHolder(st) : std::nullopt;
+    // The processes are looked through for a writer when asked, and always
+    // to name who holds a lock.
+    const auto holder = known && (lookForWriters || locked) ? findHolder(st) : std::nullopt;
     if (holder && holder->writing)
         return "it is open for writing in " + holder->name + " (process " + holder->pid + ")";
     if (locked) {

@@ -11,7 +11,9 @@
 namespace vistrel::fs {
 
 // Who holds image, as a reason for a message ("it is in use by
-// qemu-system-i386 (process 4242)"); nullopt when nobody does.
-std::optional<std::string> imageInUse(const std::filesystem::path& image);
+// qemu-system-i386 (process 4242)"); nullopt when nobody does. Locks are
+// always looked at; the processes' open files (a few hundred system calls)
+// only when lookForWriters.
+std::optional<std::string> imageInUse(const std::filesystem::path& image, bool lookForWriters = true);
 
 }  // namespace vistrel::fs
