@@ -14,6 +14,7 @@ bool startLogo(LogoProgram& logo) {
     const auto drivesIni = fs::Environment::fromProcess().configHome / "vistrel" / "drives.ini";
     if (!libraryIsReachable(logo.fs, logo.dialogs, drivesIni)) return false;
     if (!drivesAreUsable(logo.fs, logo.dialogs, drivesIni)) return false;
+    logo.fs.readAhead("C:\\");  // while the window is made; it shows the screens installed there
     logo.window = std::make_unique<frmVistrel>(logo.values, logo.fs, logo.dialogs);
     logo.window->Form_Load();
     logo.window->showAndActivate();

@@ -55,6 +55,7 @@ int main(int argc, char* argv[]) {
         values.CurLogoPath = values.BootRoot + std::string(kScreenSlots[0].fileName);
         values.CurLogowPath = values.WinDir + std::string(kScreenSlots[1].fileName);
         values.CurLogosPath = values.WinDir + std::string(kScreenSlots[2].fileName);
+        fs.readAhead(values.BootRoot);  // while the library is scanned
 
         if (auto failure = RandomInstall(fs, values, clockSeededDraw())) {
             std::cerr << "Randomizer: " << *failure << '\n';

@@ -86,6 +86,10 @@ public:
     virtual Status enter(const Place& place) = 0;
     // Whether the drive can be used at all; a refused disk image says why.
     virtual Status usable() const { return {}; }
+    // Starts reading, in the background, what the first look-up on the drive
+    // will need (a disk image's listing), for a caller with other work to do
+    // first; nothing on a drive that reads as it goes.
+    virtual void readAhead() const {}
 };
 
 }  // namespace vistrel::fs

@@ -232,6 +232,10 @@ Status FileSystem::setCurrentDirectory(const std::string& path) {
     return located->drive->enter(located->place);
 }
 
+void FileSystem::readAhead(const std::string& path) const {
+    if (auto located = map_->locate(path, "read")) located->drive->readAhead();
+}
+
 Status FileSystem::checkDrives() const {
     for (const auto& drive : map_->drives())
         if (Status usable = drive->usable(); !usable) return usable;

@@ -44,6 +44,10 @@ public:
     static FileSystem fromEnvironment(const Environment& env);
 
     const MountTable& mounts() const;
+    // Starts reading what the drive of path will need first (a disk image's
+    // listing) while the caller does other work; the first operation on it
+    // takes what was read, or reads again if the image changed meanwhile.
+    void readAhead(const std::string& path) const;
 
     // The host path a Windows path names, resolved case-insensitively. The
     // last component need not exist (it keeps the spelling given). A path on

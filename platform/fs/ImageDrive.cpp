@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -114,15 +115,38 @@ std::vector<std::string> ImageDrive::command(const char* program, std::vector<st
     return args;
 }
 
+ImageDrive::Stamp ImageDrive::stampOf(const struct stat& st) { return Stamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim}; }
+
+std::vector<ToolRun> ImageDrive::readListing() const {
+    // Both listings only read, so they run side by side.
+    return runTools({command("mdir", {"-/", "-a", "-b", "::/"}), command("mattrib", {"-/", "::/"})});
+}
+
+void ImageDrive::readAhead() const {
+    if (tree_ || listingAhead_.valid() || !volume(Place{})) return;
+    struct stat st;
+    if (::stat(image_.c_str(), &st) != 0) return;  // the first look-up reports why
+    listingAhead_ = std::async(std::launch::async,
+                               [this, stamp = stampOf(st)] { return Listing{stamp, readListing()}; });
+}
+
 Result<const ImageTree*> ImageDrive::tree(const Place& place) const {
     auto found = volume(place);
     if (!found) return found.error();
     struct stat st;
     if (::stat(image_.c_str(), &st) != 0) return hostError(errno, "use disk image", image_.string());
-    const Stamp now{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+    const Stamp now = stampOf(st);
+    if (listingAhead_.valid()) {
+        // Taken only if the image is as it was when the listing started.
+        Listing ahead = listingAhead_.get();
+        const bool read = std::all_of(ahead.runs.begin(), ahead.runs.end(), [](const ToolRun& r) { return r.ok(); });
+        if (!tree_ && read && ahead.stamp == now) {
+            tree_ = ImageTree::parse(ahead.runs[0].out, ahead.runs[1].out);
+            stamp_ = now;
+        }
+    }
     if (tree_ && now == stamp_) return &*tree_;
-    // Both listings only read, so they run side by side.
-    auto runs = runTools({command("mdir", {"-/", "-a", "-b", "::/"}), command("mattrib", {"-/", "::/"})});
+    const std::vector<ToolRun> runs = readListing();
     for (const ToolRun& run : runs)
         if (!run.ok())
             return place.error(ErrorCode::IoError, "cannot read the disk image " + image_.string() + ": " + run.reason());
@@ -133,13 +157,21 @@ Result<const ImageTree*> ImageDrive::tree(const Place& place) const {
 
 void ImageDrive::noteOwnChange() const {
     struct stat st;
-    if (::stat(image_.c_str(), &st) == 0) stamp_ = Stamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+    if (::stat(image_.c_str(), &st) == 0) stamp_ = stampOf(st);
 }
 
 Status ImageDrive::writable(const Place& place) const {
-    if (auto holder = imageInUse(image_))
+    // A change is a few writes in a row (a set is three screens, each copied
+    // and renamed): the user's processes are looked through once for them,
+    // the locks before each.
+    const auto now = std::chrono::steady_clock::now();
+    const bool lookForWriters = !foundFree_ || now - *foundFree_ >= kWritersLookedAtFor;
+    if (auto holder = imageInUse(image_, lookForWriters)) {
+        foundFree_.reset();
         return place.error(ErrorCode::AccessDenied,
                            "the disk image " + image_.string() + " is in use: " + *holder + "; nothing was written");
+    }
+    if (lookForWriters) foundFree_ = now;
     return {};
 }
 

@@ -5,15 +5,19 @@
 // unchanged; every change is one or two mtools commands, made only while no
 // other program has the image in use.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <ctime>
+#include <future>
 #include <memory>
 #include <optional>
 
 #include "platform/fs/DiskImage.h"
 #include "platform/fs/Drive.h"
 #include "platform/fs/ImageTree.h"
+#include "platform/fs/Mtools.h"
 
 namespace vistrel::fs {
 
@@ -42,6 +46,7 @@ public:
     Status removeFolder(const Place& place) override;
     Status enter(const Place& place) override;
     Status usable() const override;
+    void readAhead() const override;
 
 private:
     // The image's file as last seen: a change by anyone else means reading again.
@@ -54,6 +59,14 @@ private:
             return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
                    mtime.tv_nsec == o.mtime.tv_nsec;
         }
+    };
+
+    static Stamp stampOf(const struct stat& st);
+    // The image's names (mdir) and attributes (mattrib) as mtools lists them now.
+    std::vector<ToolRun> readListing() const;
+    struct Listing {
+        Stamp stamp;  // the image's file as it was before the listing started
+        std::vector<ToolRun> runs;
     };
 
     Result<FatVolume> volume(const Place& place) const;
@@ -78,6 +91,10 @@ private:
     mutable std::optional<Result<FatVolume>> volume_;
     mutable std::optional<ImageTree> tree_;
     mutable Stamp stamp_;
+    mutable std::future<Listing> listingAhead_;  // a listing started by readAhead
+    // When the user's processes were last found to hold no writer.
+    static constexpr std::chrono::seconds kWritersLookedAtFor{1};
+    mutable std::optional<std::chrono::steady_clock::time_point> foundFree_;
 };
 
 }  // namespace vistrel::fs

@@ -178,6 +178,25 @@ TEST_F(ImageTest, AnImageInUseIsNotChanged) {
     EXPECT_EQ(image.read("/logo.sys"), "new");
 }
 
+// A listing read ahead is taken only while the image is as it was when the
+// listing started; what another program changed meanwhile is seen.
+TEST_F(ImageTest, AListingReadAheadIsTakenOnlyWhileTheImageIsUnchanged) {
+    FatImage image(file("win95.img"), FatImage::Layout::Partitioned);
+    image.put("/logo.sys", "old");
+    image.folders("/WINDOWS");
+    {
+        FileSystem fs = mountImage(image.file());
+        fs.readAhead("C:\\");
+        EXPECT_EQ(fs.readFile("C:\\LOGO.SYS").value_or("<failed>"), "old");
+    }
+    FileSystem fs = mountImage(image.file());
+    fs.readAhead("C:\\WINDOWS");
+    ::usleep(300 * 1000);  // long enough for the listing to be over, most likely
+    image.put("/WINDOWS/logow.sys", "new");
+    EXPECT_TRUE(fs.exists("C:\\WINDOWS\\LOGOW.SYS", Filter::Normal));
+    EXPECT_EQ(fs.readFile("C:\\WINDOWS\\logow.sys").value_or("<failed>"), "new");
+}
+
 TEST_F(ImageTest, NamesThatMtoolsWouldReadAsPatterns) {
     FatImage image(file("win95.img"), FatImage::Layout::Partitioned);
     image.put("/Set [1]/ab", "ab");
