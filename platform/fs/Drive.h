@@ -36,6 +36,12 @@ struct Source {
     std::string text;  // its Windows path, for errors
 };
 
+struct Replacement {
+    Place target;
+    Source source;
+    bool keepAttributes = false;
+};
+
 class Drive {
 public:
     virtual ~Drive() = default;
@@ -74,6 +80,17 @@ public:
     // keepAttributes keeps the old file's permissions and DOS attributes
     // (a rewrite); otherwise the new file has normal attributes (a copy).
     virtual Status replace(const Place& target, const Source& source, bool keepAttributes) = 0;
+    // The same for several targets in order, each with its own outcome; with
+    // stopAtFailure the outcomes end at the first failure and nothing after
+    // it is touched. A drive that can make them in fewer steps does.
+    virtual std::vector<Status> replaceAll(const std::vector<Replacement>& batch, bool stopAtFailure) {
+        std::vector<Status> outcomes;
+        for (const Replacement& r : batch) {
+            outcomes.push_back(replace(r.target, r.source, r.keepAttributes));
+            if (stopAtFailure && !outcomes.back()) break;
+        }
+        return outcomes;
+    }
     virtual Result<std::string> readFile(const Place& place) const = 0;
     virtual Status createEmpty(const Place& place) = 0;
     virtual Status remove(const Place& place) = 0;

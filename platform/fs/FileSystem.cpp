@@ -1,5 +1,7 @@
 #include "platform/fs/FileSystem.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstdint>
 #include <utility>
@@ -167,6 +169,40 @@ Status FileSystem::copy(const std::string& source, const std::string& target) {
     auto to = map_->locate(target, "copy");
     if (!to) return to.error();
     return to->drive->replace(to->place, *bytes, false);
+}
+
+std::vector<Status> FileSystem::copyAll(const std::vector<std::pair<std::string, std::string>>& pairs,
+                                        bool stopAtFailure) {
+    std::vector<Status> outcomes;
+    // A run of copies onto one drive goes to it together; false when the
+    // copies must stop after it.
+    Drive* runDrive = nullptr;
+    std::vector<Replacement> run;
+    auto flush = [&] {
+        if (run.empty()) return true;
+        const std::vector<Status> done = runDrive->replaceAll(run, stopAtFailure);
+        const bool whole =
+            done.size() == run.size() && std::all_of(done.begin(), done.end(), [](const Status& s) { return s.ok(); });
+        outcomes.insert(outcomes.end(), done.begin(), done.end());
+        run.clear();
+        return whole || !stopAtFailure;
+    };
+    for (const auto& [source, target] : pairs) {
+        auto from = map_->locate(source, "copy");
+        auto bytes = from ? from->drive->source(from->place) : Result<Source>(from.error());
+        auto to = map_->locate(target, "copy");
+        if (!bytes || !to) {
+            if (!flush()) return outcomes;  // the ones before it first, as one at a time
+            outcomes.push_back(!bytes ? bytes.error() : to.error());
+            if (stopAtFailure) return outcomes;
+            continue;
+        }
+        if (to->drive != runDrive && !flush()) return outcomes;
+        runDrive = to->drive;
+        run.push_back(Replacement{std::move(to.value().place), std::move(bytes.value()), false});
+    }
+    flush();
+    return outcomes;
 }
 
 Status FileSystem::remove(const std::string& path) {

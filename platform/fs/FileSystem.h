@@ -88,6 +88,11 @@ public:
     // that a reader sees the old file or the whole new one; refuses a
     // read-only target. The copy has normal attributes.
     Status copy(const std::string& source, const std::string& target);
+    // Each (source, target) copied as copy() does, in order, each with its own
+    // outcome; with stopAtFailure the outcomes end at the first failure and
+    // no later target is touched. Copies onto one drive are made together
+    // where that takes fewer steps (a disk image takes them in one mtools run).
+    std::vector<Status> copyAll(const std::vector<std::pair<std::string, std::string>>& pairs, bool stopAtFailure);
     // One file; refuses a read-only file and a folder.
     Status remove(const std::string& path);
     // Every plain file that a pattern such as "Group\Set\*.*" matches, hidden,

@@ -65,6 +65,8 @@ std::optional<std::pair<std::string, std::uint64_t>> parseTemporary(std::string_
     return std::pair{std::string(name.substr(0, mark)), std::stoull(std::string(digits))};
 }
 
+}  // namespace
+
 // Content in memory handed to mcopy as a file of ours it can open by path.
 class MemoryFile {
 public:
@@ -93,8 +95,6 @@ public:
 private:
     int fd_ = -1;
 };
-
-}  // namespace
 
 ImageDrive::ImageDrive(stdfs::path image, int partition) : image_(std::move(image)), partition_(partition) {}
 
@@ -319,7 +319,7 @@ Status ImageDrive::recover(const Place& place, const ImageTree::Node& folder) {
     return {};
 }
 
-Status ImageDrive::replace(const Place& place, const Source& source, bool keepAttributes) {
+Result<ImageDrive::Staged> ImageDrive::stage(const Place& place, const Source& source) const {
     if (place.parts.empty()) return place.error(ErrorCode::AccessDenied, "it is a folder");
     Place folderPlace = place;
     folderPlace.parts.pop_back();
@@ -329,40 +329,39 @@ Status ImageDrive::replace(const Place& place, const Source& source, bool keepAt
     const ImageTree::Node* old = tree_->child(**folder, place.parts.back());
     if (old && old->attributes.folder) return place.error(ErrorCode::AccessDenied, "it is a folder");
     if (old && old->attributes.readOnly) return place.error(ErrorCode::AccessDenied, "the file is read-only");
-    const std::string name = old ? old->name : place.parts.back();
-    const Attributes before = old ? old->attributes : Attributes{};
-    if (Status free = writable(place); !free) return free;
-    const std::string folderPath = (*folder)->path;
-    if (Status cleared = recover(place, **folder); !cleared) return cleared;
-
-    std::optional<MemoryFile> memory;
-    std::string from = source.hostFile.string();
-    std::uint64_t size = source.bytes.size();
+    Staged staged;
+    staged.folderPath = (*folder)->path;
+    staged.name = old ? old->name : place.parts.back();
+    staged.before = old ? old->attributes : Attributes{};
+    staged.from = source.hostFile.string();
+    staged.size = source.bytes.size();
     if (source.inMemory) {
-        memory.emplace(source.bytes);
-        if (!memory->ok()) return hostError(errno, place.operation, place.text);
-        from = memory->path();
+        staged.memory = std::make_shared<MemoryFile>(source.bytes);
+        if (!staged.memory->ok()) return hostError(errno, place.operation, place.text);
+        staged.from = staged.memory->path();
     } else {
         struct stat st;
-        if (::stat(from.c_str(), &st) != 0) return hostError(errno, place.operation, source.text);
-        size = std::uint64_t(st.st_size);
+        if (::stat(staged.from.c_str(), &st) != 0) return hostError(errno, place.operation, source.text);
+        staged.size = std::uint64_t(st.st_size);
     }
+    return staged;
+}
 
-    // FAT cannot replace a file in one step: the new copy is made whole under
-    // a temporary name first, then takes the old one's place.
-    const std::string temp = childPath(folderPath, temporaryName(name, size));
-    const std::string target = childPath(folderPath, name);
-    ToolRun copied = runTool(command("mcopy", {"-o", from, literal(temp)}));
-    if (!copied.ok()) {
-        runTool(command("mdel", {pattern(temp)}));
-        noteOwnChange();
-        return toolError(place, copied);
-    }
-    ToolRun moved = runTool(command("mmove", {"-o", pattern(temp), literal(target)}));
+std::string ImageDrive::Staged::temp() const { return childPath(folderPath, temporaryName(name, size)); }
+
+Status ImageDrive::recoverFolder(const Place& place, const std::string& folderPath) {
+    const ImageTree::Node* folder = tree_ ? tree_->find(folderPath) : nullptr;
+    if (!folder) return missing(place);
+    return recover(place, *folder);
+}
+
+Status ImageDrive::putInPlace(const Place& place, const Staged& staged, bool keepAttributes) {
+    const std::string target = childPath(staged.folderPath, staged.name);
+    ToolRun moved = runTool(command("mmove", {"-o", pattern(staged.temp()), literal(target)}));
     Attributes after{false, false, false, false, true};  // mcopy marks a new file for archiving
-    if (moved.ok() && keepAttributes && (before.hidden || before.system)) {
-        after.hidden = before.hidden;
-        after.system = before.system;
+    if (moved.ok() && keepAttributes && (staged.before.hidden || staged.before.system)) {
+        after.hidden = staged.before.hidden;
+        after.system = staged.before.system;
         moved = runTool(command("mattrib", {after.hidden ? "+h" : "-h", after.system ? "+s" : "-s", pattern(target)}));
     }
     // What the image holds now is read again if a step failed half-way.
@@ -373,6 +372,137 @@ Status ImageDrive::replace(const Place& place, const Source& source, bool keepAt
     tree_->put(target, after);
     noteOwnChange();
     return {};
+}
+
+// FAT cannot replace a file in one step: the new copy is made whole under a
+// temporary name in the same folder first, then takes the old one's place.
+Status ImageDrive::replace(const Place& place, const Source& source, bool keepAttributes) {
+    auto staged = stage(place, source);
+    if (!staged) return staged.error();
+    if (Status free = writable(place); !free) return free;
+    if (Status cleared = recoverFolder(place, staged->folderPath); !cleared) return cleared;
+    const std::string temp = staged->temp();
+    ToolRun copied = runTool(command("mcopy", {"-o", staged->from, literal(temp)}));
+    if (!copied.ok()) {
+        runTool(command("mdel", {pattern(temp)}));
+        noteOwnChange();
+        return toolError(place, copied);
+    }
+    return putInPlace(place, *staged, keepAttributes);
+}
+
+namespace {
+
+bool readAsPattern(std::string_view path) { return path.find_first_of("[]*?\\") != std::string_view::npos; }
+
+// A host folder of our own for one copy's sources, gone with the object.
+class HostStaging {
+public:
+    HostStaging() {
+        std::string pattern = (stdfs::temp_directory_path() / "vistrel-copy-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) root_ = pattern;
+    }
+    ~HostStaging() {
+        std::error_code ignored;
+        if (!root_.empty()) stdfs::remove_all(root_, ignored);
+    }
+    HostStaging(const HostStaging&) = delete;
+    HostStaging& operator=(const HostStaging&) = delete;
+    const stdfs::path& root() const { return root_; }
+
+private:
+    stdfs::path root_;
+};
+
+}  // namespace
+
+std::vector<Status> ImageDrive::replaceAll(const std::vector<Replacement>& batch, bool stopAtFailure) {
+    std::vector<Status> outcomes;
+    // Each copy checked first; with stopAtFailure nothing after a refused one goes.
+    std::vector<Staged> staged;
+    std::optional<Status> refused;
+    for (const Replacement& r : batch) {
+        auto s = stage(r.target, r.source);
+        if (s) {
+            staged.push_back(std::move(s.value()));
+            continue;
+        }
+        if (stopAtFailure) {
+            refused = s.error();
+            break;
+        }
+        staged.emplace_back();  // a gap: that copy is refused, the others go on
+        staged.back().refusal = s.error();
+    }
+    auto finish = [&] {
+        if (refused) outcomes.push_back(*refused);
+        return outcomes;
+    };
+    auto oneByOne = [&] {
+        for (std::size_t i = outcomes.size(); i < staged.size(); ++i) {
+            outcomes.push_back(staged[i].refusal ? Status(*staged[i].refusal)
+                                                 : replace(batch[i].target, batch[i].source, batch[i].keepAttributes));
+            if (stopAtFailure && !outcomes.back()) return outcomes;
+        }
+        return finish();
+    };
+    std::vector<std::size_t> going;
+    for (std::size_t i = 0; i < staged.size(); ++i)
+        if (!staged[i].refusal) going.push_back(i);
+    // mcopy copies many host files in one run, each host folder into the
+    // image's folder of the same name: the temporary copies are made so, then
+    // each takes its old file's place in turn. A name mtools would read as a
+    // pattern, or a step that fails, leaves it to one copy at a time, which
+    // says which file failed and why.
+    const bool patterns =
+        std::any_of(going.begin(), going.end(), [&](std::size_t i) { return readAsPattern(staged[i].temp()); });
+    if (going.size() < 2 || patterns) return oneByOne();
+
+    if (Status free = writable(batch[going.front()].target); !free) {
+        for (std::size_t i = 0; i < staged.size(); ++i) {
+            outcomes.push_back(staged[i].refusal ? *staged[i].refusal
+                                                 : batch[i].target.error(free.error().code, free.error().reason));
+            if (stopAtFailure) return outcomes;
+        }
+        return finish();
+    }
+    for (std::size_t i : going)
+        if (Status cleared = recoverFolder(batch[i].target, staged[i].folderPath); !cleared) return oneByOne();
+
+    HostStaging host;
+    if (host.root().empty()) return oneByOne();
+    std::vector<std::string> args{"-s", "-o"};
+    for (std::size_t i : going) {
+        const stdfs::path inImage = staged[i].temp().substr(1);
+        const stdfs::path link = host.root() / inImage;
+        std::error_code error;
+        stdfs::create_directories(link.parent_path(), error);
+        if (!error) stdfs::create_symlink(staged[i].from, link, error);
+        if (error) return oneByOne();
+        const std::string top = (host.root() / *inImage.begin()).string();
+        if (std::find(args.begin(), args.end(), top) == args.end()) args.push_back(top);
+    }
+    args.push_back("::/");
+    auto dropTemps = [&](std::size_t from) {
+        std::vector<std::string> temps;
+        for (std::size_t k = from; k < staged.size(); ++k)
+            if (!staged[k].refusal) temps.push_back(pattern(staged[k].temp()));
+        if (!temps.empty()) runTool(command("mdel", temps));
+        tree_.reset();
+    };
+    if (!runTool(command("mcopy", args)).ok()) {
+        dropTemps(0);  // whichever of them were made
+        return oneByOne();
+    }
+    for (std::size_t i = 0; i < staged.size(); ++i) {
+        outcomes.push_back(staged[i].refusal ? Status(*staged[i].refusal)
+                                             : putInPlace(batch[i].target, staged[i], batch[i].keepAttributes));
+        if (stopAtFailure && !outcomes.back()) {
+            dropTemps(i + 1);  // the later copies are not to take their places
+            return outcomes;
+        }
+    }
+    return finish();
 }
 
 Status ImageDrive::createEmpty(const Place& place) { return replace(place, Source{{}, {}, true, place.text}, true); }

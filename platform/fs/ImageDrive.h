@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <future>
 #include <memory>
@@ -20,6 +21,8 @@
 #include "platform/fs/Mtools.h"
 
 namespace vistrel::fs {
+
+class MemoryFile;
 
 class ImageDrive : public Drive {
 public:
@@ -38,6 +41,7 @@ public:
 
     Result<Source> source(const Place& place) const override;
     Status replace(const Place& target, const Source& source, bool keepAttributes) override;
+    std::vector<Status> replaceAll(const std::vector<Replacement>& batch, bool stopAtFailure) override;
     Result<std::string> readFile(const Place& place) const override;
     Status createEmpty(const Place& place) override;
     Status remove(const Place& place) override;
@@ -82,6 +86,21 @@ private:
     Result<const ImageTree::Node*> existing(const Place& place) const;
     // Completes or clears what a copy cut short left in folder.
     Status recover(const Place& place, const ImageTree::Node& folder);
+    Status recoverFolder(const Place& place, const std::string& folderPath);
+
+    // A replacement checked and ready to copy: the folder and name as stored,
+    // the old file's attributes, and the host path mcopy reads.
+    struct Staged {
+        std::string folderPath, name, from;
+        std::uint64_t size = 0;
+        Attributes before;
+        std::shared_ptr<MemoryFile> memory;  // content in memory, reached through from
+        std::optional<Error> refusal;        // in a batch: why this one was refused
+        std::string temp() const;            // the copy's name until it is whole
+    };
+    Result<Staged> stage(const Place& place, const Source& source) const;
+    // The whole copy at staged.temp() takes the old file's place.
+    Status putInPlace(const Place& place, const Staged& staged, bool keepAttributes);
     // Takes the entry at path (as stored) off the image with program (mdel,
     // mrd) once the image is free, and out of the tree.
     Status erase(const Place& place, const char* program, std::string path);

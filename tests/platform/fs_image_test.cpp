@@ -197,6 +197,52 @@ TEST_F(ImageTest, AListingReadAheadIsTakenOnlyWhileTheImageIsUnchanged) {
     EXPECT_EQ(fs.readFile("C:\\WINDOWS\\logow.sys").value_or("<failed>"), "new");
 }
 
+// Several copies onto an image are made together, each with its own outcome:
+// one that fails stops the rest when asked to, and leaves them alone then.
+TEST_F(ImageTest, CopiesMadeTogetherKeepTheirOwnOutcomes) {
+    struct Case {
+        const char* name;
+        const char* middleTarget;  // the second copy's target; "Set [1]" puts it in a folder mtools reads as a pattern
+        bool readOnlyMiddle;
+        bool stop;
+        std::vector<std::string> expected;  // what each copy gave: "ok" or the error's message
+        std::vector<std::string> onImage;   // then /logo.sys, the middle target, /WINDOWS/logos.sys
+    };
+    const std::string readOnly = "copy C:\\WINDOWS\\logow.sys: the file is read-only";
+    const std::vector<Case> cases = {
+        {"all made", "C:\\WINDOWS\\logow.sys", false, true, {"ok", "ok", "ok"}, {"new0", "new1", "new2"}},
+        {"a read-only one, going on", "C:\\WINDOWS\\logow.sys", true, false, {"ok", readOnly, "ok"},
+         {"new0", "old1", "new2"}},
+        {"a read-only one, stopping", "C:\\WINDOWS\\logow.sys", true, true, {"ok", readOnly},
+         {"new0", "old1", "old2"}},
+        {"a folder named like a pattern", "C:\\Set [1]\\logow.sys", false, true, {"ok", "ok", "ok"},
+         {"new0", "new1", "new2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FatImage image(file("win95.img"), FatImage::Layout::Partitioned);
+        const std::string middle = std::string(c.middleTarget).find("Set [1]") != std::string::npos
+                                       ? "/Set [1]/logow.sys"
+                                       : "/WINDOWS/logow.sys";
+        image.put("/logo.sys", "old0");
+        image.put(middle, "old1", c.readOnlyMiddle ? "+r" : "");
+        image.put("/WINDOWS/logos.sys", "old2");
+        for (int i = 0; i < 3; ++i) fstest::writeHostFile(file("new" + std::to_string(i)), "new" + std::to_string(i));
+        FileSystem fs = mountImage(image.file());
+
+        const std::vector<Status> outcomes = fs.copyAll(
+            {{"L:\\new0", "C:\\LOGO.SYS"}, {"L:\\new1", c.middleTarget}, {"L:\\new2", "C:\\WINDOWS\\logos.sys"}},
+            c.stop);
+        std::vector<std::string> got;
+        for (const Status& s : outcomes) got.push_back(s ? "ok" : s.error().message());
+        EXPECT_EQ(got, c.expected);
+        EXPECT_EQ((std::vector<std::string>{image.read("/logo.sys"), image.read(middle), image.read("/WINDOWS/logos.sys")}),
+                  c.onImage);
+        EXPECT_EQ(image.names().find(".tmp"), std::string::npos) << image.names();
+        stdfs::remove(image.file());
+    }
+}
+
 TEST_F(ImageTest, NamesThatMtoolsWouldReadAsPatterns) {
     FatImage image(file("win95.img"), FatImage::Layout::Partitioned);
     image.put("/Set [1]/ab", "ab");
