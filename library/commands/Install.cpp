@@ -1,23 +1,42 @@
 #include "library/commands/Install.h"
 
+#include <utility>
+#include <vector>
+
 namespace vistrel {
 
 namespace {
 
 std::string slotFile(int slot) { return std::string(kScreenSlots[slot].fileName); }
 
-SlotInstall installScreen(fs::FileSystem& fs, const ProgramValues& values, int slot, const std::string& source) {
-    const std::string& installed = values.installPath(slot);
-    SlotInstall done{source, std::nullopt};
-    if (source.empty()) {
-        if (!fs.exists(installed, fs::Filter::Hidden)) return done;
+// Copies each slot's source over its installed screen, the copies together
+// (fewer steps on a disk image), and deletes the installed screen of a slot
+// that has no source.
+InstallReport installScreens(fs::FileSystem& fs, const ProgramValues& values,
+                             const std::array<std::string, kSlotCount>& sources) {
+    InstallReport report;
+    std::vector<std::pair<std::string, std::string>> copies;
+    std::vector<int> copiedSlots;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const std::string& installed = values.installPath(slot);
+        report[slot].source = sources[slot];
+        if (!sources[slot].empty()) {
+            copies.emplace_back(sources[slot], installed);
+            copiedSlots.push_back(slot);
+            continue;
+        }
+        if (!fs.exists(installed, fs::Filter::Hidden)) continue;
         if (auto removed = fs.remove(installed); !removed)
-            done.failure = Failure{"The installed screen could not be removed.", {removed.error().message()}};
-        return done;
+            report[slot].failure = Failure{"The installed screen could not be removed.", {removed.error().message()}};
     }
-    if (auto copied = fs.copy(source, installed); !copied)
-        done.failure = Failure{"The screen " + source + " could not be installed.", {copied.error().message()}};
-    return done;
+    const std::vector<fs::Status> copied = fs.copyAll(copies, false);
+    for (std::size_t k = 0; k < copied.size(); ++k) {
+        if (copied[k]) continue;
+        const int slot = copiedSlots[k];
+        report[slot].failure =
+            Failure{"The screen " + sources[slot] + " could not be installed.", {copied[k].error().message()}};
+    }
+    return report;
 }
 
 }  // namespace
@@ -33,20 +52,19 @@ std::string installSource(const fs::FileSystem& fs, const ProgramValues& values,
 }
 
 InstallReport installSet(fs::FileSystem& fs, const ProgramValues& values, const std::string& key) {
-    InstallReport report;
-    for (int slot = 0; slot < kSlotCount; ++slot)
-        report[slot] = installScreen(fs, values, slot, installSource(fs, values, key, slot));
-    return report;
+    std::array<std::string, kSlotCount> sources;
+    for (int slot = 0; slot < kSlotCount; ++slot) sources[slot] = installSource(fs, values, key, slot);
+    return installScreens(fs, values, sources);
 }
 
 InstallReport restoreOriginals(fs::FileSystem& fs, const ProgramValues& values) {
-    InstallReport report;
+    std::array<std::string, kSlotCount> sources;
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const std::string original = values.LibraryRoot + "Originals\\" + slotFile(slot);
         const fs::Filter filter = slot == 0 ? fs::Filter::Normal : fs::Filter::Hidden;
-        report[slot] = installScreen(fs, values, slot, fs.exists(original, filter) ? original : "");
+        if (fs.exists(original, filter)) sources[slot] = original;
     }
-    return report;
+    return installScreens(fs, values, sources);
 }
 
 void makeInstalledPlain(fs::FileSystem& fs, const ProgramValues& values) {

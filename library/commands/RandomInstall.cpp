@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "library/ScreenSlots.h"
 
@@ -38,9 +40,9 @@ std::optional<std::string> RandomInstall(fs::FileSystem& fs, ProgramValues& valu
     const std::string chosen = entry.empty() ? "" : values.LibraryRoot + entry + "\\";
     if (picked) *picked = entry;
 
+    std::vector<std::pair<std::string, std::string>> copies;
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const std::string name(kScreenSlots[slot].fileName);
-        const std::string& target = values.installPath(slot);
         std::string source;
         if (!chosen.empty() && fs.exists(chosen + name, fs::Filter::Normal))
             source = chosen + name;
@@ -48,9 +50,12 @@ std::optional<std::string> RandomInstall(fs::FileSystem& fs, ProgramValues& valu
             source = values.LibraryRoot + "default\\" + name;
         else
             source = values.LibraryRoot + "originals\\" + name;
-        if (fs::Status copied = fs.copy(source, target); !copied)
-            return "cannot copy " + source + " to " + target + ": " + copied.error().reason;
+        copies.emplace_back(source, values.installPath(slot));
     }
+    // Slot by slot: a failed copy ends the run, and no later slot is touched.
+    const std::vector<fs::Status> copied = fs.copyAll(copies, true);
+    for (std::size_t k = 0; k < copied.size(); ++k)
+        if (!copied[k]) return "cannot copy " + copies[k].first + " to " + copies[k].second + ": " + copied[k].error().reason;
     return std::nullopt;
 }
 
