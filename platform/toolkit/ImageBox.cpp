@@ -1,26 +1,29 @@
 #include "platform/toolkit/ImageBox.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <array>
 
 namespace vistrel {
 namespace {
 
 // A 256-colour picture at half its size in full colour, each pixel the mean of
-// the 2 x 2 it stands for.
+// the 2 x 2 it stands for. Each palette entry is held with its channels ten
+// bits apart, so that four of them add up without one spilling into another.
 QImage halved(const QImage& picture) {
+    std::array<quint32, 256> spread{};
     const QList<QRgb> colours = picture.colorTable();
-    auto colour = [&](uchar index) { return index < colours.size() ? colours[index] : qRgb(0, 0, 0); };
+    for (qsizetype i = 0; i < std::min<qsizetype>(colours.size(), 256); ++i)
+        spread[i] = quint32(qRed(colours[i])) << 20 | quint32(qGreen(colours[i])) << 10 | quint32(qBlue(colours[i]));
     QImage half(picture.width() / 2, picture.height() / 2, QImage::Format_RGB32);
     for (int y = 0; y < half.height(); ++y) {
         const uchar* top = picture.constScanLine(2 * y);
         const uchar* bottom = picture.constScanLine(2 * y + 1);
         auto* out = reinterpret_cast<QRgb*>(half.scanLine(y));
         for (int x = 0; x < half.width(); ++x) {
-            const QRgb a = colour(top[2 * x]), b = colour(top[2 * x + 1]);
-            const QRgb c = colour(bottom[2 * x]), d = colour(bottom[2 * x + 1]);
-            out[x] = qRgb((qRed(a) + qRed(b) + qRed(c) + qRed(d) + 2) / 4,
-                          (qGreen(a) + qGreen(b) + qGreen(c) + qGreen(d) + 2) / 4,
-                          (qBlue(a) + qBlue(b) + qBlue(c) + qBlue(d) + 2) / 4);
+            const quint32 sum = spread[top[2 * x]] + spread[top[2 * x + 1]] + spread[bottom[2 * x]] +
+                                spread[bottom[2 * x + 1]] + (2u << 20 | 2u << 10 | 2u);  // rounded
+            out[x] = qRgb(int(sum >> 22 & 0xff), int(sum >> 12 & 0xff), int(sum >> 2 & 0xff));
         }
     }
     return half;
