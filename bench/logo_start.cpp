@@ -4,6 +4,8 @@
 // against bench_qt_minimal and bench_qt_window, in the library folder, offscreen.
 
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "bench/QuitOnPaint.h"
@@ -15,8 +17,12 @@ int main(int argc, char* argv[]) {
     vistrel::LogoProgram logo;
     if (!vistrel::startLogo(logo)) return 1;
     if (ready) {
-        QObject::connect(logo.window.get(), &vistrel::frmVistrel::treeRebuilt, qApp, &QCoreApplication::quit,
-                         Qt::QueuedConnection);
+        // Ended the moment the tree is complete, as the first paint's end is:
+        // tearing the program down is not part of its start-up.
+        QObject::connect(logo.window.get(), &vistrel::frmVistrel::treeRebuilt, [] {
+            std::fflush(nullptr);
+            std::_Exit(0);
+        });
         return QApplication::exec();
     }
     // The first paint happens in the event loop, after the filter is in place.
