@@ -2,8 +2,8 @@
 // A drive that is a FAT partition inside a virtual machine's disk image,
 // reached through mtools without root and without a loop mount. Names,
 // folders and attributes are read in one go and kept while the image file is
-// unchanged; every change is one or two mtools commands, made only while no
-// other program has the image in use.
+// unchanged; every change is a few mtools commands, made only while no other
+// program has the image in use. Replacing files is in ImageReplace.cpp.
 
 #include <sys/stat.h>
 #include <sys/types.h>
