@@ -41,8 +41,8 @@ std::vector<std::string> ImageDrive::command(const char* program, std::vector<st
 ImageDrive::Stamp ImageDrive::stampOf(const struct stat& st) { return Stamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim}; }
 
 std::vector<ToolRun> ImageDrive::readListing() const {
-    // Both listings only read, so they run side by side.
-    return runTools({command("mdir", {"-/", "-a", "-b", "::/"}), command("mattrib", {"-/", "::/"})});
+    // Every entry with its attributes, D marking a folder, in one run.
+    return runTools({command("mattrib", {"-X", "-/", "::/"})});
 }
 
 void ImageDrive::readAhead() const {
@@ -64,7 +64,7 @@ Result<const ImageTree*> ImageDrive::tree(const Place& place) const {
         Listing ahead = listingAhead_.get();
         const bool read = std::all_of(ahead.runs.begin(), ahead.runs.end(), [](const ToolRun& r) { return r.ok(); });
         if (!tree_ && read && ahead.stamp == now) {
-            tree_ = ImageTree::parse(ahead.runs[0].out, ahead.runs[1].out);
+            tree_ = ImageTree::parse(ahead.runs[0].out);
             stamp_ = now;
         }
     }
@@ -73,7 +73,7 @@ Result<const ImageTree*> ImageDrive::tree(const Place& place) const {
     for (const ToolRun& run : runs)
         if (!run.ok())
             return place.error(ErrorCode::IoError, "cannot read the disk image " + image_.string() + ": " + run.reason());
-    tree_ = ImageTree::parse(runs[0].out, runs[1].out);
+    tree_ = ImageTree::parse(runs[0].out);
     stamp_ = now;
     return &*tree_;
 }

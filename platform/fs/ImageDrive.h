@@ -66,7 +66,7 @@ private:
     };
 
     static Stamp stampOf(const struct stat& st);
-    // The image's names (mdir) and attributes (mattrib) as mtools lists them now.
+    // Every entry of the image with its attributes, as mtools lists them now.
     std::vector<ToolRun> readListing() const;
     struct Listing {
         Stamp stamp;  // the image's file as it was before the listing started

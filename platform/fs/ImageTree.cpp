@@ -59,18 +59,12 @@ ImageTree::Node& ImageTree::ensure(const std::string& path, bool folder) {
     return nodes_.emplace(k, std::move(node)).first->second;
 }
 
-ImageTree ImageTree::parse(std::string_view names, std::string_view attributes) {
+ImageTree ImageTree::parse(std::string_view listing) {
     ImageTree tree;
-    forEachPath(names, [&](std::string_view, std::string_view path) {
-        const bool folder = path.size() > 1 && path.back() == '/';
-        if (folder) path.remove_suffix(1);
-        if (path != "/") tree.ensure(std::string(path), folder);
-    });
-    // "  A  SHR     ::/path": the letters stand in the columns before the path.
-    forEachPath(attributes, [&](std::string_view flags, std::string_view path) {
-        auto it = tree.nodes_.find(key(path));
-        if (it == tree.nodes_.end()) return;
-        Attributes& a = it->second.attributes;
+    // "AD ::/WINDOWS", "ASHR ::/path": the letters stand before the path, D for a folder.
+    forEachPath(listing, [&](std::string_view flags, std::string_view path) {
+        if (path == "/") return;
+        Attributes& a = tree.ensure(std::string(path), flags.find('D') != std::string_view::npos).attributes;
         a.archive = flags.find('A') != std::string_view::npos;
         a.system = flags.find('S') != std::string_view::npos;
         a.hidden = flags.find('H') != std::string_view::npos;

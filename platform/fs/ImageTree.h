@@ -1,7 +1,7 @@
 #pragma once
 // Every folder and file of a FAT volume with its attributes, read at once
-// from two mtools listings (mdir -/ -b for the names and which are folders,
-// mattrib -/ for the attribute bits) and kept while the image is unchanged.
+// from one mtools listing (mattrib -X -/: the attribute letters, D for a
+// folder, and the path) and kept while the image is unchanged.
 
 #include <map>
 #include <optional>
@@ -23,8 +23,8 @@ public:
     };
 
     ImageTree();
-    // From the outputs of `mdir -/ -a -b ::/` and `mattrib -/ ::/`.
-    static ImageTree parse(std::string_view names, std::string_view attributes);
+    // From the output of `mattrib -X -/ ::/`.
+    static ImageTree parse(std::string_view listing);
 
     // The node at names below the root, each matched without regard to case.
     const Node* find(const std::vector<std::string>& names) const;

@@ -1,5 +1,5 @@
 #pragma once
-// The mtools programs (mdir, mcopy, mattrib, mdel, mmd, mrd, mmove, mtype),
+// The mtools programs (mattrib, mcopy, mdel, mmd, mrd, mmove, mtype),
 // started without a shell: each argument is one element of the vector, so no
 // name can turn into an option or a second command. Standard input is
 // /dev/null, so a question mtools might ask is answered "no" at once.
