@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -40,9 +39,9 @@ std::vector<std::string> ImageDrive::command(const char* program, std::vector<st
 
 ImageDrive::Stamp ImageDrive::stampOf(const struct stat& st) { return Stamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim}; }
 
-std::vector<ToolRun> ImageDrive::readListing() const {
+ToolRun ImageDrive::readListing() const {
     // Every entry with its attributes, D marking a folder, in one run.
-    return runTools({command("mattrib", {"-X", "-/", "::/"})});
+    return runTool(command("mattrib", {"-X", "-/", "::/"}));
 }
 
 void ImageDrive::readAhead() const {
@@ -61,19 +60,17 @@ Result<const ImageTree*> ImageDrive::tree(const Place& place) const {
     const Stamp now = stampOf(st);
     if (listingAhead_.valid()) {
         // Taken only if the image is as it was when the listing started.
-        Listing ahead = listingAhead_.get();
-        const bool read = std::all_of(ahead.runs.begin(), ahead.runs.end(), [](const ToolRun& r) { return r.ok(); });
-        if (!tree_ && read && ahead.stamp == now) {
-            tree_ = ImageTree::parse(ahead.runs[0].out);
+        const Listing ahead = listingAhead_.get();
+        if (!tree_ && ahead.run.ok() && ahead.stamp == now) {
+            tree_ = ImageTree::parse(ahead.run.out);
             stamp_ = now;
         }
     }
     if (tree_ && now == stamp_) return &*tree_;
-    const std::vector<ToolRun> runs = readListing();
-    for (const ToolRun& run : runs)
-        if (!run.ok())
-            return place.error(ErrorCode::IoError, "cannot read the disk image " + image_.string() + ": " + run.reason());
-    tree_ = ImageTree::parse(runs[0].out);
+    const ToolRun run = readListing();
+    if (!run.ok())
+        return place.error(ErrorCode::IoError, "cannot read the disk image " + image_.string() + ": " + run.reason());
+    tree_ = ImageTree::parse(run.out);
     stamp_ = now;
     return &*tree_;
 }

@@ -67,10 +67,10 @@ private:
 
     static Stamp stampOf(const struct stat& st);
     // Every entry of the image with its attributes, as mtools lists them now.
-    std::vector<ToolRun> readListing() const;
+    ToolRun readListing() const;
     struct Listing {
         Stamp stamp;  // the image's file as it was before the listing started
-        std::vector<ToolRun> runs;
+        ToolRun run;
     };
 
     Result<FatVolume> volume(const Place& place) const;
