@@ -48,8 +48,24 @@ void ImageDrive::readAhead() const {
     if (tree_ || listingAhead_.valid() || !volume(Place{})) return;
     struct stat st;
     if (::stat(image_.c_str(), &st) != 0) return;  // the first look-up reports why
-    listingAhead_ = std::async(std::launch::async,
-                               [this, stamp = stampOf(st)] { return Listing{stamp, readListing()}; });
+    listingAhead_ = std::async(std::launch::async, [this, stamp = stampOf(st)] {
+        Listing ahead{stamp, readListing(), std::nullopt};
+        // The users too, for a first write soon after.
+        const auto looked = std::chrono::steady_clock::now();
+        if (!imageInUse(image_)) ahead.foundFree = looked;
+        return ahead;
+    });
+}
+
+void ImageDrive::takeAhead(const Stamp& now) const {
+    if (!listingAhead_.valid()) return;
+    const Listing ahead = listingAhead_.get();
+    // The listing is taken only if the image is as it was when it started.
+    if (!tree_ && ahead.run.ok() && ahead.stamp == now) {
+        tree_ = ImageTree::parse(ahead.run.out);
+        stamp_ = now;
+    }
+    if (ahead.foundFree && (!foundFree_ || *foundFree_ < *ahead.foundFree)) foundFree_ = ahead.foundFree;
 }
 
 Result<const ImageTree*> ImageDrive::tree(const Place& place) const {
@@ -58,14 +74,7 @@ Result<const ImageTree*> ImageDrive::tree(const Place& place) const {
     struct stat st;
     if (::stat(image_.c_str(), &st) != 0) return hostError(errno, "use disk image", image_.string());
     const Stamp now = stampOf(st);
-    if (listingAhead_.valid()) {
-        // Taken only if the image is as it was when the listing started.
-        const Listing ahead = listingAhead_.get();
-        if (!tree_ && ahead.run.ok() && ahead.stamp == now) {
-            tree_ = ImageTree::parse(ahead.run.out);
-            stamp_ = now;
-        }
-    }
+    takeAhead(now);
     if (tree_ && now == stamp_) return &*tree_;
     const ToolRun run = readListing();
     if (!run.ok())
@@ -84,6 +93,8 @@ Status ImageDrive::writable(const Place& place) const {
     // A change is a few writes in a row (a set is three screens, each copied
     // and renamed): the user's processes are looked through once for them,
     // the locks before each.
+    struct stat st;
+    if (listingAhead_.valid() && ::stat(image_.c_str(), &st) == 0) takeAhead(stampOf(st));
     const auto now = std::chrono::steady_clock::now();
     const bool lookForWriters = !foundFree_ || now - *foundFree_ >= kWritersLookedAtFor;
     if (auto holder = imageInUse(image_, lookForWriters)) {

@@ -71,7 +71,11 @@ private:
     struct Listing {
         Stamp stamp;  // the image's file as it was before the listing started
         ToolRun run;
+        std::optional<std::chrono::steady_clock::time_point> foundFree;  // no writer among the users then
     };
+    // What readAhead read, into the tree (if the image is as it was then)
+    // and into foundFree_, once it is over.
+    void takeAhead(const Stamp& now) const;
 
     Result<FatVolume> volume(const Place& place) const;
     // The tree as the image holds it now, read again when the file changed.
