@@ -55,7 +55,8 @@ std::optional<std::string> RandomInstall(fs::FileSystem& fs, ProgramValues& valu
     // Slot by slot: a failed copy ends the run, and no later slot is touched.
     const std::vector<fs::Status> copied = fs.copyAll(copies, true);
     for (std::size_t k = 0; k < copied.size(); ++k)
-        if (!copied[k]) return "cannot copy " + copies[k].first + " to " + copies[k].second + ": " + copied[k].error().reason;
+        if (!copied[k])
+            return "cannot copy " + copies[k].first + " to " + copies[k].second + ": " + copied[k].error().reason;
     return std::nullopt;
 }
 

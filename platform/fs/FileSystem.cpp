@@ -1,7 +1,6 @@
 #include "platform/fs/FileSystem.h"
 
 #include <algorithm>
-
 #include <cerrno>
 #include <cstdint>
 #include <utility>

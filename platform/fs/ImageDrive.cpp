@@ -37,7 +37,9 @@ std::vector<std::string> ImageDrive::command(const char* program, std::vector<st
     return args;
 }
 
-ImageDrive::Stamp ImageDrive::stampOf(const struct stat& st) { return Stamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim}; }
+ImageDrive::Stamp ImageDrive::stampOf(const struct stat& st) {
+    return Stamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
 
 ToolRun ImageDrive::readListing() const {
     // Every entry with its attributes, D marking a folder, in one run.

@@ -148,7 +148,8 @@ Status ImageDrive::putInPlace(const Place& place, const Staged& staged, bool kee
     if (moved.ok() && keepAttributes && (staged.before.hidden || staged.before.system)) {
         after.hidden = staged.before.hidden;
         after.system = staged.before.system;
-        moved = runTool(command("mattrib", {after.hidden ? "+h" : "-h", after.system ? "+s" : "-s", mtoolsLookup(target)}));
+        moved = runTool(
+            command("mattrib", {after.hidden ? "+h" : "-h", after.system ? "+s" : "-s", mtoolsLookup(target)}));
     }
     // What the image holds now is read again if a step failed half-way.
     if (!moved.ok()) {

@@ -236,8 +236,8 @@ TEST_F(ImageTest, CopiesMadeTogetherKeepTheirOwnOutcomes) {
         std::vector<std::string> got;
         for (const Status& s : outcomes) got.push_back(s ? "ok" : s.error().message());
         EXPECT_EQ(got, c.expected);
-        EXPECT_EQ((std::vector<std::string>{image.read("/logo.sys"), image.read(middle), image.read("/WINDOWS/logos.sys")}),
-                  c.onImage);
+        const std::vector<std::string> now{image.read("/logo.sys"), image.read(middle), image.read("/WINDOWS/logos.sys")};
+        EXPECT_EQ(now, c.onImage);
         EXPECT_EQ(image.names().find(".tmp"), std::string::npos) << image.names();
         stdfs::remove(image.file());
     }
