@@ -95,8 +95,6 @@ Status ImageDrive::writable(const Place& place) const {
     // A change is a few writes in a row (a set is three screens, each copied
     // and renamed): the user's processes are looked through once for them,
     // the locks before each.
-    struct stat st;
-    if (listingAhead_.valid() && ::stat(image_.c_str(), &st) == 0) takeAhead(stampOf(st));
     const auto now = std::chrono::steady_clock::now();
     const bool lookForWriters = !foundFree_ || now - *foundFree_ >= kWritersLookedAtFor;
     if (auto holder = imageInUse(image_, lookForWriters)) {
