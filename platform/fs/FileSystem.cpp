@@ -160,14 +160,31 @@ Status FileSystem::setAttributes(const std::string& path, const Attributes& want
     return located->drive->setAttributes(located->place, wanted);
 }
 
-Status FileSystem::copy(const std::string& source, const std::string& target) {
-    auto from = map_->locate(source, "copy");
+namespace {
+
+// A copy made ready: its source read or found, its target's drive and place.
+struct PlannedCopy {
+    Drive* drive = nullptr;
+    Replacement replacement;
+};
+
+Result<PlannedCopy> planCopy(const DriveMap& map, const std::string& source, const std::string& target) {
+    auto from = map.locate(source, "copy");
     if (!from) return from.error();
     auto bytes = from->drive->source(from->place);
     if (!bytes) return bytes.error();
-    auto to = map_->locate(target, "copy");
+    auto to = map.locate(target, "copy");
     if (!to) return to.error();
-    return to->drive->replace(to->place, *bytes, false);
+    return PlannedCopy{to->drive, Replacement{std::move(to.value().place), std::move(bytes.value()), false}};
+}
+
+}  // namespace
+
+Status FileSystem::copy(const std::string& source, const std::string& target) {
+    auto planned = planCopy(*map_, source, target);
+    if (!planned) return planned.error();
+    const Replacement& r = planned->replacement;
+    return planned->drive->replace(r.target, r.source, r.keepAttributes);
 }
 
 std::vector<Status> FileSystem::copyAll(const std::vector<std::pair<std::string, std::string>>& pairs,
@@ -187,18 +204,16 @@ std::vector<Status> FileSystem::copyAll(const std::vector<std::pair<std::string,
         return whole || !stopAtFailure;
     };
     for (const auto& [source, target] : pairs) {
-        auto from = map_->locate(source, "copy");
-        auto bytes = from ? from->drive->source(from->place) : Result<Source>(from.error());
-        auto to = map_->locate(target, "copy");
-        if (!bytes || !to) {
+        auto planned = planCopy(*map_, source, target);
+        if (!planned) {
             if (!flush()) return outcomes;  // the ones before it first, as one at a time
-            outcomes.push_back(!bytes ? bytes.error() : to.error());
+            outcomes.push_back(planned.error());
             if (stopAtFailure) return outcomes;
             continue;
         }
-        if (to->drive != runDrive && !flush()) return outcomes;
-        runDrive = to->drive;
-        run.push_back(Replacement{std::move(to.value().place), std::move(bytes.value()), false});
+        if (planned->drive != runDrive && !flush()) return outcomes;
+        runDrive = planned->drive;
+        run.push_back(std::move(planned.value().replacement));
     }
     flush();
     return outcomes;
