@@ -14,9 +14,18 @@ bool startLogo(LogoProgram& logo) {
     const auto drivesIni = fs::Environment::fromProcess().configHome / "vistrel" / "drives.ini";
     if (!libraryIsReachable(logo.fs, logo.dialogs, drivesIni)) return false;
     if (!drivesAreUsable(logo.fs, logo.dialogs, drivesIni)) return false;
-    logo.fs.readAhead("C:\\");  // while the window is made; it shows the screens installed there
+    // While the window is made: it shows the screens installed on C:. The
+    // window's building slows down when another thread runs beside it
+    // (mostly Qt's first loading of fonts), so only this small read goes
+    // alongside it.
+    logo.fs.readAhead("C:\\");
+    frmVistrel::fixProgramValues(logo.values, logo.fs);
+    ScreensAhead screens = frmVistrel::readInstalledScreensAhead(logo.values, logo.fs);
     logo.window = std::make_unique<frmVistrel>(logo.values, logo.fs, logo.dialogs);
+    logo.window->useScreensAhead(std::move(screens));
     logo.window->Form_Load();
+    // While the window is shown and painted: its tree is built after that.
+    logo.window->useScanAhead(ScanAhead(logo.fs, logo.values, kMaxSetCount));
     logo.window->showAndActivate();
     return true;
 }

@@ -127,10 +127,10 @@ void frmVistrel::buildControls() {
         const QString caption = QString::fromUtf8(kScreenSlots[slot].caption.data(),
                                                   qsizetype(kScreenSlots[slot].caption.size()));
         imgNewLogos[slot] = new ImageBox(surface);
-        imgNewLogos[slot]->setGeometry(twipsRect(boxLeft[slot], 600, 1455, 1455));
+        imgNewLogos[slot]->setGeometry(QRect(twipsPoint(boxLeft[slot], 600), kPreviewSize));
         lblNewLogos[slot] = makeLabel(surface, caption, captionLeft[slot], 2160);
         imgCurLogos[slot] = new ImageBox(surface);
-        imgCurLogos[slot]->setGeometry(twipsRect(boxLeft[slot], 3120, 1455, 1455));
+        imgCurLogos[slot]->setGeometry(QRect(twipsPoint(boxLeft[slot], 3120), kPreviewSize));
         lblCurLogos[slot] = makeLabel(surface, caption, captionLeft[slot], 4680);
         lblNewLogos[slot]->setAlignment(Qt::AlignHCenter);
         lblCurLogos[slot]->setAlignment(Qt::AlignHCenter);

@@ -14,6 +14,8 @@
 #include "library/ProgramValues.h"
 #include "library/SetList.h"
 #include "library/Settings.h"
+#include "mainwindow/ScanAhead.h"
+#include "mainwindow/ScreensAhead.h"
 #include "mainwindow/TreeNodes.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/shell/ShellLink.h"
@@ -21,6 +23,7 @@
 #include "platform/toolkit/DialogService.h"
 #include "platform/toolkit/ImageBox.h"
 #include "platform/toolkit/NodeTree.h"
+#include "platform/toolkit/Twips.h"
 
 namespace vistrel {
 
@@ -31,6 +34,16 @@ class frmVistrel : public QMainWindow, public Activatable {
 public:
     frmVistrel(ProgramValues& values, fs::FileSystem& fs, DialogService& dialogs, QWidget* parent = nullptr);
     ~frmVistrel() override;
+
+    // The program-wide values that start-up fixes: the library, the install
+    // locations and the settings file.
+    static void fixProgramValues(ProgramValues& values, const fs::FileSystem& fs);
+    // The installed screens read ahead for the lower previews, from the
+    // locations fixProgramValues gives. Form_Load takes them.
+    static ScreensAhead readInstalledScreensAhead(const ProgramValues& values, const fs::FileSystem& fs);
+    void useScreensAhead(ScreensAhead screens) { screensAhead_ = std::move(screens); }
+    // The library scanned ahead, for the first build of the tree.
+    void useScanAhead(ScanAhead scan) { scanAhead_ = std::move(scan); }
 
     // Loads the window while it is hidden: program-wide values, saved
     // appearance, installed screens and the first-use capture of the Originals.
@@ -141,6 +154,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static constexpr QSize kPreviewSize{twips(1455), twips(1455)};  // each of the six previews
+
     void buildControls();
     void buildMenus();
     void applySavedAppearance();
@@ -158,6 +173,8 @@ private:
     ProgramValues& values_;
     fs::FileSystem& fs_;
     DialogService& dialogs_;
+    ScreensAhead screensAhead_;  // until Form_Load shows them
+    ScanAhead scanAhead_;        // until the first build of the tree
     int reportedLeftOut_ = 0;  // folders past the list's limit, last told to the user
     class StartupGuard;
     std::unique_ptr<StartupGuard> startupGuard_;  // until the tree is first built

@@ -1,6 +1,8 @@
 // Start-up of the main window: program-wide values, saved appearance, the
 // installed screens and the first-use capture of the Originals.
 
+#include <QApplication>
+
 #include "dialogs/DialogLook.h"
 #include "dialogs/SavedAppearance.h"
 #include "dialogs/ShowFailure.h"
@@ -13,16 +15,26 @@
 namespace vistrel {
 
 
-void frmVistrel::Form_Load() {
-    values_.BootRoot = "c:\\";
-    values_.WinDir = GetWindowsDir(fs_);
-    values_.LibraryRoot = fs_.currentDirectory() + "\\";
-    values_.CurLogoPath = values_.BootRoot + "logo.sys";
-    values_.CurLogowPath = values_.WinDir + "logow.sys";
-    values_.CurLogosPath = values_.WinDir + "logos.sys";
-    values_.IniPath = values_.LibraryRoot + "logo.ini";
-    values_.TargetGroup = "";
+void frmVistrel::fixProgramValues(ProgramValues& values, const fs::FileSystem& fs) {
+    values.BootRoot = "c:\\";
+    values.WinDir = GetWindowsDir(fs);
+    values.LibraryRoot = fs.currentDirectory() + "\\";
+    values.CurLogoPath = values.BootRoot + "logo.sys";
+    values.CurLogowPath = values.WinDir + "logow.sys";
+    values.CurLogosPath = values.WinDir + "logos.sys";
+    values.IniPath = values.LibraryRoot + "logo.ini";
+    values.TargetGroup = "";
+}
 
+ScreensAhead frmVistrel::readInstalledScreensAhead(const ProgramValues& values, const fs::FileSystem& fs) {
+    return {fs,
+            {values.CurLogoPath, values.CurLogowPath, values.CurLogosPath},
+            ImageBox::picturePixels(kPreviewSize, qApp->devicePixelRatio())};
+}
+
+void frmVistrel::Form_Load() {
+    screensAhead_.wait();  // the file system is the worker's until it is done
+    fixProgramValues(values_, fs_);
     applySavedAppearance();
     showInstalledScreens();
     captureOriginals();
@@ -52,8 +64,13 @@ void frmVistrel::showInstalledScreens() {
         // A screen marked system is found by neither lookup and left alone.
         if (!fs_.exists(installed, fs::Filter::Normal) && !fs_.exists(installed, fs::Filter::Hidden)) continue;
         (void)fs_.setNormal(installed);  // a write-protected drive keeps its attributes; the screen still shows
-        imgCurLogos[slot]->setPicture(LoadPictureImage(fs_, installed));
+        if (auto ahead = screensAhead_.take(slot, installed)) {
+            imgCurLogos[slot]->setPreparedPicture(std::move(*ahead));
+        } else {
+            imgCurLogos[slot]->setPicture(LoadPictureImage(fs_, installed));
+        }
     }
+    screensAhead_ = {};
 }
 
 void frmVistrel::captureOriginals() {

@@ -18,7 +18,8 @@ bool isTopLevelEntry(const std::string& entry) { return !entry.empty() && entry.
 
 void frmVistrel::Form_Activate() {
     SelectedKey = "";
-    const ScanResult scan = ScanSetList(fs_, values_, setListLimit, &scanMemory);
+    const std::optional<ScanResult> ahead = scanAhead_.take(values_, setListLimit, scanMemory);
+    const ScanResult scan = ahead ? *ahead : ScanSetList(fs_, values_, setListLimit, &scanMemory);
     SortSetList(values_);
     const std::vector<std::string>& list = values_.SetList;
 

@@ -44,16 +44,28 @@ QImage smoothlyScaled(const QImage& picture, QSize pixels) {
     return full.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+constexpr int kBorder = 1;  // the single-line border, in pixels
+
 }  // namespace
+
+PreparedPicture preparePicture(QImage picture, QSize pixels) {
+    QImage shown = picture.isNull() || pixels.isEmpty() ? QImage() : smoothlyScaled(picture, pixels);
+    return {std::move(picture), std::move(shown)};
+}
 
 ImageBox::ImageBox(QWidget* parent) : QLabel(parent) {
     setFrameShape(QFrame::Box);
-    setLineWidth(1);
+    setLineWidth(kBorder);
     setMouseTracking(true);
 }
 
-void ImageBox::setPicture(const QImage& picture) {
-    picture_ = picture;
+QSize ImageBox::picturePixels(QSize box, qreal ratio) { return (box - QSize(2 * kBorder, 2 * kBorder)) * ratio; }
+
+void ImageBox::setPicture(const QImage& picture) { setPreparedPicture({picture, {}}); }
+
+void ImageBox::setPreparedPicture(PreparedPicture prepared) {
+    picture_ = std::move(prepared.picture);
+    prepared_ = std::move(prepared.shown);
     shown_ = QPixmap();
     update();
 }
@@ -67,8 +79,9 @@ void ImageBox::paintEvent(QPaintEvent* event) {
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = box.size() * ratio;
     if (shown_.size() != pixels) {
-        shown_ = QPixmap::fromImage(smoothlyScaled(picture_, pixels));
+        shown_ = QPixmap::fromImage(prepared_.size() == pixels ? prepared_ : smoothlyScaled(picture_, pixels));
         shown_.setDevicePixelRatio(ratio);
+        prepared_ = QImage();
     }
     QPainter(this).drawPixmap(box.topLeft(), shown_);
 }

@@ -90,6 +90,36 @@ TEST_F(StartUp, FirstStartSavesTheInstalledScreensAsOriginalsOnce) {
     EXPECT_TRUE(showsScreen(window->imgCurLogos[1]->picture(), TestDrive::screenBytes(99)));
 }
 
+// logo reads the installed screens ahead while its window is built; they show
+// under the same rules, and only where they were read from the installed
+// locations.
+TEST_F(StartUp, ScreensReadAheadShowAsTheInstalledOnes) {
+    installAll();
+    drive.hide(installed(0));                   // shown, made plain
+    drive.hide(installed(1), /*system=*/true);  // left alone
+    for (int slot = 0; slot < 3; ++slot) drive.screen(drive.lib("Elsewhere") / ("screen" + std::to_string(slot)), 20 + slot);
+    const auto pixels = QSize(95, 95);
+    for (bool fromInstalled : {true, false}) {
+        dialogs = std::make_unique<ScriptedDialogs>();
+        values = std::make_unique<ProgramValues>();
+        frmVistrel::fixProgramValues(*values, drive.fs());
+        window = std::make_unique<frmVistrel>(*values, drive.fs(), *dialogs);
+        window->useScreensAhead(fromInstalled ? frmVistrel::readInstalledScreensAhead(*values, drive.fs())
+                                              : ScreensAhead(drive.fs(),
+                                                             {"C:\\Vistrel\\Elsewhere\\screen0",
+                                                              "C:\\Vistrel\\Elsewhere\\screen1",
+                                                              "C:\\Vistrel\\Elsewhere\\screen2"},
+                                                             pixels));
+        window->Form_Load();
+        EXPECT_TRUE(showsScreen(window->imgCurLogos[0]->picture(), TestDrive::screenBytes(10))) << fromInstalled;
+        EXPECT_FALSE(attributesOf(installed(0)).hidden);
+        EXPECT_FALSE(window->imgCurLogos[1]->showsPicture()) << fromInstalled;
+        EXPECT_TRUE(attributesOf(installed(1)).system);
+        EXPECT_TRUE(showsScreen(window->imgCurLogos[2]->picture(), TestDrive::screenBytes(12))) << fromInstalled;
+        drive.hide(installed(0));
+    }
+}
+
 TEST_F(StartUp, OnlyTheInstalledScreensAreCaptured) {
     drive.screen(installed(1), 11);
     drive.screen(installed(2), 12);

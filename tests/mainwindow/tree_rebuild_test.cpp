@@ -213,6 +213,43 @@ TEST_F(TreeRebuild, TheWindowShowsBeforeItsTreeAndBuildsItBeforeAnyInput) {
     EXPECT_EQ(treeLines().size(), 4u);
 }
 
+// logo scans its library while its window is shown; the first tree is built
+// from that scan as from its own, and the next rebuild scans again.
+TEST_F(TreeRebuild, TheFirstTreeCanComeFromAScanMadeAhead) {
+    makeOriginals();
+    drive.group("Zoo");
+    makeSet("Zoo/Cat", {0});
+    makeSet("Sun", {0});
+    drive.folder(drive.lib("Sun/Inner"));
+    makeSet("Gone", {0});
+    drive.hide(drive.lib("Gone"));
+    makeSet("Moon", {0});
+    const auto [freshTree, freshList] = freshWindow();
+    ASSERT_EQ(freshList.size(), 5u);
+
+    auto startWithScanAhead = [&](int limit) {
+        dialogs = std::make_unique<ScriptedDialogs>();
+        values = std::make_unique<ProgramValues>();
+        window = std::make_unique<frmVistrel>(*values, drive.fs(), *dialogs);
+        window->setListLimit = limit;
+        window->Form_Load();
+        window->useScanAhead(ScanAhead(drive.fs(), *values, kMaxSetCount));
+        window->Form_Activate();
+    };
+    startWithScanAhead(kMaxSetCount);
+    EXPECT_EQ(treeLines(), freshTree);
+    EXPECT_EQ(values->SetList, freshList);
+
+    makeSet("Added", {0});
+    window->Form_Activate();
+    EXPECT_EQ(treeLines(), freshWindow().first);
+    EXPECT_TRUE(node("Added\\").isValid());
+
+    // A scan made for another limit is not taken.
+    startWithScanAhead(2);
+    EXPECT_EQ(values->SetList.size(), 2u);
+}
+
 TEST_F(TreeRebuild, ReadsEachFolderOfTheLibraryOnce) {
     drive.folder(drive.lib("Originals"));
     drive.group("Zoo");

@@ -106,4 +106,35 @@ TEST(Pictures, PreviewStretchesTheScreenInsideItsBorder) {
     EXPECT_EQ(box->grab().toImage(), empty);
 }
 
+// A copy made ahead for the box's size is what the box shows, the same as the
+// box would make itself; one made for another size is not used.
+TEST(Pictures, APreparedPictureIsShownWhereItFits) {
+    qtApp();
+    const std::string bytes = art::sampleScreenBmp(4);
+    const QImage screen = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()));
+    QWidget window;
+    auto* box = new ImageBox(&window);
+    box->resize(97, 97);
+    box->setPicture(screen);
+    const QImage madeByTheBox = box->grab().toImage();
+
+    const QSize pixels = ImageBox::picturePixels(box->size(), box->devicePixelRatioF());
+    ASSERT_EQ(pixels, QSize(95, 95));
+    PreparedPicture prepared = preparePicture(screen, pixels);
+    EXPECT_EQ(prepared.picture, screen);
+    box->setPreparedPicture(prepared);
+    EXPECT_EQ(box->grab().toImage(), madeByTheBox);
+
+    // Told apart from what the box would make: a plain red copy.
+    QImage red(pixels, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    box->setPreparedPicture({screen, red});
+    EXPECT_EQ(box->grab().toImage().pixelColor(48, 48), QColor(Qt::red));
+    EXPECT_EQ(box->picture(), screen);
+
+    red = red.scaled(40, 40);
+    box->setPreparedPicture({screen, red});
+    EXPECT_EQ(box->grab().toImage(), madeByTheBox);
+}
+
 }  // namespace

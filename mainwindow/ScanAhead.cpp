@@ -1,0 +1,27 @@
+#include "mainwindow/ScanAhead.h"
+
+namespace vistrel {
+
+ScanAhead::ScanAhead(const fs::FileSystem& fs, const ProgramValues& values, int limit) : limit_(limit) {
+    scan_ = std::async(std::launch::async, [&fs, root = values.LibraryRoot, limit] {
+        Scan scan;
+        scan.values.LibraryRoot = root;
+        scan.result = ScanSetList(fs, scan.values, limit, &scan.memory);
+        return scan;
+    });
+}
+
+std::optional<ScanResult> ScanAhead::take(ProgramValues& values, int limit, SetListMemory& memory) {
+    if (!scan_.valid()) return std::nullopt;
+    Scan scan = scan_.get();
+    if (limit != limit_ || scan.values.LibraryRoot != values.LibraryRoot || memory.used)
+        return std::nullopt;
+    values.SetList = std::move(scan.values.SetList);
+    values.SetCount = scan.values.SetCount;
+    values.SetGroups = std::move(scan.values.SetGroups);
+    memory.used = scan.memory.used;
+    memory.folders = std::move(scan.memory.folders);
+    return scan.result;
+}
+
+}  // namespace vistrel

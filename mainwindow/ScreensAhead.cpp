@@ -1,0 +1,27 @@
+#include "mainwindow/ScreensAhead.h"
+
+#include "platform/toolkit/Pictures.h"
+
+namespace vistrel {
+
+ScreensAhead::ScreensAhead(const fs::FileSystem& fs, Paths paths, QSize pixels) : paths_(std::move(paths)) {
+    reading_ = std::async(std::launch::async, [&fs, paths = paths_, pixels] {
+        std::array<PreparedPicture, kSlotCount> pictures;
+        for (int slot = 0; slot < kSlotCount; ++slot)
+            pictures[slot] = preparePicture(LoadPictureImage(fs, paths[slot]), pixels);
+        return pictures;
+    });
+}
+
+void ScreensAhead::wait() {
+    if (reading_.valid()) read_ = reading_.get();
+}
+
+std::optional<PreparedPicture> ScreensAhead::take(int slot, const std::string& path) {
+    wait();
+    if (path.empty() || path != paths_[slot] || read_[slot].picture.isNull()) return std::nullopt;
+    paths_[slot].clear();
+    return std::move(read_[slot]);
+}
+
+}  // namespace vistrel
