@@ -1,6 +1,7 @@
 #include "library/SetList.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <system_error>
@@ -112,25 +113,54 @@ Inside lookInside(const fs::FileSystem& fs, const TopLevel& top, std::size_t beg
     return found;
 }
 
-// The top-level folders looked into in order; a large library in two halves
-// at once, since most of the time goes on waiting for the file system.
-std::vector<Inside> lookInside(const fs::FileSystem& fs, const TopLevel& top, const Recall& recall) {
-    std::vector<Inside> parts;
-    const std::size_t count = top.names.size();
-    if (count >= kSecondThreadFrom) {
-        const std::size_t half = count / 2;
-        try {
-            auto second = std::async(std::launch::async,
-                                     [&fs, &top, &recall, half, count] { return lookInside(fs, top, half, count, recall); });
-            parts.push_back(lookInside(fs, top, 0, half, recall));
-            parts.push_back(second.get());
-            return parts;
-        } catch (const std::system_error&) {
-            parts.clear();  // no second thread to be had: one does it all
+// The top-level folders looked into in runs, each thread that works on the
+// scan taking the next run that no one has taken; the runs' results in order.
+class Runs {
+public:
+    Runs(const fs::FileSystem& fs, const TopLevel& top, const Recall& recall)
+        : fs_(fs), top_(top), recall_(recall), parts_((top.names.size() + kRun - 1) / kRun) {}
+
+    // Looks into runs until there is none left to take.
+    void work() {
+        for (std::size_t run; (run = next_.fetch_add(1)) < parts_.size();) {
+            const std::size_t begin = run * kRun;
+            parts_[run] = lookInside(fs_, top_, begin, std::min(begin + kRun, top_.names.size()), recall_);
         }
     }
-    parts.push_back(lookInside(fs, top, 0, count, recall));
-    return parts;
+    // Once every thread that worked on them is done.
+    std::vector<Inside> take() { return std::move(parts_); }
+
+private:
+    static constexpr std::size_t kRun = 64;
+
+    const fs::FileSystem& fs_;
+    const TopLevel& top_;
+    const Recall& recall_;
+    std::atomic<std::size_t> next_{0};
+    std::vector<Inside> parts_;
+};
+
+// Every top-level folder looked into. A large library by two threads at once,
+// since most of the time goes on waiting for the file system: a second one of
+// the scan's own, or the thread that helps through help.
+std::vector<Inside> lookInside(const fs::FileSystem& fs, const TopLevel& top, const Recall& recall, ScanHelp* help) {
+    Runs runs(fs, top, recall);
+    if (help) {
+        help->offer([&runs] { runs.work(); });
+        runs.work();
+        help->withdraw();
+    } else if (top.names.size() >= kSecondThreadFrom) {
+        try {
+            auto second = std::async(std::launch::async, [&runs] { runs.work(); });
+            runs.work();
+            second.get();
+        } catch (const std::system_error&) {
+            runs.work();  // no second thread to be had: one does it all
+        }
+    } else {
+        runs.work();
+    }
+    return runs.take();
 }
 
 // The memory keeps what this scan saw of the folders there are now.
@@ -146,7 +176,40 @@ void remember(SetListMemory& memory, const TopLevel& top, std::vector<Inside>& p
 
 }  // namespace
 
-ScanResult ScanSetList(const fs::FileSystem& fs, ProgramValues& values, int limit, SetListMemory* memory) {
+void ScanHelp::help() {
+    std::function<void()> work;
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return state_ != State::Waiting; });
+        if (state_ != State::Offered) return;
+        work = work_;
+        ++helping_;
+    }
+    work();
+    std::lock_guard lock(mutex_);
+    if (--helping_ == 0) changed_.notify_all();
+}
+
+void ScanHelp::offer(std::function<void()> work) {
+    std::lock_guard lock(mutex_);
+    if (state_ != State::Waiting) return;
+    work_ = std::move(work);
+    state_ = State::Offered;
+    changed_.notify_all();
+}
+
+void ScanHelp::withdraw() {
+    std::unique_lock lock(mutex_);
+    state_ = State::Over;
+    work_ = nullptr;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return helping_ == 0; });
+}
+
+ScanResult ScanSetList(const fs::FileSystem& fs, ProgramValues& values, int limit, SetListMemory* memory,
+                       ScanHelp* help) {
+    // Whatever happens, a thread waiting to help is let go.
+    const std::unique_ptr<ScanHelp, void (*)(ScanHelp*)> over(help, [](ScanHelp* h) { h->withdraw(); });
     // Taken before anything is listed: a change made after a listing is
     // stamped no earlier than this, give or take the clock's coarseness.
     const auto started = std::chrono::system_clock::now();
@@ -170,7 +233,7 @@ ScanResult ScanSetList(const fs::FileSystem& fs, ProgramValues& values, int limi
     for (const std::string& name : top.names) add(name + "\\");
     // Every top-level folder is looked into, also those past the limit, so that
     // leftOut counts all that is missing.
-    std::vector<Inside> parts = lookInside(fs, top, recall);
+    std::vector<Inside> parts = lookInside(fs, top, recall, help);
     for (Inside& part : parts) {
         for (std::string& group : part.groups) values.SetGroups.insert(std::move(group));
         for (std::string& entry : part.entries) add(std::move(entry));

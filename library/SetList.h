@@ -3,6 +3,9 @@
 // library root: "Name\" for a top-level folder, "Parent\Child" for a folder
 // directly inside one. Both programs walk this list.
 
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <string>
 
 #include "library/ProgramValues.h"
@@ -22,6 +25,29 @@ struct ScanResult {
     int leftOut = 0;
 };
 
+// Lets a thread help a scan that runs on another: once the scan has listed
+// the top level, the helper looks into top-level folders beside it.
+class ScanHelp {
+public:
+    // Waits until the scan has listed the top level, then looks into its
+    // folders with it until none is left to start; returns at once once the
+    // scan is over.
+    void help();
+
+    // For the scan: offers work to a helper, then takes it back, waiting for
+    // a helper that is still at it.
+    void offer(std::function<void()> work);
+    void withdraw();
+
+private:
+    enum class State { Waiting, Offered, Over };
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    State state_ = State::Waiting;
+    std::function<void()> work_;
+    int helping_ = 0;
+};
+
 // Replaces SetList and SetCount with every top-level folder of LibraryRoot in
 // listing order, then the sub-folders of each in turn; SetGroups with the
 // top-level entries whose folder holds the group marker as a plain file, seen
@@ -37,8 +63,10 @@ struct ScanResult {
 // scan with a memory lists as a fresh one and takes no stamps, so that a
 // program that scans once (the window's start-up) pays nothing for them;
 // the second takes them, and the later ones list only what changed.
+// With help, the scan starts no thread of its own: the thread that calls
+// help.help() is its second one.
 ScanResult ScanSetList(const fs::FileSystem& fs, ProgramValues& values, int limit = kMaxSetCount,
-                       SetListMemory* memory = nullptr);
+                       SetListMemory* memory = nullptr, ScanHelp* help = nullptr);
 
 // Puts SetList in ascending order of character codes.
 void SortSetList(ProgramValues& values);

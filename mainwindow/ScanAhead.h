@@ -1,9 +1,12 @@
 #pragma once
 // The library scanned on a worker thread while the main window is shown and
-// first painted, for the tree that is built after that paint. The scan only
-// reads, and nothing else uses the file system until the tree takes it.
+// first painted, for the tree that is built after that paint; the thread that
+// takes the scan helps it finish. One thread scans beside the window: a
+// second would slow its paint. The scan only reads, and nothing else uses the
+// file system until the tree takes it.
 
 #include <future>
+#include <memory>
 #include <optional>
 
 #include "library/ProgramValues.h"
@@ -32,6 +35,7 @@ private:
         ScanResult result;
     };
     int limit_ = 0;
+    std::shared_ptr<ScanHelp> help_;
     std::future<Scan> scan_;
 };
 

@@ -5,12 +5,16 @@
 namespace vistrel {
 
 ScreensAhead::ScreensAhead(const fs::FileSystem& fs, Paths paths, QSize pixels) : paths_(std::move(paths)) {
-    reading_ = std::async(std::launch::async, [&fs, paths = paths_, pixels] {
-        std::array<PreparedPicture, kSlotCount> pictures;
-        for (int slot = 0; slot < kSlotCount; ++slot)
-            pictures[slot] = preparePicture(LoadPictureImage(fs, paths[slot]), pixels);
-        return pictures;
-    });
+    try {
+        reading_ = std::async(std::launch::async, [&fs, paths = paths_, pixels] {
+            std::array<PreparedPicture, kSlotCount> pictures;
+            for (int slot = 0; slot < kSlotCount; ++slot)
+                pictures[slot] = preparePicture(LoadPictureImage(fs, paths[slot]), pixels);
+            return pictures;
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the window reads the screens itself.
+    }
 }
 
 void ScreensAhead::wait() {

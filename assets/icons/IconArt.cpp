@@ -1,8 +1,10 @@
 #include "assets/icons/IconArt.h"
 
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <array>
 
 namespace vistrel {
 
@@ -87,12 +89,45 @@ void drawProgramIcon(QPainter& painter, int size) {
     painter.restore();
 }
 
-QIcon programWindowIcon() {
-    QIcon icon;
-    for (const int size : {16, 32, 48})
-        icon.addPixmap(programIcon(size));
-    return icon;
-}
+namespace {
+
+// The program icon for title bars, drawn the first time a size of it is asked
+// for: a platform that shows no window icon (offscreen, for one) never asks.
+class ProgramWindowIconEngine : public QIconEngine {
+public:
+    QIconEngine* clone() const override { return new ProgramWindowIconEngine(*this); }
+    QString key() const override { return QStringLiteral("VistrelProgramIcon"); }
+    bool isNull() override { return false; }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        QList<QSize> sizes;
+        for (const int size : kSizes) sizes.append(QSize(size, size));
+        return sizes;
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return drawn().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return drawn().pixmap(size, mode, state);
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        drawn().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+
+private:
+    static constexpr std::array<int, 3> kSizes{16, 32, 48};
+
+    const QIcon& drawn() {
+        if (icon_.isNull())
+            for (const int size : kSizes) icon_.addPixmap(programIcon(size));
+        return icon_;
+    }
+
+    QIcon icon_;
+};
+
+}  // namespace
+
+QIcon programWindowIcon() { return QIcon(new ProgramWindowIconEngine); }
 
 QPixmap groupIcon(int size) {
     Canvas canvas(size);

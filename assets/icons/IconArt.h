@@ -13,7 +13,8 @@ QPixmap programIcon(int size);
 // (the installed icons are drawn this way, the scalable one as SVG).
 void drawProgramIcon(QPainter& painter, int size);
 
-// The program icon at 16, 32 and 48 pixels, for window title bars.
+// The program icon at 16, 32 and 48 pixels, for window title bars, each drawn
+// when it is first asked for.
 QIcon programWindowIcon();
 
 // A closed blue folder: a group of sets.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <future>
 
 #include "library/SetList.h"
 #include "platform/fs/HostNames.h"
@@ -114,6 +115,17 @@ TEST(SetList, ALargeLibraryListsAsASmallOneDoes) {
     EXPECT_EQ(values.SetGroups.size(), 100u);
     for (int i = 0; i < 700; ++i)
         EXPECT_EQ(values.SetGroups.count(folder(i) + "\\"), i % 7 == 0 ? 1u : 0u) << i;
+
+    // The same with another thread helping in place of the scan's own second one.
+    ScanHelp help;
+    ProgramValues helped = libraryValues();
+    auto scan = std::async(std::launch::async,
+                           [&] { return ScanSetList(drive.fs(), helped, kMaxSetCount, nullptr, &help); });
+    help.help();
+    EXPECT_EQ(scan.get().leftOut, 0);
+    EXPECT_EQ(helped.SetList, values.SetList);
+    EXPECT_EQ(helped.SetGroups, values.SetGroups);
+    help.help();  // the scan is over: at once
 
     const ScanResult limited = ScanSetList(drive.fs(), values, 1000);
     EXPECT_EQ(values.SetList.size(), 1000u);

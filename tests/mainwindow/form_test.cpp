@@ -3,6 +3,7 @@
 
 #include <QMenuBar>
 
+#include "assets/icons/IconArt.h"
 #include "tests/fixtures/FormContract.h"
 #include "tests/fixtures/MainWindowFixture.h"
 
@@ -21,6 +22,10 @@ TEST_F(Form, ControlsWhereTheTableSays) {
     EXPECT_EQ(form.surface->size(), QSize(twips(8895), twips(5205)));
     EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_FALSE(form.windowIcon().isNull());
+    for (const int size : {16, 32, 48}) {
+        EXPECT_TRUE(form.windowIcon().availableSizes().contains(QSize(size, size))) << size;
+        EXPECT_EQ(form.windowIcon().pixmap(size).toImage(), programIcon(size).toImage()) << size;
+    }
 
     std::vector<ControlSpec> table = {
         {form.TreeView1, "", 120, 120, 3735, 4815},
