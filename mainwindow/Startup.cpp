@@ -20,9 +20,9 @@ bool startLogo(LogoProgram& logo) {
     // alongside it.
     logo.fs.readAhead("C:\\");
     frmVistrel::fixProgramValues(logo.values, logo.fs);
-    ScreensAhead screens = frmVistrel::readInstalledScreensAhead(logo.values, logo.fs);
+    PicturesAhead pictures = frmVistrel::makePicturesAhead(logo.values, logo.fs);
     logo.window = std::make_unique<frmVistrel>(logo.values, logo.fs, logo.dialogs);
-    logo.window->useScreensAhead(std::move(screens));
+    logo.window->usePicturesAhead(std::move(pictures));
     logo.window->Form_Load();
     // While the window is shown and painted: its tree is built after that.
     logo.window->useScanAhead(ScanAhead(logo.fs, logo.values, kMaxSetCount));

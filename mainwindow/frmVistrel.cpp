@@ -98,7 +98,8 @@ void frmVistrel::buildControls() {
     setCentralWidget(surface);
 
     // The pictures in the order of NodePicture's numbers.
-    TreeView1 = new NodeTree({QIcon(), programIcon(32), groupIcon(32), setIcon(32)}, surface);
+    // Its pictures come with Form_Load, drawn while the window was built.
+    TreeView1 = new NodeTree({}, surface);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setGeometry(twipsRect(120, 120, 3735, 4815));
     // The image list's pictures are 32 x 32 pixels, and the tree shows them so.

@@ -15,7 +15,7 @@
 #include "library/SetList.h"
 #include "library/Settings.h"
 #include "mainwindow/ScanAhead.h"
-#include "mainwindow/ScreensAhead.h"
+#include "mainwindow/PicturesAhead.h"
 #include "mainwindow/TreeNodes.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/shell/ShellLink.h"
@@ -39,9 +39,10 @@ public:
     // locations and the settings file.
     static void fixProgramValues(ProgramValues& values, const fs::FileSystem& fs);
     // The installed screens read ahead for the lower previews, from the
-    // locations fixProgramValues gives. Form_Load takes them.
-    static ScreensAhead readInstalledScreensAhead(const ProgramValues& values, const fs::FileSystem& fs);
-    void useScreensAhead(ScreensAhead screens) { screensAhead_ = std::move(screens); }
+    // locations fixProgramValues gives, and the tree's pictures drawn ahead.
+    // Form_Load takes them.
+    static PicturesAhead makePicturesAhead(const ProgramValues& values, const fs::FileSystem& fs);
+    void usePicturesAhead(PicturesAhead pictures) { picturesAhead_ = std::move(pictures); }
     // The library scanned ahead, for the first build of the tree.
     void useScanAhead(ScanAhead scan) { scanAhead_ = std::move(scan); }
 
@@ -158,6 +159,7 @@ private:
 
     void buildControls();
     void buildMenus();
+    void showNodePictures();
     void applySavedAppearance();
     void showInstalledScreens();
     void captureOriginals();
@@ -173,7 +175,7 @@ private:
     ProgramValues& values_;
     fs::FileSystem& fs_;
     DialogService& dialogs_;
-    ScreensAhead screensAhead_;  // until Form_Load shows them
+    PicturesAhead picturesAhead_;  // until Form_Load shows them
     ScanAhead scanAhead_;        // until the first build of the tree
     int reportedLeftOut_ = 0;  // folders past the list's limit, last told to the user
     class StartupGuard;

@@ -26,20 +26,30 @@ void frmVistrel::fixProgramValues(ProgramValues& values, const fs::FileSystem& f
     values.TargetGroup = "";
 }
 
-ScreensAhead frmVistrel::readInstalledScreensAhead(const ProgramValues& values, const fs::FileSystem& fs) {
+PicturesAhead frmVistrel::makePicturesAhead(const ProgramValues& values, const fs::FileSystem& fs) {
     return {fs,
             {values.CurLogoPath, values.CurLogowPath, values.CurLogosPath},
-            ImageBox::picturePixels(kPreviewSize, qApp->devicePixelRatio())};
+            ImageBox::picturePixels(kPreviewSize, qApp->devicePixelRatio()),
+            drawNodePictures};
 }
 
 void frmVistrel::Form_Load() {
-    screensAhead_.wait();  // the file system is the worker's until it is done
+    picturesAhead_.wait();  // the file system is the worker's until it is done
     fixProgramValues(values_, fs_);
+    showNodePictures();
     applySavedAppearance();
     showInstalledScreens();
     captureOriginals();
 
     for (ImageBox* preview : imgCurLogos) preview->setToolTip(QStringLiteral("Double-click to view full size"));
+}
+
+void frmVistrel::showNodePictures() {
+    std::vector<QImage> drawn = picturesAhead_.takeNodePictures();
+    if (drawn.empty()) drawn = drawNodePictures();
+    std::vector<QIcon> pictures;
+    for (const QImage& picture : drawn) pictures.push_back(picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture)));
+    TreeView1->nodes().setPictures(std::move(pictures));
 }
 
 void frmVistrel::applySavedAppearance() {
@@ -64,13 +74,13 @@ void frmVistrel::showInstalledScreens() {
         // A screen marked system is found by neither lookup and left alone.
         if (!fs_.exists(installed, fs::Filter::Normal) && !fs_.exists(installed, fs::Filter::Hidden)) continue;
         (void)fs_.setNormal(installed);  // a write-protected drive keeps its attributes; the screen still shows
-        if (auto ahead = screensAhead_.take(slot, installed)) {
+        if (auto ahead = picturesAhead_.take(slot, installed)) {
             imgCurLogos[slot]->setPreparedPicture(std::move(*ahead));
         } else {
             imgCurLogos[slot]->setPicture(LoadPictureImage(fs_, installed));
         }
     }
-    screensAhead_ = {};
+    picturesAhead_ = {};
 }
 
 void frmVistrel::captureOriginals() {

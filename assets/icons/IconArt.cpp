@@ -14,11 +14,14 @@ namespace {
 // pixel wide (a little more at 48) so small sizes keep crisp edges.
 constexpr qreal kGrid = 48.0;
 
+// Drawn on an image, so that the icons can be drawn on any thread.
 struct Canvas {
-    QPixmap pixmap;
+    QImage image;
     qreal line;  // outline width in grid units
 
-    explicit Canvas(int size) : pixmap(size, size), line(lineFor(size)) { pixmap.fill(Qt::transparent); }
+    explicit Canvas(int size) : image(size, size, QImage::Format_ARGB32_Premultiplied), line(lineFor(size)) {
+        image.fill(Qt::transparent);
+    }
     static qreal lineFor(int size) { return kGrid / size * (size >= 48 ? 1.5 : 1.0); }
 };
 
@@ -35,11 +38,13 @@ QPen outline(const QColor& colour, qreal width) {
 
 }  // namespace
 
-QPixmap programIcon(int size) {
+QPixmap programIcon(int size) { return QPixmap::fromImage(programIconImage(size)); }
+
+QImage programIconImage(int size) {
     Canvas canvas(size);
-    QPainter painter(&canvas.pixmap);
+    QPainter painter(&canvas.image);
     drawProgramIcon(painter, size);
-    return canvas.pixmap;
+    return canvas.image;
 }
 
 void drawProgramIcon(QPainter& painter, int size) {
@@ -129,9 +134,11 @@ private:
 
 QIcon programWindowIcon() { return QIcon(new ProgramWindowIconEngine); }
 
-QPixmap groupIcon(int size) {
+QPixmap groupIcon(int size) { return QPixmap::fromImage(groupIconImage(size)); }
+
+QImage groupIconImage(int size) {
     Canvas canvas(size);
-    QPainter painter(&canvas.pixmap);
+    QPainter painter(&canvas.image);
     begin(painter, size);
     const QColor edge(0x1c, 0x3c, 0x78);
     painter.setPen(outline(edge, canvas.line));
@@ -160,12 +167,14 @@ QPixmap groupIcon(int size) {
     // Highlight along the front's top edge.
     painter.setPen(outline(QColor(0xc8, 0xe0, 0xff), canvas.line));
     painter.drawLine(QPointF(5.5, 18 + canvas.line), QPointF(42.5, 18 + canvas.line));
-    return canvas.pixmap;
+    return canvas.image;
 }
 
-QPixmap setIcon(int size) {
+QPixmap setIcon(int size) { return QPixmap::fromImage(setIconImage(size)); }
+
+QImage setIconImage(int size) {
     Canvas canvas(size);
-    QPainter painter(&canvas.pixmap);
+    QPainter painter(&canvas.image);
     begin(painter, size);
     const QColor edge(0x50, 0x50, 0x58);
     const QPointF pivot(24, 46);
@@ -213,14 +222,14 @@ QPixmap setIcon(int size) {
     painter.drawLine(QPointF(25, 30), QPointF(29, 39));
     painter.setPen(outline(cord.darker(150), canvas.line));
     painter.drawEllipse(QPointF(24, 28.5), 3, 3);  // the knot
-    return canvas.pixmap;
+    return canvas.image;
 }
 
 QIcon overflowIcon(Qt::Orientation orientation, const QColor& colour) {
     QIcon icon;
     for (const int size : {16, 32}) {
         Canvas canvas(size);
-        QPainter painter(&canvas.pixmap);
+        QPainter painter(&canvas.image);
         begin(painter, size);
         if (orientation == Qt::Vertical) {
             // The same chevrons turned a quarter clockwise: right becomes down.
@@ -233,7 +242,7 @@ QIcon overflowIcon(Qt::Orientation orientation, const QColor& colour) {
         for (const qreal left : {12.0, 26.0})
             painter.drawPolyline(QPolygonF({QPointF(left, 14), QPointF(left + 10, 24), QPointF(left, 34)}));
         painter.end();
-        icon.addPixmap(canvas.pixmap);
+        icon.addPixmap(QPixmap::fromImage(canvas.image));
     }
     return icon;
 }

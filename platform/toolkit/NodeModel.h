@@ -59,6 +59,9 @@ public:
     // pictures[n] is the picture of the nodes added with picture n.
     explicit NodeModel(std::vector<QIcon> pictures, QObject* parent = nullptr);
 
+    // pictures[n] for the nodes with picture n from the next paint on.
+    void setPictures(std::vector<QIcon> pictures) { pictures_ = std::move(pictures); }
+
     // Shows the table's nodes in place of the ones shown so far.
     void replace(NodeTable table);
     void clear() { replace({}); }

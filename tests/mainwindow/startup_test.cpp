@@ -90,33 +90,47 @@ TEST_F(StartUp, FirstStartSavesTheInstalledScreensAsOriginalsOnce) {
     EXPECT_TRUE(showsScreen(window->imgCurLogos[1]->picture(), TestDrive::screenBytes(99)));
 }
 
-// logo reads the installed screens ahead while its window is built; they show
-// under the same rules, and only where they were read from the installed
-// locations.
-TEST_F(StartUp, ScreensReadAheadShowAsTheInstalledOnes) {
+// logo reads the installed screens and draws the tree's pictures while its
+// window is built; they show as the window's own would, under the same rules,
+// and screens only where they were read from the installed locations.
+TEST_F(StartUp, PicturesMadeAheadShowAsTheWindowsOwn) {
     installAll();
+    drive.folder(drive.lib("Originals"));
     drive.hide(installed(0));                   // shown, made plain
     drive.hide(installed(1), /*system=*/true);  // left alone
-    for (int slot = 0; slot < 3; ++slot) drive.screen(drive.lib("Elsewhere") / ("screen" + std::to_string(slot)), 20 + slot);
-    const auto pixels = QSize(95, 95);
-    for (bool fromInstalled : {true, false}) {
+    for (int slot = 0; slot < 3; ++slot)
+        drive.screen(drive.lib("Elsewhere") / ("screen" + std::to_string(slot)), 20 + slot);
+    enum class Ahead { None, FromInstalled, FromElsewhere };
+    for (Ahead ahead : {Ahead::None, Ahead::FromInstalled, Ahead::FromElsewhere}) {
+        const int mode = int(ahead);
         dialogs = std::make_unique<ScriptedDialogs>();
         values = std::make_unique<ProgramValues>();
         frmVistrel::fixProgramValues(*values, drive.fs());
         window = std::make_unique<frmVistrel>(*values, drive.fs(), *dialogs);
-        window->useScreensAhead(fromInstalled ? frmVistrel::readInstalledScreensAhead(*values, drive.fs())
-                                              : ScreensAhead(drive.fs(),
-                                                             {"C:\\Vistrel\\Elsewhere\\screen0",
-                                                              "C:\\Vistrel\\Elsewhere\\screen1",
-                                                              "C:\\Vistrel\\Elsewhere\\screen2"},
-                                                             pixels));
+        if (ahead == Ahead::FromInstalled) window->usePicturesAhead(frmVistrel::makePicturesAhead(*values, drive.fs()));
+        if (ahead == Ahead::FromElsewhere) {
+            window->usePicturesAhead(PicturesAhead(drive.fs(),
+                                                   {"C:\\Vistrel\\Elsewhere\\screen0",
+                                                    "C:\\Vistrel\\Elsewhere\\screen1",
+                                                    "C:\\Vistrel\\Elsewhere\\screen2"},
+                                                   QSize(95, 95), drawNodePictures));
+        }
         window->Form_Load();
-        EXPECT_TRUE(showsScreen(window->imgCurLogos[0]->picture(), TestDrive::screenBytes(10))) << fromInstalled;
+        EXPECT_TRUE(showsScreen(window->imgCurLogos[0]->picture(), TestDrive::screenBytes(10))) << mode;
         EXPECT_FALSE(attributesOf(installed(0)).hidden);
-        EXPECT_FALSE(window->imgCurLogos[1]->showsPicture()) << fromInstalled;
+        EXPECT_FALSE(window->imgCurLogos[1]->showsPicture()) << mode;
         EXPECT_TRUE(attributesOf(installed(1)).system);
-        EXPECT_TRUE(showsScreen(window->imgCurLogos[2]->picture(), TestDrive::screenBytes(12))) << fromInstalled;
+        EXPECT_TRUE(showsScreen(window->imgCurLogos[2]->picture(), TestDrive::screenBytes(12))) << mode;
         drive.hide(installed(0));
+
+        window->Form_Activate();
+        const std::vector<QImage> drawn = drawNodePictures();
+        const QModelIndex root = window->TreeView1->nodes().index(0, 0);
+        const QModelIndex set = window->TreeView1->nodes().index(0, 0, root);
+        for (const auto& [node, picture] : {std::pair{root, NodePicture::Program}, std::pair{set, NodePicture::Set}}) {
+            const QIcon shown = node.data(Qt::DecorationRole).value<QIcon>();
+            EXPECT_EQ(shown.pixmap(32).toImage(), drawn[std::size_t(picture)]) << mode;
+        }
     }
 }
 
