@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <system_error>
 #include <unordered_map>
 #include <utility>
@@ -185,9 +186,12 @@ void ScanHelp::help() {
         work = work_;
         ++helping_;
     }
+    // Let go of the scan even should the work fail.
+    const std::unique_ptr<ScanHelp, void (*)(ScanHelp*)> done(this, [](ScanHelp* h) {
+        std::lock_guard lock(h->mutex_);
+        if (--h->helping_ == 0) h->changed_.notify_all();
+    });
     work();
-    std::lock_guard lock(mutex_);
-    if (--helping_ == 0) changed_.notify_all();
 }
 
 void ScanHelp::offer(std::function<void()> work) {

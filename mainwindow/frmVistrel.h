@@ -14,8 +14,8 @@
 #include "library/ProgramValues.h"
 #include "library/SetList.h"
 #include "library/Settings.h"
-#include "mainwindow/ScanAhead.h"
 #include "mainwindow/PicturesAhead.h"
+#include "mainwindow/ScanAhead.h"
 #include "mainwindow/TreeNodes.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/shell/ShellLink.h"
@@ -176,7 +176,7 @@ private:
     fs::FileSystem& fs_;
     DialogService& dialogs_;
     PicturesAhead picturesAhead_;  // until Form_Load shows them
-    ScanAhead scanAhead_;        // until the first build of the tree
+    ScanAhead scanAhead_;          // until the first build of the tree
     int reportedLeftOut_ = 0;  // folders past the list's limit, last told to the user
     class StartupGuard;
     std::unique_ptr<StartupGuard> startupGuard_;  // until the tree is first built

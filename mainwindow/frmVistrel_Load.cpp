@@ -48,7 +48,8 @@ void frmVistrel::showNodePictures() {
     std::vector<QImage> drawn = picturesAhead_.takeNodePictures();
     if (drawn.empty()) drawn = drawNodePictures();
     std::vector<QIcon> pictures;
-    for (const QImage& picture : drawn) pictures.push_back(picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture)));
+    for (const QImage& picture : drawn)
+        pictures.push_back(picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture)));
     TreeView1->nodes().setPictures(std::move(pictures));
 }
 
