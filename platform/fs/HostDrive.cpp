@@ -13,6 +13,7 @@
 #include "platform/fs/DosAttributes.h"
 #include "platform/fs/HostErrors.h"
 #include "platform/fs/HostNames.h"
+#include "platform/fs/HostRead.h"
 #include "platform/fs/HostTempFile.h"
 
 namespace vistrel::fs {
@@ -246,25 +247,11 @@ Result<std::string> HostDrive::readFile(const Place& place) const {
     if (S_ISDIR(st.st_mode)) return place.error(ErrorCode::AccessDenied, "it is a folder");
     int fd = ::open(resolved->c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return hostError(errno, op, path);
-    // Read straight into a string of the file's size (one more byte shows the
-    // end), growing it only should the file grow meanwhile.
-    std::string content(std::size_t(st.st_size) + 1, '\0');
-    std::size_t done = 0;
-    for (;;) {
-        if (done == content.size()) content.resize(content.size() * 2);
-        ssize_t n = ::read(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int err = errno;
-            ::close(fd);
-            return hostError(err, op, path);
-        }
-        if (n == 0) break;
-        done += std::size_t(n);
-    }
+    std::optional<std::string> content = readAll(fd, std::size_t(st.st_size));
+    const int err = errno;
     ::close(fd);
-    content.resize(done);
-    return content;
+    if (!content) return hostError(err, op, path);
+    return std::move(*content);
 }
 
 Status HostDrive::enter(const Place& place) {

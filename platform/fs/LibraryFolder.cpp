@@ -1,16 +1,13 @@
 #include "platform/fs/LibraryFolder.h"
 
-#include <fstream>
-#include <iterator>
-
+#include "platform/fs/HostRead.h"
 #include "platform/fs/ProfileFormat.h"
 
 namespace vistrel::fs {
 
 std::filesystem::path defaultLibraryFolder(const Environment& env) {
     const std::filesystem::path ini = env.configHome / "vistrel" / "drives.ini";
-    std::ifstream in(ini, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string text = readSettingsFile(ini);
     const std::string folder = profileValue(text, "Library", "Folder").value_or("");
     if (folder.empty()) return env.dataHome / "vistrel" / "library";
     return (ini.parent_path() / folder).lexically_normal();

@@ -4,12 +4,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string_view>
 #include <utility>
 
+#include "platform/fs/HostRead.h"
 #include "platform/fs/ProfileFormat.h"
 #include "platform/fs/WinPath.h"
 
@@ -28,11 +27,6 @@ stdfs::path homeFolder() {
 stdfs::path xdgFolder(const char* variable, const char* fallbackBelowHome) {
     if (const char* value = std::getenv(variable); value && *value && stdfs::path(value).is_absolute()) return value;
     return homeFolder() / fallbackBelowHome;
-}
-
-std::string readText(const stdfs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // "C:\x\" and "c:\X" both become "C:\x"; nullopt unless it names a drive from its root.
@@ -74,7 +68,7 @@ Environment Environment::fromProcess() {
 
 MountTable loadMounts(const Environment& env) {
     const stdfs::path ini = env.configHome / "vistrel" / "drives.ini";
-    const std::string text = readText(ini);
+    const std::string text = readSettingsFile(ini);
 
     MountTable table;
     if (auto directory = profileValue(text, "Windows", "Directory")) {
