@@ -1,16 +1,15 @@
 #include "mainwindow/PicturesAhead.h"
 
+#include "mainwindow/TreeNodes.h"
 #include "platform/toolkit/Pictures.h"
 
 namespace vistrel {
 
-PicturesAhead::PicturesAhead(const fs::FileSystem& fs, Paths paths, QSize pixels,
-                             std::function<std::vector<QImage>()> drawNodePictures)
-    : paths_(std::move(paths)) {
+PicturesAhead::PicturesAhead(const fs::FileSystem& fs, Paths paths, QSize pixels) : paths_(std::move(paths)) {
     try {
-        making_ = std::async(std::launch::async, [&fs, paths = paths_, pixels, draw = std::move(drawNodePictures)] {
+        making_ = std::async(std::launch::async, [&fs, paths = paths_, pixels] {
             Made made;
-            made.nodePictures = draw();
+            made.nodePictures = drawNodePictures();
             for (int slot = 0; slot < kSlotCount; ++slot)
                 made.screens[slot] = preparePicture(LoadPictureImage(fs, paths[slot]), pixels);
             return made;

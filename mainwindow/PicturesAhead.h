@@ -7,7 +7,6 @@
 // touches the file system itself.
 
 #include <array>
-#include <functional>
 #include <future>
 #include <optional>
 #include <string>
@@ -24,18 +23,17 @@ public:
     using Paths = std::array<std::string, kSlotCount>;
 
     PicturesAhead() = default;  // nothing made ahead
-    // Starts reading the screen at each of paths (an empty path is skipped),
-    // each prepared for a preview of pixels, and drawing the node pictures.
-    // fs must outlive the reading.
-    PicturesAhead(const fs::FileSystem& fs, Paths paths, QSize pixels,
-                  std::function<std::vector<QImage>()> drawNodePictures);
+    // Starts drawing the tree's node pictures and reading the screen at each
+    // of paths (an empty path is skipped), each prepared for a preview of
+    // pixels. fs must outlive the reading.
+    PicturesAhead(const fs::FileSystem& fs, Paths paths, QSize pixels);
 
     // Until the worker is done; at once when nothing was made ahead.
     void wait();
     // What was read ahead for slot if it was read from path and holds a
     // picture; nothing otherwise, and nothing a second time.
     std::optional<PreparedPicture> take(int slot, const std::string& path);
-    // The node pictures drawn; none when nothing was made ahead.
+    // The node pictures drawNodePictures drew; none when nothing was made ahead.
     std::vector<QImage> takeNodePictures();
 
 private:

@@ -29,8 +29,7 @@ void frmVistrel::fixProgramValues(ProgramValues& values, const fs::FileSystem& f
 PicturesAhead frmVistrel::makePicturesAhead(const ProgramValues& values, const fs::FileSystem& fs) {
     return {fs,
             {values.CurLogoPath, values.CurLogowPath, values.CurLogosPath},
-            ImageBox::picturePixels(kPreviewSize, qApp->devicePixelRatio()),
-            drawNodePictures};
+            ImageBox::picturePixels(kPreviewSize, qApp->devicePixelRatio())};
 }
 
 void frmVistrel::Form_Load() {

@@ -113,7 +113,7 @@ TEST_F(StartUp, PicturesMadeAheadShowAsTheWindowsOwn) {
                                                    {"C:\\Vistrel\\Elsewhere\\screen0",
                                                     "C:\\Vistrel\\Elsewhere\\screen1",
                                                     "C:\\Vistrel\\Elsewhere\\screen2"},
-                                                   QSize(95, 95), drawNodePictures));
+                                                   QSize(95, 95)));
         }
         window->Form_Load();
         EXPECT_TRUE(showsScreen(window->imgCurLogos[0]->picture(), TestDrive::screenBytes(10))) << mode;
