@@ -1,6 +1,6 @@
 #include "mainwindow/LibraryCheck.h"
 
-#include "platform/fs/HostNames.h"
+#include "platform/fs/host/HostNames.h"
 
 namespace vistrel {
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/fs/HostErrors.h"
-#include "platform/fs/HostNames.h"
+#include "platform/fs/host/HostNames.h"
 
 namespace vistrel::fs {
 namespace {

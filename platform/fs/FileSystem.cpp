@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "platform/fs/DriveMap.h"
-#include "platform/fs/HostDrive.h"
+#include "platform/fs/host/HostDrive.h"
 #include "platform/fs/HostErrors.h"
-#include "platform/fs/HostNames.h"
-#include "platform/fs/ImageDrive.h"
+#include "platform/fs/host/HostNames.h"
+#include "platform/fs/image/ImageDrive.h"
 #include "platform/fs/Pattern.h"
 #include "platform/fs/WinPath.h"
 

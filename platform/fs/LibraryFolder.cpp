@@ -1,6 +1,6 @@
 #include "platform/fs/LibraryFolder.h"
 
-#include "platform/fs/HostRead.h"
+#include "platform/fs/host/HostRead.h"
 #include "platform/fs/ProfileFormat.h"
 
 namespace vistrel::fs {

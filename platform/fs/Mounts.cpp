@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/fs/HostRead.h"
+#include "platform/fs/host/HostRead.h"
 #include "platform/fs/ProfileFormat.h"
 #include "platform/fs/WinPath.h"
 

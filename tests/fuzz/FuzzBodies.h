@@ -17,7 +17,7 @@
 
 #include "library/ScreenCheck.h"
 #include "platform/fs/FileSystem.h"
-#include "platform/fs/HostNames.h"
+#include "platform/fs/host/HostNames.h"
 #include "platform/fs/Mounts.h"
 #include "platform/fs/Pattern.h"
 #include "platform/fs/ProfileFormat.h"

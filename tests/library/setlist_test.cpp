@@ -9,7 +9,7 @@
 #include <future>
 
 #include "library/SetList.h"
-#include "platform/fs/HostNames.h"
+#include "platform/fs/host/HostNames.h"
 #include "tests/fixtures/FileClock.h"
 #include "tests/fixtures/TestDrive.h"
 

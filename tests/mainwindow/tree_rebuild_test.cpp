@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "platform/fs/HostNames.h"
+#include "platform/fs/host/HostNames.h"
 #include "tests/fixtures/FileClock.h"
 #include "tests/fixtures/MainWindowFixture.h"
 

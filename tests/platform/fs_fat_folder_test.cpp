@@ -13,9 +13,9 @@
 #include <cstring>
 #include <map>
 
-#include "platform/fs/DosAttributes.h"
+#include "platform/fs/host/DosAttributes.h"
 #include "platform/fs/FileSystem.h"
-#include "platform/fs/HostDrive.h"
+#include "platform/fs/host/HostDrive.h"
 #include "tests/platform/FatImage.h"
 #include "tests/platform/FsTestDrive.h"
 

@@ -10,7 +10,7 @@
 
 #include <csignal>
 
-#include "platform/fs/DosAttributes.h"
+#include "platform/fs/host/DosAttributes.h"
 #include "platform/fs/FileSystem.h"
 #include "tests/platform/FsTestDrive.h"
 

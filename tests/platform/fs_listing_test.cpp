@@ -6,7 +6,7 @@
 #include <set>
 
 #include "platform/fs/FileSystem.h"
-#include "platform/fs/HostNames.h"
+#include "platform/fs/host/HostNames.h"
 #include "platform/fs/Pattern.h"
 #include "tests/platform/FsTestDrive.h"
 

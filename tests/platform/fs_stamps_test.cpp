@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "platform/fs/FileSystem.h"
-#include "platform/fs/HostDrive.h"
+#include "platform/fs/host/HostDrive.h"
 #include "tests/fixtures/FileClock.h"
 #include "tests/platform/FsTestDrive.h"
 

@@ -1,4 +1,4 @@
-#include "platform/fs/ImageArgs.h"
+#include "platform/fs/image/ImageArgs.h"
 
 #include <cerrno>
 #include <cstring>

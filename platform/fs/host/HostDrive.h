@@ -3,7 +3,7 @@
 // read-only from the write bits, hidden, system and archive in user.DOSATTRIB
 // or, on a FAT file system (vfat, msdos), in the FAT entry itself.
 
-#include "platform/fs/DosAttributeCalls.h"
+#include "platform/fs/host/DosAttributeCalls.h"
 #include "platform/fs/Drive.h"
 
 #include <utility>

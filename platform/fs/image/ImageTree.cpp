@@ -1,4 +1,4 @@
-#include "platform/fs/ImageTree.h"
+#include "platform/fs/image/ImageTree.h"
 
 #include <algorithm>
 

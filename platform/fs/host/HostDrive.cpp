@@ -1,4 +1,4 @@
-#include "platform/fs/HostDrive.h"
+#include "platform/fs/host/HostDrive.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,11 +10,11 @@
 #include <optional>
 #include <utility>
 
-#include "platform/fs/DosAttributes.h"
+#include "platform/fs/host/DosAttributes.h"
 #include "platform/fs/HostErrors.h"
-#include "platform/fs/HostNames.h"
-#include "platform/fs/HostRead.h"
-#include "platform/fs/HostTempFile.h"
+#include "platform/fs/host/HostNames.h"
+#include "platform/fs/host/HostRead.h"
+#include "platform/fs/host/HostTempFile.h"
 
 namespace vistrel::fs {
 namespace {

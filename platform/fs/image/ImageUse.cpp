@@ -1,4 +1,4 @@
-#include "platform/fs/ImageUse.h"
+#include "platform/fs/image/ImageUse.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -11,10 +11,10 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/fs/DosAttributes.h"
-#include "platform/fs/HostDrive.h"
+#include "platform/fs/host/DosAttributes.h"
+#include "platform/fs/host/HostDrive.h"
 #include "platform/fs/HostErrors.h"
-#include "platform/fs/HostNames.h"
+#include "platform/fs/host/HostNames.h"
 #include "platform/fs/Pattern.h"
 #include "platform/fs/WinPath.h"
 

@@ -1,4 +1,4 @@
-#include "platform/fs/ImageDrive.h"
+#include "platform/fs/image/ImageDrive.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "platform/fs/HostErrors.h"
-#include "platform/fs/ImageArgs.h"
-#include "platform/fs/ImageUse.h"
-#include "platform/fs/Mtools.h"
+#include "platform/fs/image/ImageArgs.h"
+#include "platform/fs/image/ImageUse.h"
+#include "platform/fs/image/Mtools.h"
 #include "platform/fs/Pattern.h"
 #include "platform/fs/WinPath.h"
 

@@ -15,10 +15,10 @@
 #include <memory>
 #include <optional>
 
-#include "platform/fs/DiskImage.h"
+#include "platform/fs/image/DiskImage.h"
 #include "platform/fs/Drive.h"
-#include "platform/fs/ImageTree.h"
-#include "platform/fs/Mtools.h"
+#include "platform/fs/image/ImageTree.h"
+#include "platform/fs/image/Mtools.h"
 
 namespace vistrel::fs {
 

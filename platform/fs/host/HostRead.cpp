@@ -1,4 +1,4 @@
-#include "platform/fs/HostRead.h"
+#include "platform/fs/host/HostRead.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "platform/fs/Mtools.h"
+#include "platform/fs/image/Mtools.h"
 
 #include <fcntl.h>
 #include <poll.h>

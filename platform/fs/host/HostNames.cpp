@@ -1,4 +1,4 @@
-#include "platform/fs/HostNames.h"
+#include "platform/fs/host/HostNames.h"
 
 #include <dirent.h>
 #include <fcntl.h>

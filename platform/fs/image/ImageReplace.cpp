@@ -1,4 +1,4 @@
-#include "platform/fs/ImageDrive.h"
+#include "platform/fs/image/ImageDrive.h"
 
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "platform/fs/HostErrors.h"
-#include "platform/fs/ImageArgs.h"
-#include "platform/fs/Mtools.h"
+#include "platform/fs/image/ImageArgs.h"
+#include "platform/fs/image/Mtools.h"
 
 // Replacing files on a disk image. FAT cannot replace a file in one step, so
 // a new copy is made whole under a temporary name in the same folder first

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/fs/Drive.h"
-#include "platform/fs/Mtools.h"
+#include "platform/fs/image/Mtools.h"
 
 namespace vistrel::fs {
 

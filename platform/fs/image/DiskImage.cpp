@@ -1,4 +1,4 @@
-#include "platform/fs/DiskImage.h"
+#include "platform/fs/image/DiskImage.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

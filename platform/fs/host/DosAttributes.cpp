@@ -1,4 +1,4 @@
-#include "platform/fs/DosAttributes.h"
+#include "platform/fs/host/DosAttributes.h"
 
 #include <sys/xattr.h>
 

@@ -1,4 +1,4 @@
-#include "platform/fs/DosAttributeCalls.h"
+#include "platform/fs/host/DosAttributeCalls.h"
 
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -9,7 +9,7 @@
 
 #include <cerrno>
 
-#include "platform/fs/DosAttributes.h"
+#include "platform/fs/host/DosAttributes.h"
 
 namespace vistrel::fs {
 namespace {

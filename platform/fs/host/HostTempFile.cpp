@@ -1,4 +1,4 @@
-#include "platform/fs/HostTempFile.h"
+#include "platform/fs/host/HostTempFile.h"
 
 #include <dirent.h>
 #include <fcntl.h>
