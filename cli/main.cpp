@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "platform/process/Process.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ int usage(std::ostream& err, const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    vistrel::process::restoreChildSignals();  // how each program we start ends must be known
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     std::size_t next = 0;
     std::string library;

@@ -8,6 +8,7 @@
 #include "mainwindow/LibraryCheck.h"
 #include "mainwindow/Startup.h"
 #include "platform/fs/LibraryFolder.h"
+#include "platform/process/Process.h"
 #include "platform/shell/CommandLine.h"
 
 namespace {
@@ -46,6 +47,7 @@ std::vector<vistrel::OptionSpec> logoOptions() {
 
 int main(int argc, char* argv[]) {
     using namespace vistrel;
+    vistrel::process::restoreChildSignals();  // how each program we start ends must be known
     // Answered before QApplication: no display is needed and nothing is touched.
     CommandLine line = parseCommandLine(argc, argv, logoOptions());
     if (line.error.empty() && line.has("--library") && line.has("--default-library"))

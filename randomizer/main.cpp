@@ -11,6 +11,7 @@
 #include "library/Settings.h"
 #include "library/commands/RandomInstall.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/process/Process.h"
 #include "platform/shell/CommandLine.h"
 
 namespace {
@@ -32,6 +33,7 @@ constexpr const char* kUsage =
 
 int main(int argc, char* argv[]) {
     using namespace vistrel;
+    vistrel::process::restoreChildSignals();  // how each program we start ends must be known
     // Answered before anything is read or made, so bad usage touches nothing.
     const CommandLine line = parseCommandLine(argc, argv, standardOptions());
     if (auto status = standardAnswer(line, "Randomizer", kUsage, std::cout, std::cerr)) return *status;

@@ -5,6 +5,7 @@
 // sees Windows path text, and nothing above the layer sees a drive.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -15,6 +16,10 @@
 #include "platform/fs/Result.h"
 
 namespace vistrel::fs {
+
+// Larger than any screen or picture Vistrel reads: a file past it is never
+// read whole into memory (it is still copied byte for byte).
+inline constexpr std::uint64_t kMaxReadBytes = std::uint64_t(64) << 20;
 
 // Where an operation works: a folder of the drive's own (a host folder, or a
 // folder inside an image) and names below it, spelled as the caller gave

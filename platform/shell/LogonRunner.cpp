@@ -1,15 +1,11 @@
 #include "platform/shell/LogonRunner.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
 #include <sstream>
 
-extern char** environ;
+#include "platform/process/Process.h"
 
 namespace vistrel {
 
@@ -39,31 +35,34 @@ std::string lastLine(const std::string& text) {
     return text.substr(start, end + 1 - start);
 }
 
-void readAll(int fd, std::string& out) {
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) out.append(buffer, std::size_t(n));
-        else if (n == 0 || errno != EINTR) return;
-    }
-}
-
 }  // namespace
 
 fs::Result<StartCommand> startCommand(const fs::FileSystem& fs, const ShellLink& link,
                                       const std::filesystem::path& programFolder) {
     StartCommand command;
-    auto target = fs.hostPath(link.target);
-    if (target && ::access(target->c_str(), X_OK) == 0 && !std::filesystem::is_directory(*target))
-        command.program = *target;
-    else if (sameNameIgnoringCase(fileNameOf(link.target), "Randomizer.exe"))
+    const bool randomizer = sameNameIgnoringCase(fileNameOf(link.target), "Randomizer.exe");
+    if (randomizer) {
         command.program = programFolder / "Randomizer";
-    else
-        return fs::Error{fs::ErrorCode::NotFound, "start", link.target, "no program of that name"};
-
+    } else {
+        auto target = fs.hostPath(link.target);
+        if (!target || ::access(target->c_str(), X_OK) != 0 || std::filesystem::is_directory(*target))
+            return fs::Error{fs::ErrorCode::NotFound, "start", link.target, "no program of that name"};
+        command.program = *target;
+    }
     auto folder = fs.hostPath(link.workingDirectory);
     if (!folder) return folder.error();
     command.workingDirectory = *folder;
+
+    if (!randomizer) {
+        std::error_code ec;
+        const auto program = std::filesystem::weakly_canonical(command.program, ec);
+        const auto workingDirectory = std::filesystem::weakly_canonical(command.workingDirectory, ec);
+        if (workingDirectory != workingDirectory.root_path() &&
+            std::mismatch(workingDirectory.begin(), workingDirectory.end(), program.begin(), program.end()).first ==
+                workingDirectory.end())
+            return fs::Error{fs::ErrorCode::AccessDenied, "start", link.target,
+                             "a program inside its working directory is not started"};
+    }
 
     std::istringstream words(link.arguments);
     for (std::string word; words >> word;) command.arguments.push_back(word);
@@ -76,39 +75,6 @@ std::vector<std::string> startupShortcuts(const fs::FileSystem& fs) {
     fs::Listing listing = fs.list(folder + "\\*.lnk", fs::Filter::Normal);
     for (std::string name = listing.next(); !name.empty(); name = listing.next()) links.push_back(folder + "\\" + name);
     return links;
-}
-
-int runAndWait(const StartCommand& command, std::string& reason, std::string& errorOutput) {
-    std::vector<std::string> argvText{command.program.string()};
-    argvText.insert(argvText.end(), command.arguments.begin(), command.arguments.end());
-    std::vector<char*> argv;
-    for (std::string& text : argvText) argv.push_back(text.data());
-    argv.push_back(nullptr);
-
-    int errorPipe[2];
-    if (::pipe2(errorPipe, O_CLOEXEC) != 0) {
-        reason = std::strerror(errno);
-        return -1;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, command.workingDirectory.c_str());
-    posix_spawn_file_actions_adddup2(&actions, errorPipe[1], STDERR_FILENO);
-    pid_t pid = 0;
-    int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(errorPipe[1]);
-    if (error != 0) {
-        ::close(errorPipe[0]);
-        reason = std::strerror(error);
-        return -1;
-    }
-    readAll(errorPipe[0], errorOutput);
-    ::close(errorPipe[0]);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 int runStartupShortcuts(const fs::FileSystem& fs, const std::filesystem::path& programFolder, std::ostream& err,
@@ -131,13 +97,17 @@ int runStartupShortcuts(const fs::FileSystem& fs, const std::filesystem::path& p
             fail(shortcut, command.error().message(), "");
             continue;
         }
-        std::string reason, errorOutput;
-        const int status = runAndWait(*command, reason, errorOutput);
-        err << errorOutput;
-        if (status < 0)
-            fail(shortcut, command->program.string() + ": " + reason, "");
-        else if (status != 0)
-            fail(shortcut, "exited with status " + std::to_string(status), lastLine(errorOutput));
+        process::Spec spec;
+        spec.argv = {command->program.string()};
+        spec.argv.insert(spec.argv.end(), command->arguments.begin(), command->arguments.end());
+        spec.workingDirectory = command->workingDirectory;
+        spec.out = process::Stream::Inherit;
+        const process::Run ran = process::run(spec);
+        err << ran.err;
+        if (ran.end == process::Run::End::Exited && ran.code != 0)
+            fail(shortcut, "exited with status " + std::to_string(ran.code), lastLine(ran.err));
+        else if (!ran.ok())
+            fail(shortcut, command->program.string() + ": " + ran.ending(), lastLine(ran.err));
     }
     err.flush();
     return failures;

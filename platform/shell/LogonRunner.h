@@ -19,21 +19,21 @@ struct StartCommand {
     std::filesystem::path workingDirectory;
 };
 
-// What starting a shortcut runs. A target that does not exist as named and is
-// called Randomizer.exe runs the Randomizer installed in programFolder.
+// What starting a shortcut runs. A target called Randomizer.exe runs the
+// Randomizer installed in programFolder, whatever file of that name its
+// folder holds: the folder is a library, where a downloaded screen pack could
+// put one. Any other target runs as named, unless it lies in the shortcut's
+// working directory (other than /) or below it, which for the same reason is
+// never run.
 fs::Result<StartCommand> startCommand(const fs::FileSystem& fs, const ShellLink& link,
                                       const std::filesystem::path& programFolder);
 
 // The shortcuts (*.lnk) of the Startup folder, as Windows paths.
 std::vector<std::string> startupShortcuts(const fs::FileSystem& fs);
 
-// Starts command without a shell and waits for it; its exit status, or -1
-// with reason set when it could not be started. What it writes to standard
-// error is collected in errorOutput.
-int runAndWait(const StartCommand& command, std::string& reason, std::string& errorOutput);
-
 // Starts each shortcut of the Startup folder in its working directory, one
-// after the other. A program's error output is passed on to err; each
+// after the other, each time waiting for the program itself (not for what it
+// left running in the background). A program's error output is passed on to err; each
 // shortcut that fails gets one line on err and a notification naming the
 // failure. Returns how many failed.
 int runStartupShortcuts(const fs::FileSystem& fs, const std::filesystem::path& programFolder, std::ostream& err,

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "platform/notify/DesktopNotifier.h"
+#include "platform/process/Process.h"
 #include "platform/shell/CommandLine.h"
 #include "platform/shell/LogonRunner.h"
 
@@ -31,6 +32,7 @@ constexpr const char* kUsage =
 
 int main(int argc, char* argv[]) {
     using namespace vistrel;
+    vistrel::process::restoreChildSignals();  // how each program we start ends must be known
     const CommandLine line = parseCommandLine(argc, argv, standardOptions());
     if (auto status = standardAnswer(line, "vistrel-logon", kUsage, std::cout, std::cerr)) return *status;
 

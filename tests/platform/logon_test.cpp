@@ -96,4 +96,36 @@ TEST_F(Logon, ShortcutsThatCannotBeStartedAreShownToo) {
     EXPECT_NE(err.str().find("vistrel-logon: " + kStartup + "a.lnk: not a shortcut\n"), std::string::npos) << err.str();
 }
 
+void executable(TestDrive& drive, const std::filesystem::path& file, const std::string& script) {
+    drive.file(file, "#!/bin/sh\n" + script);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+}
+
+TEST_F(Logon, AProgramInTheLibraryIsNeverRun) {
+    // A screen pack could bring a file of the shortcut's target's name.
+    const auto ran = drive.root() / "ran";
+    executable(drive, drive.library() / "RANDOMIZER.EXE", "touch '" + ran.string() + "'\n");
+    executable(drive, drive.library() / "tool.sh", "touch '" + ran.string() + "'\n");
+    drive.screen(drive.lib("Set\\logo.sys"), 1);
+    drive.screen(drive.lib("Set\\logow.sys"), 2);
+    drive.screen(drive.lib("Set\\logos.sys"), 3);
+    shortcut("Shufflewick.lnk", kRandomizerLink);
+    shortcut("tool.lnk", "[Shortcut]\nTarget=C:\\Vistrel\\tool.sh\nWorkingDirectory=C:\\Vistrel\\\n");
+    EXPECT_EQ(logOn(), 1);
+    EXPECT_FALSE(std::filesystem::exists(ran));
+    EXPECT_EQ(TestDrive::read(drive.drive() / "logo.sys"), TestDrive::screenBytes(1));
+    EXPECT_EQ(notifier.shown, (std::vector<Notification>{
+                                  {"Vistrel: tool.lnk failed at log-on",
+                                   "start C:\\Vistrel\\tool.sh: a program inside its working directory is not started"}}));
+}
+
+TEST_F(Logon, AProgramThatStaysInTheBackgroundHoldsNoOtherShortcut) {
+    // A tray program: it starts something that outlives it and keeps its
+    // error output open.
+    executable(drive, drive.drive() / "tools" / "tray.sh", "(sleep 3; echo late >&2) >/dev/null &\necho started >&2\n");
+    shortcut("a.lnk", "[Shortcut]\nTarget=C:\\tools\\tray.sh\nWorkingDirectory=C:\\Vistrel\\\n");
+    EXPECT_EQ(logOn(), 0);
+    EXPECT_EQ(err.str(), "started\n");
+}
+
 }  // namespace

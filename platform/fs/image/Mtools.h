@@ -1,22 +1,16 @@
 #pragma once
-// The mtools programs (mattrib, mcopy, mdel, mmd, mrd, mmove, mtype),
-// started without a shell: each argument is one element of the vector, so no
-// name can turn into an option or a second command. Standard input is
-// /dev/null, so a question mtools might ask is answered "no" at once.
+// The mtools programs (mattrib, mcopy, mdel, mmd, mrd, mmove, mtype), each
+// started as the process runner starts programs: no shell, no standard
+// input, a time limit, and settings of ours rather than the user's.
 
 #include <string>
 #include <vector>
 
+#include "platform/process/Process.h"
+
 namespace vistrel::fs {
 
-struct ToolRun {
-    int status = -1;     // exit status; -1 when it could not be started or did not exit normally
-    std::string out;     // what it wrote to standard output
-    std::string err;     // what it wrote to standard error, or why it could not start
-    bool ok() const { return status == 0; }
-    // The first line of err, for a message.
-    std::string reason() const;
-};
+using ToolRun = process::Run;
 
 // Runs each command (program name first) at the same time and waits for all.
 std::vector<ToolRun> runTools(const std::vector<std::vector<std::string>>& commands);

@@ -1,0 +1,72 @@
+#pragma once
+// Starting another program and learning for certain how it ended. No shell:
+// each argument is one element, so no name turns into an option or a second
+// command. Standard input is /dev/null, so a question is answered "no" at once.
+// Each program runs in a process group of its own; a time limit ends the whole
+// group with SIGKILL (some programs ignore SIGTERM). Its end is read from the
+// process itself, not from its output, so a program that leaves something in
+// the background holding its output open does not hold us.
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vistrel::process {
+
+enum class Stream {
+    Capture,  // collected into Run::out or Run::err
+    Inherit,  // ours
+    Discard,  // /dev/null
+};
+
+struct Spec {
+    std::vector<std::string> argv;                        // argv[0]: the program's absolute path
+    std::filesystem::path workingDirectory;               // empty: ours
+    std::optional<std::vector<std::string>> environment;  // "NAME=value" each; nullopt: ours
+    std::chrono::milliseconds timeLimit{0};               // 0: none
+    Stream out = Stream::Capture;
+    Stream err = Stream::Capture;
+    // Open files of ours the program gets as the descriptors given (ours, its).
+    std::vector<std::pair<int, int>> passFiles;
+};
+
+struct Run {
+    enum class End {
+        NotStarted,  // failure says why
+        Exited,      // code is its exit status
+        Killed,      // code is the signal that ended it
+        TimedOut,    // ended by us at its time limit
+        Unknown,     // it ran, but how it ended cannot be known
+    };
+    End end = End::NotStarted;
+    int code = -1;
+    std::string out, err;
+    std::string failure;  // why it did not start, or why its end is unknown
+
+    bool ok() const { return end == End::Exited && code == 0; }
+    // How it ended in words, for a message: "it failed with status 3", ...
+    std::string ending() const;
+    // The first line of what it said on standard error, or else ending().
+    std::string reason() const;
+};
+
+Run run(const Spec& spec);
+// Starts every program at once and waits for all of them.
+std::vector<Run> runAll(const std::vector<Spec>& specs);
+
+// The absolute path of an installed program: name searched in the absolute
+// folders of PATH (then /usr/local/bin, /usr/bin, /bin and their sbin
+// folders, where fsck.fat lies), never in a relative
+// one nor in the working directory or below it, where a library could hold
+// a file of that name. nullopt when there is none.
+std::optional<std::filesystem::path> findProgram(std::string_view name);
+
+// A parent that ignores SIGCHLD makes the kernel reap our children before we
+// learn how they ended; every program calls this first.
+void restoreChildSignals();
+
+}  // namespace vistrel::process
