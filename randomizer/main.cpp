@@ -57,9 +57,12 @@ int main(int argc, char* argv[]) {
         values.CurLogoPath = values.BootRoot + std::string(kScreenSlots[0].fileName);
         values.CurLogowPath = values.WinDir + std::string(kScreenSlots[1].fileName);
         values.CurLogosPath = values.WinDir + std::string(kScreenSlots[2].fileName);
-        fs.readAhead(values.BootRoot);  // while the library is scanned
+        // The image is listed, and held for the copies, while the library is scanned.
+        fs.readAhead(values.BootRoot, true);
 
-        if (auto failure = RandomInstall(fs, values, clockSeededDraw())) {
+        const auto failure = RandomInstall(fs, values, clockSeededDraw());
+        for (const std::string& notice : fs.takeNotices()) std::cerr << "Randomizer: " << notice << '\n';
+        if (failure) {
             std::cerr << "Randomizer: " << *failure << '\n';
             return 1;
         }

@@ -52,10 +52,11 @@ std::optional<std::string> RandomInstall(fs::FileSystem& fs, ProgramValues& valu
             source = values.LibraryRoot + "originals\\" + name;
         copies.emplace_back(source, values.installPath(slot));
     }
-    // Slot by slot: a failed copy ends the run, and no later slot is touched.
+    // Slot by slot: a failed copy ends the run, and no later slot is touched;
+    // a target certain to refuse its copy leaves every slot alone.
     const std::vector<fs::Status> copied = fs.copyAll(copies, true);
     for (std::size_t k = 0; k < copied.size(); ++k)
-        if (!copied[k])
+        if (!copied[k] && copied[k].error().code != fs::ErrorCode::NotAttempted)
             return "cannot copy " + copies[k].first + " to " + copies[k].second + ": " + copied[k].error().reason;
     return std::nullopt;
 }

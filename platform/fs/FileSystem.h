@@ -47,7 +47,13 @@ public:
     // Starts reading what the drive of path will need first (a disk image's
     // listing) while the caller does other work; the first operation on it
     // takes what was read, or reads again if the image changed meanwhile.
-    void readAhead(const std::string& path) const;
+    // forChanges: a run of changes follows (the Randomizer's), and a disk
+    // image is held for it from now until this FileSystem is gone, so that
+    // no other of our programs changes it in between.
+    void readAhead(const std::string& path, bool forChanges = false) const;
+    // What the drives did on their own that the user should know of (a disk
+    // image repaired after a copy was cut short), each once.
+    std::vector<std::string> takeNotices();
 
     // The host path a Windows path names, resolved case-insensitively. The
     // last component need not exist (it keeps the spelling given). A path on
@@ -90,8 +96,12 @@ public:
     Status copy(const std::string& source, const std::string& target);
     // Each (source, target) copied as copy() does, in order, each with its own
     // outcome; with stopAtFailure the outcomes end at the first failure and
-    // no later target is touched. Copies onto one drive are made together
-    // where that takes fewer steps (a disk image takes them in one mtools run).
+    // no later target is touched, and when a target is certain to refuse its
+    // copy before anything is written (a missing folder, a folder or a
+    // read-only file in its place) nothing is: the copies before it are
+    // NotAttempted.
+    // Copies onto one drive are made together where that takes fewer steps
+    // (a disk image takes them in one mtools run).
     std::vector<Status> copyAll(const std::vector<std::pair<std::string, std::string>>& pairs, bool stopAtFailure);
     // One file; refuses a read-only file and a folder.
     Status remove(const std::string& path);

@@ -41,6 +41,9 @@ TEST(FuzzCorpus, EveryKeptInputStillHoldsTheRules) {
     EXPECT_GT(replay("screencheck", fuzz::screenCheckCase), 0);
     EXPECT_GT(replay("mounts", [&](std::string_view input) { return fuzz::mountsCase(input, scratch.root() / "fuzz"); }),
               0);
+    EXPECT_GT(replay("disk", [&](std::string_view input) { return fuzz::diskImageCase(input, scratch.root() / "disk.img"); }),
+              0);
+    EXPECT_GT(replay("listing", fuzz::imageListingCase), 0);
 }
 
 TEST(FuzzCorpus, TheBodiesSeeABrokenRule) {

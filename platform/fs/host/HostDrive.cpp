@@ -123,7 +123,7 @@ Result<Source> HostDrive::source(const Place& place) const {
     struct stat st;
     if (::stat(from->c_str(), &st) != 0) return hostError(errno, place.operation, place.text);
     if (S_ISDIR(st.st_mode)) return place.error(ErrorCode::AccessDenied, "it is a folder");
-    return Source{*from, {}, false, place.text};
+    return Source{*from, {}, false, place.text, {}};
 }
 
 Status HostDrive::replace(const Place& place, const Source& source, bool keepAttributes) {
