@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <system_error>
@@ -119,6 +120,10 @@ int fail(const Invocation& call, std::string_view command, const std::string& te
 struct Library {
     fs::FileSystem fs = fs::FileSystem::fromEnvironment();
     ProgramValues values;
+    // What a drive did on its own (a disk image repaired) is told once the command is done.
+    ~Library() {
+        for (const std::string& notice : fs.takeNotices()) std::cerr << "vistrel: " << notice << '\n';
+    }
 };
 
 bool openLibrary(const Invocation& call, std::string_view command, Library& library) {

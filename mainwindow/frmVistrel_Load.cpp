@@ -41,6 +41,7 @@ void frmVistrel::Form_Load() {
     captureOriginals();
 
     for (ImageBox* preview : imgCurLogos) preview->setToolTip(QStringLiteral("Double-click to view full size"));
+    showNotices(dialogs_, fs_);
 }
 
 void frmVistrel::showNodePictures() {

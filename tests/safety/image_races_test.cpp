@@ -60,14 +60,16 @@ protected:
     std::vector<std::string> environment;
 };
 
-TEST_F(ImageRaces, RandomizersStartedTogetherTakeTurns) {
+TEST_F(ImageRaces, RandomizersAndAnInstallStartedTogetherTakeTurns) {
     for (int round = 0; round < 4; ++round) {
         std::vector<std::future<ProgramRun>> runs;
         for (int i = 0; i < 3; ++i) runs.push_back(std::async(std::launch::async, [&] { return randomizer(); }));
+        runs.push_back(std::async(std::launch::async, [&] {
+            return runCommand({VISTREL_CLI, "install", "Set110"}, drive.library(), environment);
+        }));
         for (auto& run : runs) {
             const ProgramRun done = run.get();
             EXPECT_EQ(done.status, 0) << "round " << round << ": " << done.err;
-            EXPECT_EQ(done.err, "");
         }
         ASSERT_EQ(torn(), "") << "round " << round;
         ASSERT_EQ(image->fsck(), "") << "round " << round;
