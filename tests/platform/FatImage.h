@@ -57,15 +57,15 @@ class FatImage {
 public:
     enum class Layout { Partitioned, Bare };
 
-    // A 16 MiB disk: one FAT16 partition from 1 MiB (Partitioned), or the
-    // whole file one FAT volume (Bare).
-    FatImage(std::filesystem::path file, Layout layout) : file_(std::move(file)) {
+    // A disk of megabytes MiB (16 unless given): one FAT16 partition from
+    // 1 MiB (Partitioned), or the whole file one FAT volume (Bare).
+    FatImage(std::filesystem::path file, Layout layout, int megabytes = 16) : file_(std::move(file)) {
         const std::string f = shellQuoted(file_.string());
-        run("truncate -s 16M " + f);
+        run("truncate -s " + std::to_string(megabytes) + "M " + f);
         if (layout == Layout::Partitioned) {
             offset_ = 1024 * 1024;
             run("printf 'label: dos\\nstart=2048, type=6\\n' | sfdisk -q " + f);
-            run("mkfs.fat -F 16 --offset 2048 " + f + " 14336 >/dev/null");
+            run("mkfs.fat -F 16 --offset 2048 " + f + " " + std::to_string((megabytes - 2) * 1024) + " >/dev/null");
         } else {
             run("mkfs.fat -F 16 " + f + " >/dev/null");
         }

@@ -562,3 +562,27 @@ TEST_F(ImageCare, TheTemporaryFolderMayBeMissing) {
 
 }  // namespace
 }  // namespace vistrel::fs
+
+namespace vistrel::fs {
+namespace {
+
+// A file larger than any screen or picture is never read whole into memory;
+// it is still copied byte for byte.
+TEST(ImageLargeFile, IsNotReadWholeAndIsStillCopied) {
+    if (!fstest::imageToolsPresent()) GTEST_SKIP() << "mkfs.fat, sfdisk, mtools and fsck.fat are needed";
+    fstest::TempFolder temp;
+    FatImage image(temp.path() / "big.img", FatImage::Layout::Bare, 80);
+    std::string big(std::size_t(kMaxReadBytes) + 4096, 'b');
+    big.replace(0, 2, "BM");
+    image.put("/BIG.SYS", big);
+    FileSystem fs(MountTable{{Mount{"C:\\", image.file(), true, 0}, Mount{"L:\\", temp.path()}}, "C:\\WINDOWS"});
+    const auto read = fs.readFile("C:\\BIG.SYS");
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error().message(), "read C:\\BIG.SYS: it is larger (" + std::to_string(big.size()) +
+                                          " bytes) than any screen or picture is");
+    ASSERT_TRUE(fs.copy("C:\\BIG.SYS", "L:\\big.sys").ok());
+    EXPECT_TRUE(fstest::readHostFile(temp.path() / "big.sys") == big);
+}
+
+}  // namespace
+}  // namespace vistrel::fs
