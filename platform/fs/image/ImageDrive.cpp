@@ -198,10 +198,11 @@ void ImageDrive::settleAhead() const {
 std::vector<std::string> ImageDrive::takeNotices() { return std::exchange(notices_, {}); }
 
 void ImageDrive::noteOwnChange() const {
-    ::fsync(imageFd());
     struct stat st;
     if (::fstat(imageFd(), &st) == 0) stamp_ = stampOf(st);
 }
+
+void ImageDrive::flushCopies() const { ::fsync(imageFd()); }
 
 Result<stdfs::path> ImageDrive::resolveIn(const Place& place, bool lastMayBeMissing) const {
     const ImageTree::Node* node = &tree_->root();

@@ -124,9 +124,11 @@ private:
     std::vector<ToolRun> run(const std::vector<ToolStep>& steps) const;
     ToolStep step(const char* program, std::vector<std::string> args, std::string doing,
                   std::uint64_t bytes = 0) const;
-    // After a change of our own: the tree was updated to match it; the image
-    // is flushed to its disk so that what follows lands after it.
+    // After a change of our own: the tree was updated to match it.
     void noteOwnChange() const;
+    // The new copies are on the image's disk before any old file makes way
+    // for them, so that a power cut cannot take both.
+    void flushCopies() const;
 
     Result<std::filesystem::path> resolveIn(const Place& place, bool lastMayBeMissing) const;
     Result<const ImageTree::Node*> existing(const Place& place) const;

@@ -78,16 +78,16 @@ Result<ImageLock> ImageLock::take(const std::filesystem::path& image, Mode mode,
     ImageLock lock;
     lock.mode_ = mode;
     lock.fd_ = ::open(image.c_str(), (mode == Mode::Write ? lockOpenFlags() : O_RDONLY) | O_CLOEXEC);
-    if (lock.fd_ < 0) return hostError(errno, "use disk image", image.string());
-    if (::fstat(lock.fd_, &lock.file_) != 0) return hostError(errno, "use disk image", image.string());
+    if (lock.fd_ < 0) return hostError(errno, "open disk image", image.string());
+    if (::fstat(lock.fd_, &lock.file_) != 0) return hostError(errno, "open disk image", image.string());
 
     struct flock wanted = lockFor(mode);
     const auto deadline = Clock::now() + wait;
     auto pause = std::chrono::milliseconds(2);
     while (::fcntl(lock.fd_, F_OFD_SETLK, &wanted) != 0) {
-        if (errno != EAGAIN && errno != EACCES && errno != EINTR) return hostError(errno, "use disk image", image.string());
+        if (errno != EAGAIN && errno != EACCES && errno != EINTR) return hostError(errno, "open disk image", image.string());
         struct flock inTheWay = wanted;
-        if (::fcntl(lock.fd_, F_OFD_GETLK, &inTheWay) != 0) return hostError(errno, "use disk image", image.string());
+        if (::fcntl(lock.fd_, F_OFD_GETLK, &inTheWay) != 0) return hostError(errno, "open disk image", image.string());
         if (inTheWay.l_type == F_UNLCK) continue;  // gone meanwhile
         if (!oneOfOurs(inTheWay)) {
             const std::string holder = holderOf(image, lock.file_, false);
@@ -102,7 +102,7 @@ Result<ImageLock> ImageLock::take(const std::filesystem::path& image, Mode mode,
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::milliseconds(50));
     }
-    if (::fstat(lock.fd_, &lock.file_) != 0) return hostError(errno, "use disk image", image.string());
+    if (::fstat(lock.fd_, &lock.file_) != 0) return hostError(errno, "open disk image", image.string());
     if (mode == Mode::Write) {
         // A program that writes without a lock (86Box, PCem, DOSBox-X) is looked for once we hold ours.
         if (auto writer = imageUser(image, lock.file_.st_dev, lock.file_.st_ino,

@@ -79,32 +79,38 @@ Status ImageDrive::clearLeftovers(const Place& place) const {
         return found;
     };
     auto left = leftovers();
-    if (left.empty() || volumeUnchecked_) return {};
+    if (left.empty()) return {};
 
     // A copy cut short may have left a cluster chain shorter than its size,
     // which mdel would follow into free clusters or another file's: the
-    // volume is checked, and repaired, before any of them is touched.
-    auto repaired = repairVolume(image_, imageFd(), volume_->value(), tools_.limits().forBytes(volume_->value().size));
-    if (!repaired) {
-        volumeUnchecked_ = true;
-        notices_.push_back("A copy cut short left " + left.front().first + " on the disk image " + image_.string() +
-                           "; it stays there, since " + repaired.error().reason);
-        return {};
-    }
-    if (repaired->changed) {
-        notices_.push_back("The file system of the disk image " + image_.string() +
-                           " was repaired after a copy was cut short: " + repaired->what);
-        std::vector<std::string> before;
-        for (const std::string& key : tree_->root().children) before.push_back(tree_->node(key).name);
-        if (Status listed = list(place); !listed) return listed;
-        left = leftovers();
-        // fsck.fat keeps clusters that no file claims as FSCKnnnn.REC files in
-        // the root; after a copy cut short they are that copy's, and go with it.
-        for (const std::string& key : tree_->root().children) {
-            const ImageTree::Node& node = tree_->node(key);
-            if (!node.attributes.folder && node.name.size() == 12 && sameName(node.name.substr(0, 4), "FSCK") &&
-                sameName(node.name.substr(8), ".REC") && std::find(before.begin(), before.end(), node.name) == before.end())
-                left.emplace_back(node.path, TemporaryCopy{{}, 0, {}});
+    // volume is checked, and repaired, before any of them is cleared.
+    bool checked = false;
+    if (!volumeUnchecked_) {
+        auto repaired =
+            repairVolume(image_, imageFd(), volume_->value(), tools_.limits().forBytes(volume_->value().size));
+        if (!repaired) {
+            volumeUnchecked_ = true;
+            notices_.push_back("A copy cut short left " + left.front().first + " on the disk image " + image_.string() +
+                               "; it stays there, since " + repaired.error().reason);
+        } else {
+            checked = true;
+            if (repaired->changed) {
+                notices_.push_back("The file system of the disk image " + image_.string() +
+                                   " was repaired after a copy was cut short: " + repaired->what);
+                std::vector<std::string> before;
+                for (const std::string& key : tree_->root().children) before.push_back(tree_->node(key).name);
+                if (Status listed = list(place); !listed) return listed;
+                left = leftovers();
+                // fsck.fat keeps clusters that no file claims as FSCKnnnn.REC files in
+                // the root; after a copy cut short they are that copy's, and go with it.
+                for (const std::string& key : tree_->root().children) {
+                    const ImageTree::Node& node = tree_->node(key);
+                    if (!node.attributes.folder && node.name.size() == 12 && sameName(node.name.substr(0, 4), "FSCK") &&
+                        sameName(node.name.substr(8), ".REC") &&
+                        std::find(before.begin(), before.end(), node.name) == before.end())
+                        left.emplace_back(node.path, TemporaryCopy{{}, 0, {}});
+                }
+            }
         }
     }
 
@@ -113,8 +119,9 @@ Status ImageDrive::clearLeftovers(const Place& place) const {
         const ImageTree::Node* folder = tree_->find(parentOf(path));
         const ImageTree::Node* node = tree_->find(path);
         if (!folder || !node) continue;
-        // The old file went and the whole new one did not take its name yet: it takes it now.
-        if (!tree_->child(*folder, copy.target) && node->size == copy.size) {
+        // The old file went and the whole new one did not take its name yet:
+        // it takes it now (a rename, which frees nothing, so safe unchecked).
+        if (!copy.target.empty() && !tree_->child(*folder, copy.target) && node->size == copy.size) {
             const std::string target = childPath(folder->path, copy.target);
             const ToolStep finish = step("mmove", {"-o", mtoolsLookup(path), mtoolsNew(target)},
                                          "finishing a copy cut short");
@@ -124,7 +131,7 @@ Status ImageDrive::clearLeftovers(const Place& place) const {
                 continue;
             }
         }
-        drop.push_back(path);
+        if (checked) drop.push_back(path);
     }
     if (!drop.empty()) {
         std::vector<std::string> args;
@@ -223,7 +230,7 @@ Status ImageDrive::replaceNow(const Place& place, const Source& source, bool kee
         reread(place);
         return toolError(place, copy, copied);
     }
-    // The copy is on the disk before the old file makes way for it.
+    flushCopies();
     noteOwnChange();
     tree_->put(staged->temp, Attributes{false, false, false, false, true}, staged->size);
     return putInPlace(place, *staged, keepAttributes);
@@ -349,7 +356,7 @@ std::vector<Status> ImageDrive::replaceAll(const std::vector<Replacement>& batch
         dropTemps(0);  // whichever of them were made
         return oneByOne();
     }
-    // The copies are on the disk before the old files make way for them.
+    flushCopies();
     noteOwnChange();
     for (std::size_t i : going) tree_->put(staged[i].temp, Attributes{false, false, false, false, true}, staged[i].size);
     for (std::size_t i = 0; i < staged.size(); ++i) {

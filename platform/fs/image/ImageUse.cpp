@@ -64,10 +64,8 @@ std::optional<dev_t> mountDevice(const std::string& pid, unsigned long long moun
     return std::nullopt;
 }
 
-}  // namespace
-
-int lockOpenFlags() { return O_RDWR | O_APPEND; }
-
+// The full name of process pid's program: its command line's first word, or
+// its executable's name (the kernel keeps only 15 characters of it as its name).
 std::string programName(pid_t pid) {
     const std::string folder = "/proc/" + std::to_string(pid);
     std::ifstream cmdline(folder + "/cmdline", std::ios::binary);
@@ -85,6 +83,10 @@ std::string programName(pid_t pid) {
     return name.empty() ? "a program" : name;
 }
 
+}  // namespace
+
+int lockOpenFlags() { return O_RDWR | O_APPEND; }
+
 std::optional<ImageUser> imageUser(const stdfs::path& image, dev_t device, ino_t inode,
                                    const std::function<bool(const ImageUser&)>& wanted) {
     DIR* proc = ::opendir("/proc");
@@ -93,6 +95,9 @@ std::optional<ImageUser> imageUser(const stdfs::path& image, dev_t device, ino_t
     const uid_t uid = ::getuid();
     std::error_code ec;
     const stdfs::path real = stdfs::weakly_canonical(image, ec);
+    // The name an open file's link ends in, read without touching the file:
+    // only a file of that name is looked at more closely.
+    const std::string names[] = {"/" + image.filename().string(), "/" + real.filename().string()};
     std::optional<ImageUser> found;
     while (!found) {
         const dirent* entry = ::readdir(proc);
@@ -102,25 +107,28 @@ std::optional<ImageUser> imageUser(const stdfs::path& image, dev_t device, ino_t
         const std::string folder = "/proc/" + pid;
         struct stat owner;
         if (::stat(folder.c_str(), &owner) != 0 || owner.st_uid != uid) continue;
-        const int infoDir = ::open((folder + "/fdinfo").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (infoDir < 0) continue;  // not ours to read
-        DIR* infos = ::fdopendir(infoDir);
-        if (!infos) {
-            ::close(infoDir);
+        const int fdDir = ::open((folder + "/fd").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fdDir < 0) continue;  // not ours to read
+        DIR* fds = ::fdopendir(fdDir);
+        if (!fds) {
+            ::close(fdDir);
             continue;
         }
-        while (const dirent* fd = ::readdir(infos)) {
-            if (!isNumber(fd->d_name)) continue;
+        const int infoDir = ::open((folder + "/fdinfo").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        while (const dirent* fd = ::readdir(fds)) {
+            if (!isNumber(fd->d_name) || infoDir < 0) continue;
+            char target[4096];
+            const ssize_t length = ::readlinkat(fdDir, fd->d_name, target, sizeof target - 1);
+            if (length <= 0) continue;
+            const std::string_view link(target, std::size_t(length));
+            if (!link.ends_with(names[0]) && !link.ends_with(names[1])) continue;
             const std::string info = readSmall(infoDir, fd->d_name);
             if (field(info, "ino:", 10) != std::optional<unsigned long long>(inode)) continue;
             // The same inode number on the same device: the mount's device, or
             // the same path where the mount cannot be told (a btrfs subvolume).
             const auto mount = field(info, "mnt_id:", 10);
             const auto dev = mount ? mountDevice(pid, *mount) : std::nullopt;
-            if (dev != std::optional<dev_t>(device)) {
-                const stdfs::path link = stdfs::read_symlink(folder + "/fd/" + fd->d_name, ec);
-                if (ec || link != real) continue;
-            }
+            if (dev != std::optional<dev_t>(device) && link != real.string()) continue;
             const auto flags = field(info, "flags:", 8).value_or(0);
             ImageUser user;
             user.pid = pid_t(std::stol(pid));
@@ -133,7 +141,8 @@ std::optional<ImageUser> imageUser(const stdfs::path& image, dev_t device, ino_t
                 break;
             }
         }
-        ::closedir(infos);
+        if (infoDir >= 0) ::close(infoDir);
+        ::closedir(fds);
     }
     ::closedir(proc);
     return found;

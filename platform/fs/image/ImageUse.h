@@ -1,8 +1,10 @@
 #pragma once
 // Who has a disk image open, found without touching any file the user's
-// programs have open: /proc/PID/fdinfo gives each open file's inode, mount and
-// access mode, /proc/PID/mountinfo the mount's device. (Looking through an
-// open file with stat would hang on a network mount that went away.)
+// programs have open: the links in /proc/PID/fd name each open file, and for
+// one named as the image /proc/PID/fdinfo gives its inode, mount and access
+// mode, /proc/PID/mountinfo the mount's device. (Looking through an open file
+// with stat would hang on a network mount that went away.) A hard link to the
+// image under another name is not recognised.
 
 #include <sys/types.h>
 
@@ -31,9 +33,5 @@ struct ImageUser {
 // file (device, inode) that wanted takes; nullopt when there is none.
 std::optional<ImageUser> imageUser(const std::filesystem::path& image, dev_t device, ino_t inode,
                                    const std::function<bool(const ImageUser&)>& wanted);
-
-// The full name of process pid's program: its command line's first word, or
-// its executable's name.
-std::string programName(pid_t pid);
 
 }  // namespace vistrel::fs
