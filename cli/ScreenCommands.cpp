@@ -5,14 +5,13 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "cli/OutputFile.h"
 #include "imaging/PictureFile.h"
 #include "imaging/ScreenConversion.h"
 #include "library/ScreenCheck.h"
+#include "platform/fs/host/HostRead.h"
 
 namespace vistrel::cli {
 
@@ -114,16 +113,6 @@ bool parseConvert(const Invocation& call, ConvertArguments& parsed) {
     return true;
 }
 
-std::optional<std::string> readWholeFile(const std::string& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    if (!in || !(bytes << in.rdbuf()) || in.bad()) {
-        error = std::strerror(errno);
-        return std::nullopt;
-    }
-    return std::move(bytes).str();
-}
-
 }  // namespace
 
 int check(const Invocation& call) {
@@ -163,8 +152,8 @@ int convert(const Invocation& call) {
     std::string error, bytes;
     const bool copy = checked->showable() && parsed.options.bandHeight == 0;
     if (copy) {
-        auto whole = readWholeFile(in, error);
-        if (!whole) return failed(in, error);
+        auto whole = fs::readHostFile(in);
+        if (!whole) return failed(in, std::strerror(errno));
         bytes = std::move(*whole);
     } else {
         const QImage picture = imaging::readPictureFile(in, error);
