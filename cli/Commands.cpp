@@ -41,4 +41,30 @@ int usageError(const Invocation& call, std::string_view command, const std::stri
     return kExitUsage;
 }
 
+int usageProblem(const Invocation& call, std::string_view command, const UsageProblem& problem) {
+    if (problem.kind == UsageProblem::Kind::NeedsValue)
+        return usageError(call, command, "option '" + problem.name + "' needs a value");
+    return usageError(call, command, "unknown option '" + problem.argument + "'");
+}
+
+std::optional<CommandLine> readArguments(const Invocation& call, const Syntax& syntax, int& status) {
+    std::vector<OptionSpec> options;
+    for (std::string_view flag : syntax.flags) options.push_back({{std::string(flag)}, false});
+    for (std::string_view option : syntax.valued) options.push_back({{std::string(option)}, true});
+    CommandLine line = parseArguments(call.args, options);
+    if (line.problem) {
+        status = usageProblem(call, syntax.command, line.problem);
+        return std::nullopt;
+    }
+    if (line.operands.size() < syntax.minArgs) {
+        status = usageError(call, syntax.command, std::string(syntax.missing));
+        return std::nullopt;
+    }
+    if (line.operands.size() > syntax.maxArgs) {
+        status = usageError(call, syntax.command, "unexpected argument '" + line.operands[syntax.maxArgs] + "'");
+        return std::nullopt;
+    }
+    return line;
+}
+
 }  // namespace vistrel::cli

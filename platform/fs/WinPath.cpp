@@ -14,6 +14,14 @@ bool sameName(std::string_view a, std::string_view b) {
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
 }
 
+std::string singleBackslashes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (c != '\\' || out.empty() || out.back() != '\\') out += c;
+    return out;
+}
+
 std::string_view windowsName(std::string_view name) {
     const std::size_t last = name.find_last_not_of(" .");
     return last == std::string_view::npos ? name : name.substr(0, last + 1);

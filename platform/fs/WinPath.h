@@ -45,6 +45,10 @@ constexpr char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A'
 // ASCII letters compared without regard to case, everything else exactly.
 bool sameName(std::string_view a, std::string_view b);
 
+// text with each run of backslashes shown as one, as the file system reads
+// them: a path built on a drive root's library ("L:\\Sun") reads "L:\Sun".
+std::string singleBackslashes(std::string_view text);
+
 // "C:\" for no parts, else "C:\a\b" (no trailing backslash).
 std::string joinWinPath(char drive, const std::vector<std::string>& parts);
 
