@@ -481,15 +481,15 @@ TEST_F(Cli, WithoutTheLibraryOptionTheMenusLibrary) {
 TEST_F(Cli, ALibraryAtADrivesRootIsShownWithOneBackslash) {
     const std::string drivesIni = "[Mounts]\nC:\\=" + drive.drive().string() + "\nL:\\=" + drive.library().string() +
                                   "\n[Library]\nFolder=" + drive.library().string() + "\n";
-    ProgramRun run = runProgram(drive, VISTREL_CLI, drive.root(), drivesIni, {"install", "Sun"});
+    ProgramRun run = runProgram(drive, VISTREL_CLI, drive.library(), drivesIni, {"install", "Sun"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
               "c:\\logo.sys: installed from L:\\Sun\\logo.sys\n"
               "C:\\WINDOWS\\logow.sys: installed from L:\\Sun\\logow.sys\n"
               "C:\\WINDOWS\\logos.sys: installed from L:\\Sun\\logos.sys\n");
-    run = runProgram(drive, VISTREL_CLI, drive.root(), drivesIni, {"install", "Rain"});
+    run = runProgram(drive, VISTREL_CLI, drive.library(), drivesIni, {"install", "Rain"});
     EXPECT_EQ(run.err, "vistrel install: L:\\Rain: there is no such set in the library\n");
-    run = runProgram(drive, VISTREL_CLI, drive.root(), drivesIni, {"new-group", "Nature"});
+    run = runProgram(drive, VISTREL_CLI, drive.library(), drivesIni, {"new-group", "Nature"});
     EXPECT_EQ(run.out, "Made the group L:\\Nature\n");
 }
 
@@ -501,16 +501,16 @@ TEST_F(Cli, StatusAndListOnADiskImage) {
     image.put("/WINDOWS/logow.sys", TestDrive::screenBytes(401));
     const std::string drivesIni = "[Mounts]\nC:\\=image:" + image.file().string() + "\nZ:\\=/\n[Library]\nFolder=" +
                                   drive.library().string() + "\n";
-    ProgramRun run = runProgram(drive, VISTREL_CLI, drive.root(), drivesIni, {"install", "G/Moon"});
+    ProgramRun run = runProgram(drive, VISTREL_CLI, drive.library(), drivesIni, {"install", "G/Moon"});
     ASSERT_EQ(run.status, 0) << run.err;
-    run = runProgram(drive, VISTREL_CLI, drive.root(), drivesIni, {"status"});
+    run = runProgram(drive, VISTREL_CLI, drive.library(), drivesIni, {"status"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
               "c:\\logo.sys: as in G\\Moon\n"
               "C:\\WINDOWS\\logow.sys: as in G\\Moon\n"
               "C:\\WINDOWS\\logos.sys: as in G\\Moon\n"
               "Random sets at log-on: off\n");
-    run = runProgram(drive, VISTREL_CLI, drive.root(), drivesIni, {"list"});
+    run = runProgram(drive, VISTREL_CLI, drive.library(), drivesIni, {"list"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("G\\Moon     logo.sys, logow.sys, logos.sys\n"), std::string::npos) << run.out;
 }
