@@ -13,7 +13,6 @@
 
 namespace vistrel {
 
-
 PicturesAhead frmVistrel::makePicturesAhead(const ProgramValues& values, const fs::FileSystem& fs) {
     return {fs,
             {values.CurLogoPath, values.CurLogowPath, values.CurLogosPath},
