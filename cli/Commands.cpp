@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/DriveCommand.h"
 #include "cli/LibraryCommands.h"
 #include "cli/ScreenCommands.h"
 
@@ -24,6 +25,8 @@ const Command kCommands[] = {
     {"move", "SET GROUP", "Move a set into a group", kMoveDetails, move},
     {"delete", "[--yes] SET", "Delete a set", kDeleteDetails, remove},
     {"randomize", "on|off|status", "Switch the random set at each log-on on or off", kRandomizeDetails, randomize},
+    {"drive", "[--find [--json] | LETTER: FOLDER|IMAGE[#N] | LETTER: --forget]",
+     "Show, find and choose the Windows drive", kDriveDetails, drive},
 };
 
 }  // namespace
