@@ -19,17 +19,19 @@ using finder::FatVolumeLook;
 
 constexpr const char* kScreenNames[] = {"logo.sys", "logow.sys", "logos.sys"};
 
-// "512 MiB", "1.5 GiB"
+// "4 KiB", "512 MiB", "1.5 GiB"
 std::string sizeText(std::uint64_t bytes) {
-    const double mib = double(bytes) / (1024.0 * 1024.0);
+    const double kib = double(bytes) / 1024.0;
     char text[32];
-    if (mib >= 1024.0) std::snprintf(text, sizeof text, "%.1f GiB", mib / 1024.0);
-    else std::snprintf(text, sizeof text, "%.0f MiB", mib);
+    if (kib >= 1024.0 * 1024.0) std::snprintf(text, sizeof text, "%.1f GiB", kib / (1024.0 * 1024.0));
+    else if (kib >= 1024.0) std::snprintf(text, sizeof text, "%.0f MiB", kib / 1024.0);
+    else std::snprintf(text, sizeof text, "%.0f KiB", kib);
     return text;
 }
 
 std::string_view kindToken(finder::DiskKind kind) {
     switch (kind) {
+        case finder::DiskKind::Unknown: return "unknown";
         case finder::DiskKind::Folder: return "folder";
         case finder::DiskKind::Raw: return "raw";
         case finder::DiskKind::FixedVhd: return "fixed-vhd";
@@ -68,9 +70,10 @@ std::string originText(const finder::Origin& origin) {
 }
 
 void printCandidate(std::ostream& out, const Candidate& c) {
-    out << c.path.string() << ": " << finder::kindName(c.kind);
-    if (c.kind != finder::DiskKind::Folder) out << ", " << sizeText(c.size);
-    if (!c.problem.empty()) out << "; cannot be used: " << c.problem;
+    out << c.path.string() << ": ";
+    if (c.kind != finder::DiskKind::Unknown) out << finder::kindName(c.kind);
+    if (c.kind != finder::DiskKind::Unknown && c.kind != finder::DiskKind::Folder) out << ", " << sizeText(c.size);
+    if (!c.problem.empty()) out << (c.kind != finder::DiskKind::Unknown ? "; " : "") << "cannot be used: " << c.problem;
     for (const FatVolumeLook& volume : c.volumes) out << "; " << volumeText(volume);
     out << "; seen in: ";
     for (std::size_t i = 0; i < c.foundBy.size(); ++i) out << (i ? ", " : "") << originText(c.foundBy[i]);

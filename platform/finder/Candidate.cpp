@@ -2,6 +2,11 @@
 
 namespace vistrel::finder {
 
+bool Candidate::notLookedInto() const {
+    return !problem.empty() && kind != DiskKind::Unknown && kind != DiskKind::Folder && kind != DiskKind::Raw &&
+           kind != DiskKind::FixedVhd;
+}
+
 bool Candidate::likelyWindows95() const {
     const FatVolumeLook* volume = windowsVolume();
     return volume && volume->clue == WindowsClue::MsDosSys;

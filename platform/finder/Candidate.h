@@ -14,6 +14,7 @@ namespace vistrel::finder {
 
 // A disk's kind as its bytes tell it, never its name.
 enum class DiskKind {
+    Unknown,          // it could not be read
     Folder,           // a host folder (a mounted FAT file system, a copy of a disk)
     Raw,              // a raw disk image: a partition table or a bare volume at the start
     FixedVhd,         // raw data followed by a VHD footer
@@ -53,12 +54,14 @@ struct Origin {
 
 struct Candidate {
     std::filesystem::path path;        // the image file or the folder
-    DiskKind kind = DiskKind::Raw;
+    DiskKind kind = DiskKind::Unknown;
     std::uint64_t size = 0;            // of the file in bytes; 0 for a folder
     std::vector<Origin> foundBy;
     std::vector<FatVolumeLook> volumes;
     std::string problem;               // why it cannot be a drive ("" when it can): missing, unreadable, a kind not reached
 
+    // An image of a kind whose inside the image drive does not reach (yet).
+    bool notLookedInto() const;
     // Windows found on one of its volumes as Windows 95 records it.
     bool likelyWindows95() const;
     // The volume holding Windows, the most certain first; nullptr when none does.

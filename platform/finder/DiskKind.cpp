@@ -28,6 +28,7 @@ bool startsWith(const Block& block, std::size_t offset, std::string_view magic) 
 
 std::string_view kindName(DiskKind kind) {
     switch (kind) {
+        case DiskKind::Unknown: return "unreadable";
         case DiskKind::Folder: return "folder";
         case DiskKind::Raw: return "raw disk image";
         case DiskKind::FixedVhd: return "fixed VHD";

@@ -46,9 +46,7 @@ const SettingsReader kReaders[] = {
 
 int tier(const Candidate& c) {
     if (const FatVolumeLook* volume = c.windowsVolume()) return volume->clue == WindowsClue::MsDosSys ? 5 : 4;
-    const bool notLookedInto = !c.problem.empty() && c.kind != DiskKind::Raw && c.kind != DiskKind::FixedVhd &&
-                               c.kind != DiskKind::Folder;
-    if (notLookedInto) return 3;
+    if (c.notLookedInto()) return 3;
     if (c.problem.empty() && std::any_of(c.volumes.begin(), c.volumes.end(), [](const auto& v) { return v.problem.empty(); }))
         return 2;
     return 1;

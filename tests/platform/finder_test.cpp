@@ -90,7 +90,7 @@ TEST_F(Finder, LooksInsideEachKindOfDisk) {
         {"two.img", DiskKind::Raw, "", {{1, ""}, {2, "C:\\WINDOWS"}}, WindowsClue::MsDosSys, {false, false, false}},
         {"qemu.qcow2", DiskKind::Qcow2, "qcow2", {}, WindowsClue::None, {}},
         {"text.img", DiskKind::Raw, "neither a partition table nor a FAT file system", {}, WindowsClue::None, {}},
-        {"missing.img", DiskKind::Raw, "No such file or directory", {}, WindowsClue::None, {}},
+        {"missing.img", DiskKind::Unknown, "No such file or directory", {}, WindowsClue::None, {}},
         {"C", DiskKind::Folder, "", {{0, "C:\\WINDOWS"}}, WindowsClue::MsDosSys, {false, true, false}},
     };
     for (const Case& c : cases) {
