@@ -125,11 +125,8 @@ int find(const Invocation& call, bool json) {
 
 int show(const Invocation& call) {
     for (const finder::MappedDrive& drive : finder::describeMappedDrives(fs::Environment::fromProcess())) {
-        const fs::Mount& mount = drive.mount;
-        const std::string value = mount.image ? "image:" + mount.host.string() +
-                                                    (mount.partition ? "#" + std::to_string(mount.partition) : "")
-                                              : mount.host.string();
-        call.out << mount.prefix << " = " << value << (drive.fromFile ? "" : " (default)") << "\n    " << drive.what << '\n';
+        call.out << drive.mount.prefix << " = " << finder::mountValue(drive.mount) << (drive.fromFile ? "" : " (default)")
+                 << "\n    " << drive.what << '\n';
         if (!drive.windowsFolder.empty())
             call.out << "    Windows folder: " << drive.windowsFolder << (drive.windowsFolderThere ? "" : " (not there)") << '\n';
         call.out << "    " << (drive.writable.empty() ? "can be written now" : "cannot be written now: " + drive.writable)

@@ -102,10 +102,12 @@ bool writableFile(const stdfs::path& path, std::string& why) {
 
 }  // namespace
 
-std::string DriveChoice::mountValue() const {
-    if (!image) return path.string();
-    return "image:" + path.string() + (partition > 0 ? "#" + std::to_string(partition) : std::string());
+std::string mountValue(const fs::Mount& mount) {
+    if (!mount.image) return mount.host.string();
+    return "image:" + mount.host.string() + (mount.partition > 0 ? "#" + std::to_string(mount.partition) : std::string());
 }
+
+std::string DriveChoice::mountValue() const { return finder::mountValue(fs::Mount{rootPrefix(letter), path, image, partition}); }
 
 std::optional<char> driveLetter(const std::string& text) {
     if (text.empty() || text.size() > 3 || !std::isalpha(static_cast<unsigned char>(text[0]))) return std::nullopt;

@@ -28,6 +28,9 @@ struct DriveChoice {
     std::string mountValue() const;
 };
 
+// A mount as its [Mounts] line gives it: "/path" or "image:/path#N".
+std::string mountValue(const fs::Mount& mount);
+
 // "C", "c:" or "C:\" as a letter; nullopt for anything else.
 std::optional<char> driveLetter(const std::string& text);
 
