@@ -44,15 +44,18 @@ std::string_view kindName(DiskKind kind) {
 
 fs::Result<DiskFile> readDiskKind(const std::filesystem::path& path) {
     const char* op = "look at";
+    // Only folders and files are opened: opening a device or a pipe may do more than read.
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return fs::hostError(errno, op, path.string());
+    if (S_ISDIR(st.st_mode)) return DiskFile{DiskKind::Folder, 0};
+    if (!S_ISREG(st.st_mode)) return fs::Error{fs::ErrorCode::AccessDenied, op, path.string(), "it is no file"};
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return fs::hostError(errno, op, path.string());
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    struct stat st;
     if (::fstat(fd, &st) != 0) return fs::hostError(errno, op, path.string());
-    if (S_ISDIR(st.st_mode)) return DiskFile{DiskKind::Folder, 0};
     if (!S_ISREG(st.st_mode)) return fs::Error{fs::ErrorCode::AccessDenied, op, path.string(), "it is no file"};
 
     DiskFile file{DiskKind::Raw, std::uint64_t(st.st_size)};

@@ -24,9 +24,10 @@ std::string_view trim(std::string_view s) {
 }  // namespace
 
 std::string readSettingsText(const std::filesystem::path& file) {
+    struct stat st;
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kSettingsLimit) return {};
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return {};
-    struct stat st;
     std::optional<std::string> text;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kSettingsLimit)
         text = fs::readAll(fd, std::size_t(st.st_size));
