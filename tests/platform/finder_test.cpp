@@ -69,6 +69,13 @@ TEST_F(Finder, LooksInsideEachKindOfDisk) {
     TwoPartitionDisk::Partition second = two.partition(2);
     putWindows95(second);
     write(home("qemu.qcow2"), std::string("QFI\xfb\0\0\0\3", 8) + std::string(4096, '\0'));
+    std::string vdi(1024, '\0');
+    vdi.replace(64, 4, "\x7f\x10\xda\xbe");
+    write(home("vbox.vdi"), vdi);
+    write(home("vmware.vmdk"), "KDMV" + std::string(1020, '\0'));
+    write(home("hyperv.vhdx"), "vhdxfile" + std::string(1016, '\0'));
+    FatImage differencing(home("child.vhd"), FatImage::Layout::Bare);
+    differencing.appendVhdFooter(4);
     write(home("text.img"), std::string(4 << 20, 'a'));
     write(home("C/MSDOS.SYS"), fs::fstest::msdosSys("C:\\WINDOWS"));
     write(home("C/windows/win.com"), "win");
@@ -89,6 +96,10 @@ TEST_F(Finder, LooksInsideEachKindOfDisk) {
         {"dynamic.vhd", DiskKind::DynamicVhd, "it is a dynamic VHD", {}, WindowsClue::None, {}},
         {"two.img", DiskKind::Raw, "", {{1, ""}, {2, "C:\\WINDOWS"}}, WindowsClue::MsDosSys, {false, false, false}},
         {"qemu.qcow2", DiskKind::Qcow2, "qcow2", {}, WindowsClue::None, {}},
+        {"vbox.vdi", DiskKind::Vdi, "VirtualBox (VDI) image", {}, WindowsClue::None, {}},
+        {"vmware.vmdk", DiskKind::Vmdk, "VMware (VMDK) image", {}, WindowsClue::None, {}},
+        {"hyperv.vhdx", DiskKind::Vhdx, "Hyper-V (VHDX) image", {}, WindowsClue::None, {}},
+        {"child.vhd", DiskKind::DifferencingVhd, "differencing VHD", {}, WindowsClue::None, {}},
         {"text.img", DiskKind::Raw, "neither a partition table nor a FAT file system", {}, WindowsClue::None, {}},
         {"missing.img", DiskKind::Unknown, "No such file or directory", {}, WindowsClue::None, {}},
         {"C", DiskKind::Folder, "", {{0, "C:\\WINDOWS"}}, WindowsClue::MsDosSys, {false, true, false}},
@@ -170,6 +181,12 @@ TEST_F(Finder, FindsEveryPlaceOnceRanksWindowsFirstAndWritesNothing) {
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     EXPECT_EQ(TestDrive::read(named.file()), bytesBefore);
+    // No image is left open.
+    for (const auto& fd : stdfs::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        const stdfs::path target = stdfs::read_symlink(fd.path(), ec);
+        EXPECT_EQ(target.string().find(places.home.string()), std::string::npos) << target;
+    }
 }
 
 TEST_F(Finder, StopsWhenAskedOrWhenItsTimeIsUp) {
