@@ -3,7 +3,7 @@
 #include "platform/finder/DiskKind.h"
 #include "platform/finder/WindowsLook.h"
 #include "platform/fs/FileSystem.h"
-#include "platform/fs/DiskImage.h"
+#include "platform/fs/image/DiskImage.h"
 
 namespace vistrel::finder {
 

@@ -13,9 +13,9 @@
 #include "platform/finder/DiskProbe.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/fs/HostErrors.h"
-#include "platform/fs/HostRead.h"
-#include "platform/fs/HostTempFile.h"
-#include "platform/fs/ImageUse.h"
+#include "platform/fs/host/HostRead.h"
+#include "platform/fs/host/HostTempFile.h"
+#include "platform/fs/image/ImageUse.h"
 #include "platform/fs/ProfileFormat.h"
 #include "platform/fs/WinPath.h"
 

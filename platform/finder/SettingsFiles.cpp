@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "platform/fs/HostRead.h"
+#include "platform/fs/host/HostRead.h"
 #include "platform/fs/WinPath.h"
 
 namespace vistrel::finder {

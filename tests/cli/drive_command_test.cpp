@@ -167,7 +167,7 @@ TEST_F(DriveCommand, ChoosingADiskWritesDrivesIniAndInstallWritesIntoIt) {
         << shown.out;
     EXPECT_NE(shown.out.find("D:\\ = /data\n    folder\n    cannot be written now: it is not there\n"), std::string::npos);
 
-    const ProgramRun installed = vistrel({"install", "Sun"});
+    const ProgramRun installed = vistrel({"--library", drive.library().string(), "install", "Sun"});
     EXPECT_EQ(installed.status, 0) << installed.err;
     EXPECT_EQ(vbox->read("/LOGO.SYS"), TestDrive::screenBytes(100));
     EXPECT_EQ(vbox->read("/WINDOWS/LOGOW.SYS"), TestDrive::screenBytes(101));
