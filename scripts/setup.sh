@@ -2,7 +2,7 @@
 # Usage: vistrel_setup BUILD_DIR [extra cmake options...]
 
 VISTREL_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev libnotify-dev libgtest-dev
-                  libbenchmark-dev fonts-liberation libimagequant-dev mtools dosfstools)
+                  libbenchmark-dev fonts-liberation libimagequant-dev libpugixml-dev mtools dosfstools)
 # The tests make their own disk images with sfdisk (fdisk) and mkfs.fat
 # (dosfstools), and check that QEMU (qemu-io) keeps off an image Vistrel writes.
 VISTREL_TEST_PACKAGES=(dosfstools fdisk qemu-utils)

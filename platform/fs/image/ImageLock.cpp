@@ -57,6 +57,27 @@ std::string duration(std::chrono::milliseconds wait) {
 
 }  // namespace
 
+std::optional<std::string> imageInUse(const std::filesystem::path& image) {
+    const int fd = ::open(image.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;  // whoever uses it next says why it cannot open it
+    struct stat st {};
+    struct flock probe = lockFor(ImageLock::Mode::Write);
+    const bool known = ::fstat(fd, &st) == 0;
+    const bool locked = known && ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    ::close(fd);
+    if (!known) return std::nullopt;
+    if (locked) {
+        const bool ours = oneOfOurs(probe);
+        const std::string holder = holderOf(image, st, ours);
+        if (ours) return (holder.empty() ? "another program" : holder) + " is using it";
+        return holder.empty() ? "another program has locked it (a virtual machine running on it?)"
+                              : "it is locked by " + holder;
+    }
+    if (auto writer = imageUser(image, st.st_dev, st.st_ino, [](const ImageUser& u) { return u.writing; }))
+        return "it is open for writing in " + writer->program + " (process " + std::to_string(writer->pid) + ")";
+    return std::nullopt;
+}
+
 ImageLock::ImageLock(ImageLock&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)), mode_(other.mode_), file_(other.file_) {}
 

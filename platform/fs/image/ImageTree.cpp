@@ -2,12 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/fs/WinPath.h"
+
 namespace vistrel::fs {
-namespace {
-
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-}  // namespace
 
 std::string parentOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');

@@ -34,4 +34,9 @@ struct ImageUser {
 std::optional<ImageUser> imageUser(const std::filesystem::path& image, dev_t device, ino_t inode,
                                    const std::function<bool(const ImageUser&)>& wanted);
 
+// Who holds image at this moment, as a reason for a message ("it is locked
+// by qemu-system-i386 (process 4242)"); nullopt when nobody does. Only looks:
+// takes no lock of its own (ImageLock.cpp, beside the locks it reads).
+std::optional<std::string> imageInUse(const std::filesystem::path& image);
+
 }  // namespace vistrel::fs
