@@ -281,6 +281,30 @@ Status ImageDrive::removeFolder(const Place& place) {
     return erase(place, "mrd", (*node)->path);
 }
 
+Status ImageDrive::rename(const Place& from, const Place& to) {
+    auto node = existing(from);
+    if (!node) return node.error();
+    const std::string source = (*node)->path;
+    auto target = resolve(to, true);
+    if (!target) return target.error();
+    if (tree_->find(target->string())) return to.error(ErrorCode::Exists, std::strerror(EEXIST));
+    if (Status free = writable(from); !free) return free;
+    ToolRun run = runTool(command("mmove", {mtoolsLookup(source), mtoolsNew(target->string())}));
+    tree_.reset();  // a moved folder takes its whole tree along: read it again
+    if (!run.ok()) return toolError(from, run);
+    return {};
+}
+
+Status ImageDrive::createFile(const Place& place, const std::string& content) {
+    auto path = resolve(place, true);
+    if (!path) return path.error();
+    if (tree_->find(path->string())) return place.error(ErrorCode::Exists, std::strerror(EEXIST));
+    return replace(place, Source{{}, content, true, place.text}, false);
+}
+
+// mtools has written every change to the image file when it ended.
+Status ImageDrive::flush(const Place&) { return {}; }
+
 Status ImageDrive::enter(const Place& place) {
     return place.error(ErrorCode::AccessDenied,
                        "a folder inside the disk image " + image_.string() + " cannot be the current directory");
