@@ -117,6 +117,14 @@ public:
     virtual Status removeFiles(const Place& folder, std::string_view pattern, const std::string& folderText) = 0;
     virtual Status makeFolder(const Place& place) = 0;
     virtual Status removeFolder(const Place& place) = 0;
+    // Gives the file or folder at from the name and folder of to, on this
+    // drive; refuses when anything is at to already, in any letter case.
+    virtual Status rename(const Place& from, const Place& to) = 0;
+    // A new file with content (refused where anything has the name), which
+    // may stay in memory until the drive is flushed.
+    virtual Status createFile(const Place& place, const std::string& content) = 0;
+    // Everything written to the drive so far, on its disk.
+    virtual Status flush(const Place& place) = 0;
     // Makes place the process's working directory.
     virtual Status enter(const Place& place) = 0;
     // Whether the drive can be used at all; a refused disk image says why.

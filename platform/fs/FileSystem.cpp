@@ -272,6 +272,30 @@ Status FileSystem::removeFolder(const std::string& path) {
     return located->drive->removeFolder(located->place);
 }
 
+Status FileSystem::rename(const std::string& from, const std::string& to) {
+    auto source = map_->locate(from, "rename");
+    if (!source) return source.error();
+    auto target = map_->locate(to, "rename");
+    if (!target) return target.error();
+    if (source->place.parts.empty() || target->place.parts.empty())
+        return ownError(ErrorCode::AccessDenied, "rename", from, "a drive root or a mapped folder keeps its name");
+    if (source->drive != target->drive)
+        return ownError(ErrorCode::AccessDenied, "rename", from, "it cannot be renamed onto another drive (" + to + ")");
+    return source->drive->rename(source->place, target->place);
+}
+
+Status FileSystem::createFile(const std::string& path, const std::string& content) {
+    auto located = map_->locate(path, "create");
+    if (!located) return located.error();
+    return located->drive->createFile(located->place, content);
+}
+
+Status FileSystem::flush(const std::string& path) {
+    auto located = map_->locate(path, "flush");
+    if (!located) return located.error();
+    return located->drive->flush(located->place);
+}
+
 Status FileSystem::createEmpty(const std::string& path) {
     auto located = map_->locate(path, "create");
     if (!located) return located.error();

@@ -112,6 +112,17 @@ public:
     Status makeFolder(const std::string& path);
     // An empty folder only; never a drive root, a mapped folder or the current directory.
     Status removeFolder(const std::string& path);
+    // Gives a file or folder a new name, or moves it into another folder of
+    // the same drive, in one step: a reader sees it at one place or the
+    // other, whole. Refuses when anything has the new name already, in any
+    // letter case; nothing is replaced. On disk once the drive is flushed.
+    Status rename(const std::string& from, const std::string& to);
+    // A new file with content; refused where anything has that name. Made
+    // for many files in a row (an import), it is on disk only once the drive
+    // is flushed: one flush costs far less than one for each file.
+    Status createFile(const std::string& path, const std::string& content);
+    // Everything written to the drive of path so far, on its disk.
+    Status flush(const std::string& path);
     // Opens for writing and closes: an existing file is emptied.
     Status createEmpty(const std::string& path);
 

@@ -140,8 +140,8 @@ TEST_F(ImageDriveTest, StartingOnPlainScreensWritesNothing) {
     EXPECT_TRUE(fileBytes(image->file()) == before) << "a start on plain screens wrote to the image";
     image->put("/WINDOWS/logos.sys", TestDrive::screenBytes(402), "+a");
     startOnImage();
+    EXPECT_EQ(image->attributes("/WINDOWS/logos.sys").find('A'), std::string::npos) << "the archive bit was left";
     const std::string cleared = fileBytes(image->file());
-    EXPECT_FALSE(cleared == before);
     startOnImage();
     EXPECT_TRUE(fileBytes(image->file()) == cleared) << "second start wrote";
 }

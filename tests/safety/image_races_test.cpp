@@ -65,7 +65,7 @@ TEST_F(ImageRaces, RandomizersAndAnInstallStartedTogetherTakeTurns) {
         std::vector<std::future<ProgramRun>> runs;
         for (int i = 0; i < 3; ++i) runs.push_back(std::async(std::launch::async, [&] { return randomizer(); }));
         runs.push_back(std::async(std::launch::async, [&] {
-            return runCommand({VISTREL_CLI, "install", "Set110"}, drive.library(), environment);
+            return runCommand({VISTREL_CLI, "--library", drive.library().string(), "install", "Set110"}, drive.library(), environment);
         }));
         for (auto& run : runs) {
             const ProgramRun done = run.get();

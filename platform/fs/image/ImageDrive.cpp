@@ -431,6 +431,35 @@ Status ImageDrive::removeFolder(const Place& place) {
     return erase(place, "mrd", (*node)->path);
 }
 
+Status ImageDrive::rename(const Place& from, const Place& to) {
+    auto s = session(from, Mode::Write);
+    if (!s) return s.error();
+    auto node = existing(from);
+    if (!node) return node.error();
+    const std::string source = (*node)->path;
+    auto target = resolveIn(to, true);
+    if (!target) return target.error();
+    if (tree_->find(target->string())) return to.error(ErrorCode::Exists, std::strerror(EEXIST));
+    const ToolStep moved = step("mmove", {mtoolsLookup(source), mtoolsNew(target->string())}, "renaming an entry");
+    const ToolRun done = run(moved);
+    noteOwnChange();
+    reread(from);  // a moved folder takes its whole tree along
+    if (!done.ok()) return toolError(from, moved, done);
+    return {};
+}
+
+Status ImageDrive::createFile(const Place& place, const std::string& content) {
+    auto s = session(place, Mode::Write);
+    if (!s) return s.error();
+    auto path = resolveIn(place, true);
+    if (!path) return path.error();
+    if (tree_->find(path->string())) return place.error(ErrorCode::Exists, std::strerror(EEXIST));
+    return replaceNow(place, Source{{}, content, true, place.text, {}}, false);
+}
+
+// mtools has written every change to the image file when it ended.
+Status ImageDrive::flush(const Place&) { return {}; }
+
 Status ImageDrive::enter(const Place& place) {
     return place.error(ErrorCode::AccessDenied,
                        "a folder inside the disk image " + image_.string() + " cannot be the current directory");
