@@ -6,6 +6,7 @@
 
 #include "cli/JsonText.h"
 #include "cli/Reporting.h"
+#include "platform/finder/CandidateText.h"
 #include "platform/finder/DiskKind.h"
 #include "platform/finder/DriveSetting.h"
 #include "platform/finder/FindDisks.h"
@@ -16,18 +17,12 @@ namespace {
 
 using finder::Candidate;
 using finder::FatVolumeLook;
+using finder::clueText;
+using finder::screensText;
+using finder::sizeText;
+using finder::volumeText;
 
 constexpr const char* kScreenNames[] = {"logo.sys", "logow.sys", "logos.sys"};
-
-// "4 KiB", "512 MiB", "1.5 GiB"
-std::string sizeText(std::uint64_t bytes) {
-    const double kib = double(bytes) / 1024.0;
-    char text[32];
-    if (kib >= 1024.0 * 1024.0) std::snprintf(text, sizeof text, "%.1f GiB", kib / (1024.0 * 1024.0));
-    else if (kib >= 1024.0) std::snprintf(text, sizeof text, "%.0f MiB", kib / 1024.0);
-    else std::snprintf(text, sizeof text, "%.0f KiB", kib);
-    return text;
-}
 
 std::string_view kindToken(finder::DiskKind kind) {
     switch (kind) {
@@ -43,26 +38,6 @@ std::string_view kindToken(finder::DiskKind kind) {
         case finder::DiskKind::Vhdx: return "vhdx";
     }
     return "raw";
-}
-
-std::string_view clueText(finder::WindowsClue clue) {
-    return clue == finder::WindowsClue::MsDosSys ? "as MSDOS.SYS names it" : "holding WIN.COM";
-}
-
-std::string screensText(const FatVolumeLook& volume) {
-    std::string text;
-    for (int slot = 0; slot < 3; ++slot)
-        if (volume.screens[slot]) text += (text.empty() ? "" : ", ") + std::string(kScreenNames[slot]);
-    return text.empty() ? "none" : text;
-}
-
-// "partition 1: Windows in C:\WINDOWS (as MSDOS.SYS names it), screens installed: logo.sys"
-std::string volumeText(const FatVolumeLook& volume) {
-    std::string text = volume.partition > 0 ? "partition " + std::to_string(volume.partition) + ": " : "";
-    if (!volume.problem.empty()) return text + "cannot be read: " + volume.problem;
-    if (volume.windowsFolder.empty()) return text + "FAT, no Windows folder, screens installed: " + screensText(volume);
-    return text + "Windows in " + volume.windowsFolder + " (" + std::string(clueText(volume.clue)) +
-           "), screens installed: " + screensText(volume);
 }
 
 std::string originText(const finder::Origin& origin) {

@@ -159,6 +159,7 @@ void frmVistrel::buildMenus() {
     mnuLogoSeparate3 = addItem(mnuLogo, "mnuLogoSeparate3", QStringLiteral("-"));
     mnuLogoRandomize = addItem(mnuLogo, "mnuLogoRandomize", QStringLiteral("&Randomize Sets"));
     mnuLogoImport = addItem(mnuLogo, "mnuLogoImport", QStringLiteral("&Import Screens..."));
+    mnuLogoDrive = addItem(mnuLogo, "mnuLogoDrive", QStringLiteral("Windows &Drive..."));
     mnuLogoSeparate4 = addItem(mnuLogo, "mnuLogoSeparate4", QStringLiteral("-"));
     mnuLogoExit = addItem(mnuLogo, "mnuLogoExit", QStringLiteral("E&xit"));
     for (QAction* hidden : {mnuLogoAddToGroup, mnuLogoSeparate, mnuLogoDelSet, mnuLogoDelGroup, mnuLogoRemGroup})
@@ -219,6 +220,7 @@ void frmVistrel::connectHandlers() {
     connect(mnuLogoDefault, &QAction::triggered, this, &frmVistrel::mnuLogoDefault_Click);
     connect(mnuHelpAbout, &QAction::triggered, this, &frmVistrel::mnuHelpAbout_Click);
     connect(mnuLogoImport, &QAction::triggered, this, &frmVistrel::mnuLogoImport_Click);
+    connect(mnuLogoDrive, &QAction::triggered, this, &frmVistrel::mnuLogoDrive_Click);
     TreeView1->setAcceptDrops(true);
     // Each pop-up item runs the handler of the first-menu item it stands for.
     const std::pair<QAction*, QAction*> standsFor[] = {

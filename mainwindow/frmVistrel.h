@@ -14,10 +14,12 @@
 #include "library/ProgramValues.h"
 #include "library/ScreenSlots.h"
 #include "library/SetList.h"
+#include "library/commands/Originals.h"
 #include "library/Settings.h"
 #include "mainwindow/PicturesAhead.h"
 #include "mainwindow/ScanAhead.h"
 #include "mainwindow/TreeNodes.h"
+#include "platform/finder/FindPlaces.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/shell/ShellLink.h"
 #include "platform/toolkit/Activation.h"
@@ -87,6 +89,14 @@ public:
     void mnuLogoImport_Click();
     void importScreens(const std::vector<std::filesystem::path>& paths, const std::string& groupKey);
 
+    // Which disk is drive C:, chosen in the Windows Drive window; the file
+    // system and the values that hang on the drive are made afresh for it.
+    // driveSettings says where drives.ini lies, findPlaces where the look
+    // for disks looks (tests point both at temporary folders).
+    void mnuLogoDrive_Click();
+    fs::Environment driveSettings = fs::Environment::fromProcess();
+    finder::FindPlaces findPlaces = finder::FindPlaces::fromProcess();
+
     // The full-size viewer.
     void imgCurLogos_DblClick(int index);
     void imgNewLogos_DblClick(int index);
@@ -124,6 +134,7 @@ public:
     QAction* mnuLogoSeparate3 = nullptr;
     QAction* mnuLogoRandomize = nullptr;
     QAction* mnuLogoImport = nullptr;
+    QAction* mnuLogoDrive = nullptr;
     QAction* mnuLogoSeparate4 = nullptr;
     QAction* mnuLogoExit = nullptr;
     QMenu* mnuCustomize = nullptr;
@@ -166,6 +177,9 @@ private:
     void showNodePictures();
     void applySavedAppearance();
     void showInstalledScreens(const std::array<bool, kSlotCount>& found);
+    // The installed screens made plain, and the Originals saved when the
+    // library has none, as every program that installs begins.
+    InstalledScreens prepareInstalled();
     void Form_Paint();
     void reportFailure(const QString& what, const fs::Error& error);
     std::optional<unsigned> chooseCustomColour();
@@ -173,6 +187,9 @@ private:
     void saveSettings(const std::vector<IniChange>& changes);
     void connectHandlers();
     void finishStartup();
+    // Works on the drives drives.ini maps now: the file system, the values
+    // fixed from it, the installed screens shown.
+    void useDrivesNow();
     // Files and folders dragged over the tree or dropped onto it; true when taken.
     bool TreeView1_Drop(QEvent* event);
 

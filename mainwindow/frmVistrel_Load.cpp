@@ -27,15 +27,19 @@ void frmVistrel::Form_Load() {
     applySavedAppearance();
     // The installed screens made plain, then saved as the Originals on first
     // use, as every program that installs begins.
-    const InstalledScreens installed = prepareInstalledScreens(fs_, values_, [this] {
-        dialogs_.message({QString::fromUtf8(kSaveOriginalsNotice), QStringLiteral("Original Screen Settings"),
-                          MessageButtons::OK, MessageIcon::Information});
-    });
+    const InstalledScreens installed = prepareInstalled();
     showInstalledScreens(installed.found);
     showFailures(dialogs_, installed.failures);
 
     for (ImageBox* preview : imgCurLogos) preview->setToolTip(QStringLiteral("Double-click to view full size"));
     showNotices(dialogs_, fs_);
+}
+
+InstalledScreens frmVistrel::prepareInstalled() {
+    return prepareInstalledScreens(fs_, values_, [this] {
+        dialogs_.message({QString::fromUtf8(kSaveOriginalsNotice), QStringLiteral("Original Screen Settings"),
+                          MessageButtons::OK, MessageIcon::Information});
+    });
 }
 
 void frmVistrel::showNodePictures() {

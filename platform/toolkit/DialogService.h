@@ -47,6 +47,11 @@ public:
     // Files and folders to import, chosen together (host paths: they come
     // from anywhere, not only from the mapped drives); empty when cancelled.
     virtual std::vector<std::filesystem::path> chooseImports(const FileOpenRequest& /*request*/) { return {}; }
+    // One folder, or one existing file, anywhere on the host (a disk that is
+    // to become a drive is on none of them yet); nullopt when cancelled.
+    virtual std::optional<std::filesystem::path> chooseHostPath(const FileOpenRequest& /*request*/, bool /*folder*/) {
+        return std::nullopt;
+    }
 };
 
 // A failure the user should know of, with the title every such message carries.

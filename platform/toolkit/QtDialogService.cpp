@@ -99,6 +99,17 @@ std::vector<std::filesystem::path> QtDialogService::chooseImports(const FileOpen
     return chosen;
 }
 
+std::optional<std::filesystem::path> QtDialogService::chooseHostPath(const FileOpenRequest& request, bool folder) {
+    QFileDialog dialog(QApplication::activeWindow());
+    setUpFileDialog(dialog, request, fs_);
+    if (folder) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return std::filesystem::path(dialog.selectedFiles().first().toStdString());
+}
+
 std::optional<unsigned> QtDialogService::chooseColour(unsigned initial) {
     QColor start(initial & 0xFF, (initial >> 8) & 0xFF, (initial >> 16) & 0xFF);
     QColor chosen = QColorDialog::getColor(start, QApplication::activeWindow());

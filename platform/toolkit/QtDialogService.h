@@ -18,6 +18,7 @@ public:
     std::optional<QString> openFile(const FileOpenRequest& request) override;
     std::optional<unsigned> chooseColour(unsigned initial) override;
     std::vector<std::filesystem::path> chooseImports(const FileOpenRequest& request) override;
+    std::optional<std::filesystem::path> chooseHostPath(const FileOpenRequest& request, bool folder) override;
 
 private:
     const fs::FileSystem& fs_;

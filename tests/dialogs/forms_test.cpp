@@ -1,6 +1,7 @@
 // The New Set and New Group dialogs as they are designed: each control where
 // its table puts it, with its caption.
 
+#include "dialogs/frmDrive.h"
 #include "dialogs/frmNewGroup.h"
 #include "dialogs/frmNewSet.h"
 #include "tests/fixtures/DialogFixture.h"
@@ -56,6 +57,39 @@ TEST_F(Forms, NewGroup) {
     EXPECT_FALSE(form.cmdOK->isEnabled());
     EXPECT_TRUE(form.cmdCancel->isEnabled());
     EXPECT_TRUE(form.picBackground->isHidden());
+}
+
+TEST_F(Forms, WindowsDrive) {
+    // Its look runs on an empty home, so the form is seen as it first opens.
+    finder::FindPlaces places;
+    places.home = places.configHome = places.dataHome = drive.root() / "home";
+    places.mountInfo = drive.root() / "no-mountinfo";
+    frmDrive form({drive.root() / "config", drive.root() / "data"}, places, dialogs);
+    EXPECT_EQ(form.windowTitle(), "Windows Drive");
+    EXPECT_EQ(form.size(), QSize(twips(7815), twips(4695)));
+    std::vector<ControlSpec> table = {
+        {form.lblFound, "Windows 95 disks found:", 120, 120, 3975, 255},
+        {form.lstCandidates, "", 120, 420, 3975, 3015},
+        {form.prgLook, "", 120, 3840, 2655, 255},
+        {form.cmdStop, "Stop", 2880, 3780, 1215, 375},
+        {form.cmdOtherFolder, "Other &Folder...", 120, 4200, 1935, 375},
+        {form.cmdOtherImage, "Other Disk &Image...", 2160, 4200, 1935, 375},
+        {form.lblPath, "", 4320, 120, 3375, 495},
+        {form.lblKind, "", 4320, 660, 3375, 255},
+        {form.lblPartition, "", 4320, 960, 3375, 255},
+        {form.lblWindows, "", 4320, 1260, 3375, 495},
+        {form.lblNote, "OK makes the highlighted disk drive C:, where Vistrel installs screens.", 4320, 3120, 3375, 735},
+        {form.cmdOK, "OK", 4320, 4200, 1215, 375},
+        {form.cmdCancel, "Cancel", 6480, 4200, 1215, 375},
+    };
+    const char* const captions[] = {"Logo.sys", "Logow.sys", "Logos.sys"};
+    for (int slot = 0; slot < 3; ++slot) {
+        table.push_back({form.imgScreens[slot], "", 4320 + 1170 * slot, 1860, 1035, 780});
+        table.push_back({form.lblScreens[slot], captions[slot], 4320 + 1170 * slot, 2700, 1035, 255});
+    }
+    expectControls(table);
+    EXPECT_TRUE(form.cmdOK->isDefault());
+    EXPECT_FALSE(form.cmdOK->isEnabled());
 }
 
 }  // namespace

@@ -73,6 +73,7 @@ TEST_F(Form, MenuTreeAtStart) {
                                                         "  -",
                                                         "  &Randomize Sets (checked)",
                                                         "  &Import Screens...",
+                                                        "  Windows &Drive...",
                                                         "  -",
                                                         "  E&xit",
                                                         "&Customize",

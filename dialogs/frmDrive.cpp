@@ -1,0 +1,291 @@
+#include "dialogs/frmDrive.h"
+
+#include <QApplication>
+#include <memory>
+
+#include "assets/icons/IconArt.h"
+#include "dialogs/DialogLook.h"
+#include "platform/finder/CandidateText.h"
+#include "platform/finder/DiskProbe.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/toolkit/Pictures.h"
+#include "platform/toolkit/Twips.h"
+
+namespace vistrel {
+
+namespace {
+
+QString text(const std::string& s) { return QString::fromStdString(s); }
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, QRect at, bool wrap = false) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(at);
+    label->setWordWrap(wrap);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, QRect at) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(at);
+    return button;
+}
+
+bool isImage(const finder::Candidate& c) { return c.kind != finder::DiskKind::Folder; }
+
+// What checkDrive reads: the path, and "#N" for a partition of an image.
+std::string driveText(const finder::Candidate& c) {
+    const finder::FatVolumeLook* volume = driveVolume(c);
+    const int partition = volume ? volume->partition : 0;
+    return c.path.string() + (isImage(c) && partition > 0 ? "#" + std::to_string(partition) : std::string());
+}
+
+QString rowText(const finder::Candidate& c) {
+    QString name = text(c.path.filename().empty() ? c.path.string() : c.path.filename().string());
+    if (!c.problem.empty()) return name + QStringLiteral(" (cannot be used)");
+    const finder::FatVolumeLook* volume = driveVolume(c);
+    if (!volume || volume->windowsFolder.empty()) return name + QStringLiteral(" (no Windows)");
+    return name + QStringLiteral(" (") + text(volume->windowsFolder) + QLatin1Char(')');
+}
+
+}  // namespace
+
+const finder::FatVolumeLook* driveVolume(const finder::Candidate& candidate) {
+    if (const finder::FatVolumeLook* windows = candidate.windowsVolume()) return windows;
+    for (const finder::FatVolumeLook& volume : candidate.volumes)
+        if (volume.problem.empty()) return &volume;
+    return nullptr;
+}
+
+frmDrive::frmDrive(fs::Environment settings, finder::FindPlaces places, DialogService& dialogs, QWidget* parent)
+    : QDialog(parent), settings_(std::move(settings)), places_(std::move(places)), dialogs_(dialogs) {
+    setObjectName(QStringLiteral("frmDrive"));
+    setWindowTitle(QStringLiteral("Windows Drive"));
+    setWindowIcon(programWindowIcon());
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFont(classicDialogFont());
+    useDesignColours(*this);
+    setFixedSize(twips(7815), twips(4695));
+
+    lblFound = makeLabel(this, "lblFound", QStringLiteral("Windows 95 disks found:"), twipsRect(120, 120, 3975, 255));
+    lstCandidates = new QListWidget(this);
+    lstCandidates->setObjectName(QStringLiteral("lstCandidates"));
+    lstCandidates->setGeometry(twipsRect(120, 420, 3975, 3015));
+    lblLook = makeLabel(this, "lblLook", QString(), twipsRect(120, 3540, 3975, 255));
+    prgLook = new QProgressBar(this);
+    prgLook->setObjectName(QStringLiteral("prgLook"));
+    prgLook->setGeometry(twipsRect(120, 3840, 2655, 255));
+    prgLook->setTextVisible(false);
+    cmdStop = makeButton(this, "cmdStop", QStringLiteral("Stop"), twipsRect(2880, 3780, 1215, 375));
+    cmdOtherFolder = makeButton(this, "cmdOtherFolder", QStringLiteral("Other &Folder..."), twipsRect(120, 4200, 1935, 375));
+    cmdOtherImage = makeButton(this, "cmdOtherImage", QStringLiteral("Other Disk &Image..."), twipsRect(2160, 4200, 1935, 375));
+
+    lblPath = makeLabel(this, "lblPath", QString(), twipsRect(4320, 120, 3375, 495), true);
+    lblKind = makeLabel(this, "lblKind", QString(), twipsRect(4320, 660, 3375, 255));
+    lblPartition = makeLabel(this, "lblPartition", QString(), twipsRect(4320, 960, 3375, 255));
+    lblWindows = makeLabel(this, "lblWindows", QString(), twipsRect(4320, 1260, 3375, 495), true);
+    const char* const captions[] = {"Logo.sys", "Logow.sys", "Logos.sys"};
+    for (int slot = 0; slot < 3; ++slot) {
+        imgScreens[slot] = new ImageBox(this);
+        imgScreens[slot]->setGeometry(twipsRect(4320 + 1170 * slot, 1860, 1035, 780));
+        lblScreens[slot] = makeLabel(this, "lblScreens", QLatin1String(captions[slot]),
+                                     twipsRect(4320 + 1170 * slot, 2700, 1035, 255));
+        lblScreens[slot]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    }
+    lblNote = makeLabel(this, "lblNote",
+                        QStringLiteral("OK makes the highlighted disk drive C:, where Vistrel installs screens."),
+                        twipsRect(4320, 3120, 3375, 735), true);
+    cmdOK = makeButton(this, "cmdOK", QStringLiteral("OK"), twipsRect(4320, 4200, 1215, 375));
+    cmdCancel = makeButton(this, "cmdCancel", QStringLiteral("Cancel"), twipsRect(6480, 4200, 1215, 375));
+    cmdOK->setDefault(true);
+    cmdOK->setEnabled(false);
+
+    connect(lstCandidates, &QListWidget::currentRowChanged, this, &frmDrive::lstCandidates_Click);
+    connect(lstCandidates, &QListWidget::itemActivated, this, &frmDrive::cmdOK_Click);
+    connect(cmdOtherFolder, &QPushButton::clicked, this, &frmDrive::cmdOtherFolder_Click);
+    connect(cmdOtherImage, &QPushButton::clicked, this, &frmDrive::cmdOtherImage_Click);
+    connect(cmdStop, &QPushButton::clicked, this, &frmDrive::cmdStop_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &frmDrive::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmDrive::cmdCancel_Click);
+    startLook();
+}
+
+frmDrive::~frmDrive() {
+    stop_ = true;
+    if (worker_.joinable()) worker_.join();
+}
+
+void frmDrive::startLook() {
+    lblLook->setText(QStringLiteral("Looking for Windows 95 disks..."));
+    prgLook->setRange(0, 0);
+    lstCandidates->setFocus();
+    // The look reads many files; the window stays answering meanwhile. What
+    // it tells comes back to this thread as queued calls, which are dropped
+    // if the window has gone.
+    worker_ = std::thread([this, places = places_] {
+        const finder::FindObserver observer = [this](const finder::FindProgress& at) {
+            QMetaObject::invokeMethod(
+                this, [this, step = std::string(at.step), done = at.done, total = at.total] { showProgress(step, done, total); },
+                Qt::QueuedConnection);
+            return !stop_;
+        };
+        auto found = std::make_shared<finder::FindResult>(finder::findWindowsDisks(places, observer));
+        QMetaObject::invokeMethod(this, [this, found] { showFound(*found); }, Qt::QueuedConnection);
+    });
+}
+
+void frmDrive::showProgress(const std::string& step, std::size_t done, std::size_t total) {
+    if (lookDone_) return;
+    lblLook->setText(text(step) + QStringLiteral("..."));
+    prgLook->setRange(0, int(total));
+    prgLook->setValue(int(done));
+}
+
+void frmDrive::showFound(const finder::FindResult& found) {
+    if (worker_.joinable()) worker_.join();
+    lookDone_ = true;
+    found_ = found.candidates;
+    prgLook->hide();
+    cmdStop->hide();
+    const std::size_t usable = std::count_if(found_.begin(), found_.end(), [](const finder::Candidate& c) {
+        return c.problem.empty() && driveVolume(c);
+    });
+    QString summary = found.stopped ? QStringLiteral("Stopped; ") : QString();
+    summary += found_.empty() ? QStringLiteral("nothing was found.")
+                              : QStringLiteral("%1 found, %2 usable.").arg(found_.size()).arg(usable);
+    lblLook->setText(summary);
+    QStringList notes;
+    for (const std::string& note : found.notes) notes << text(note);
+    lblLook->setToolTip(notes.join(QLatin1Char('\n')));
+    listCandidates(lstCandidates->currentRow() >= 0 ? lstCandidates->currentRow() : 0);
+    emit lookFinished();
+}
+
+void frmDrive::listCandidates(int highlight) {
+    candidates = pointedAt_;
+    candidates.insert(candidates.end(), found_.begin(), found_.end());
+    const QSignalBlocker quiet(lstCandidates);
+    lstCandidates->clear();
+    for (const finder::Candidate& c : candidates) {
+        auto* item = new QListWidgetItem(rowText(c), lstCandidates);
+        item->setToolTip(text(c.path.string()));
+    }
+    if (!candidates.empty()) lstCandidates->setCurrentRow(std::min(highlight, int(candidates.size()) - 1));
+    lstCandidates_Click();
+}
+
+void frmDrive::lstCandidates_Click() {
+    const int row = lstCandidates->currentRow();
+    if (row < 0 || row >= int(candidates.size())) {
+        for (QLabel* label : {lblPath, lblKind, lblPartition, lblWindows}) label->clear();
+        for (ImageBox* box : imgScreens) box->setPicture({});
+        cmdOK->setEnabled(false);
+        return;
+    }
+    const finder::Candidate& c = candidates[std::size_t(row)];
+    lblPath->setText(text(c.path.string()));
+    lblPath->setToolTip(text(c.path.string()));
+    QString kind = c.kind == finder::DiskKind::Unknown ? QStringLiteral("Kind: unknown") : QStringLiteral("Kind: ") + text(std::string(finder::kindName(c.kind)));
+    if (isImage(c) && c.kind != finder::DiskKind::Unknown) kind += QStringLiteral(", ") + text(finder::sizeText(c.size));
+    lblKind->setText(kind);
+    const finder::FatVolumeLook* volume = driveVolume(c);
+    if (!c.problem.empty() || !volume) {
+        lblPartition->clear();
+        lblWindows->setText(QStringLiteral("Cannot be used: ") +
+                            text(!c.problem.empty() ? c.problem : "it holds no FAT file system that can be read"));
+        for (ImageBox* box : imgScreens) box->setPicture({});
+        cmdOK->setEnabled(false);
+        return;
+    }
+    lblPartition->setText(!isImage(c)          ? QStringLiteral("Partition: none (a folder)")
+                          : volume->partition > 0 ? QStringLiteral("Partition: %1").arg(volume->partition)
+                                                  : QStringLiteral("Partition: none (a bare volume)"));
+    lblWindows->setText(volume->windowsFolder.empty()
+                            ? QStringLiteral("Windows folder: none found (C:\\WINDOWS is used)")
+                            : QStringLiteral("Windows folder: ") + text(volume->windowsFolder) + QStringLiteral(" (") +
+                                  text(std::string(finder::clueText(volume->clue))) + QLatin1Char(')'));
+    showScreens(row);
+    cmdOK->setEnabled(true);
+}
+
+void frmDrive::showScreens(int row) {
+    const finder::Candidate& c = candidates[std::size_t(row)];
+    const finder::FatVolumeLook& volume = *driveVolume(c);
+    const std::string key = driveText(c);
+    auto cached = screens_.find(key);
+    if (cached == screens_.end()) {
+        std::array<QImage, 3> pictures;
+        const fs::FileSystem disk(finder::driveCOn(c.path, isImage(c), volume.partition));
+        const std::string windows = volume.windowsFolder.empty() ? "C:\\WINDOWS" : volume.windowsFolder;
+        const std::string paths[] = {"C:\\logo.sys", windows + "\\logow.sys", windows + "\\logos.sys"};
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        for (int slot = 0; slot < 3; ++slot)
+            if (volume.screens[slot]) pictures[slot] = LoadPictureImage(disk, paths[slot]);
+        QApplication::restoreOverrideCursor();
+        cached = screens_.emplace(key, std::move(pictures)).first;
+    }
+    for (int slot = 0; slot < 3; ++slot) imgScreens[slot]->setPicture(cached->second[slot]);
+}
+
+void frmDrive::addChosen(const std::filesystem::path& path) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    finder::Candidate c = finder::probeDisk(path);
+    QApplication::restoreOverrideCursor();
+    if (!c.problem.empty() || !driveVolume(c)) {
+        const std::string why = !c.problem.empty() ? c.problem : "it holds no FAT file system that can be read";
+        dialogs_.message(failureMessage(text("Drive C: cannot be " + path.string() + ": " + why + ".")));
+        return;
+    }
+    c.foundBy.push_back({"chosen by you", {}});
+    std::erase_if(pointedAt_, [&](const finder::Candidate& kept) { return kept.path == c.path; });
+    pointedAt_.insert(pointedAt_.begin(), std::move(c));
+    listCandidates(0);
+    lstCandidates->setFocus();
+}
+
+void frmDrive::cmdOtherFolder_Click() {
+    FileOpenRequest request;
+    request.title = QStringLiteral("Other Folder");
+    if (auto folder = dialogs_.chooseHostPath(request, true)) addChosen(*folder);
+}
+
+void frmDrive::cmdOtherImage_Click() {
+    FileOpenRequest request;
+    request.title = QStringLiteral("Other Disk Image");
+    request.filter = QStringLiteral(
+        "Disk images|*.img;*.ima;*.raw;*.dsk;*.hdd;*.hdi;*.vhd;*.vhdx;*.qcow2;*.qcow;*.vdi;*.vmdk|All Files (*.*)|*");
+    request.flags = FileMustExist | NoChangeDir | HideReadOnly;
+    if (auto image = dialogs_.chooseHostPath(request, false)) addChosen(*image);
+}
+
+void frmDrive::cmdStop_Click() { stop_ = true; }
+
+void frmDrive::cmdOK_Click() {
+    const int row = lstCandidates->currentRow();
+    if (row < 0 || row >= int(candidates.size()) || !cmdOK->isEnabled()) return;
+    // The same check and the same writing as `vistrel drive C: PATH`.
+    const auto choice = finder::checkDrive('C', driveText(candidates[std::size_t(row)]));
+    if (!choice) {
+        dialogs_.message(failureMessage(
+            text("Drive C: cannot be " + choice.error().path + ": " + choice.error().reason + "; nothing was changed.")));
+        return;
+    }
+    if (const fs::Status written = finder::writeDriveChoice(settings_, *choice); !written) {
+        dialogs_.message(failureMessage(text(written.error().message() + "; nothing was changed.")));
+        return;
+    }
+    chosen = *choice;
+    accept();
+}
+
+void frmDrive::cmdCancel_Click() { reject(); }
+
+void frmDrive::reject() {
+    stop_ = true;
+    QDialog::reject();
+}
+
+}  // namespace vistrel

@@ -1,0 +1,45 @@
+// Windows Drive: choosing which disk is drive C:, and working on it at once.
+
+#include "dialogs/ShowFailure.h"
+#include "dialogs/frmDrive.h"
+#include "library/commands/Originals.h"
+#include "mainwindow/frmVistrel.h"
+#include "platform/toolkit/Pictures.h"
+
+namespace vistrel {
+
+void frmVistrel::mnuLogoDrive_Click() {
+    frmDrive dialog(driveSettings, findPlaces, dialogs_, this);
+    dialog.setModal(true);
+    if (dialog.exec() == QDialog::Accepted) useDrivesNow();
+    Form_Activate();
+}
+
+void frmVistrel::useDrivesNow() {
+    // Made whole before anything is replaced, so that a library the new
+    // mounts cannot reach leaves the window working on the drives it had.
+    fs::FileSystem fresh = fs::FileSystem::fromEnvironment(driveSettings);
+    ProgramValues fixed = values_;
+    if (!fixProgramValues(fixed, fresh, Program::Logo)) {
+        dialogs_.message(failureMessage(
+            QStringLiteral("The library folder is on none of the drives now mapped, so Vistrel goes on with the "
+                           "drives it had; the new drive C: is used from the next start.")));
+        return;
+    }
+    fs_ = std::move(fresh);
+    values_ = std::move(fixed);
+    // The selection and what the last scan saw were of the old drives.
+    values_.NewLogoPath.clear();
+    values_.NewLogowPath.clear();
+    values_.NewLogosPath.clear();
+    for (ImageBox* preview : imgNewLogos) preview->setPicture({});
+    scanMemory = {};
+
+    const InstalledScreens installed = prepareInstalled();
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        imgCurLogos[slot]->setPicture(installed.found[slot] ? LoadPictureImage(fs_, values_.installPath(slot)) : QImage());
+    showFailures(dialogs_, installed.failures);
+    showNotices(dialogs_, fs_);
+}
+
+}  // namespace vistrel

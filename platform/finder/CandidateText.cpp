@@ -1,0 +1,39 @@
+#include "platform/finder/CandidateText.h"
+
+#include <cstdio>
+
+namespace vistrel::finder {
+
+namespace {
+constexpr const char* kScreenNames[] = {"logo.sys", "logow.sys", "logos.sys"};
+}
+
+std::string sizeText(std::uint64_t bytes) {
+    const double kib = double(bytes) / 1024.0;
+    char text[32];
+    if (kib >= 1024.0 * 1024.0) std::snprintf(text, sizeof text, "%.1f GiB", kib / (1024.0 * 1024.0));
+    else if (kib >= 1024.0) std::snprintf(text, sizeof text, "%.0f MiB", kib / 1024.0);
+    else std::snprintf(text, sizeof text, "%.0f KiB", kib);
+    return text;
+}
+
+std::string_view clueText(WindowsClue clue) {
+    return clue == WindowsClue::MsDosSys ? "as MSDOS.SYS names it" : "holding WIN.COM";
+}
+
+std::string screensText(const FatVolumeLook& volume) {
+    std::string text;
+    for (int slot = 0; slot < 3; ++slot)
+        if (volume.screens[slot]) text += (text.empty() ? "" : ", ") + std::string(kScreenNames[slot]);
+    return text.empty() ? "none" : text;
+}
+
+std::string volumeText(const FatVolumeLook& volume) {
+    std::string text = volume.partition > 0 ? "partition " + std::to_string(volume.partition) + ": " : "";
+    if (!volume.problem.empty()) return text + "cannot be read: " + volume.problem;
+    if (volume.windowsFolder.empty()) return text + "FAT, no Windows folder, screens installed: " + screensText(volume);
+    return text + "Windows in " + volume.windowsFolder + " (" + std::string(clueText(volume.clue)) +
+           "), screens installed: " + screensText(volume);
+}
+
+}  // namespace vistrel::finder

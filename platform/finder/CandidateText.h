@@ -1,0 +1,25 @@
+#pragma once
+// A candidate's facts in words, as the command line and the window both tell
+// them: sizes, how the Windows folder was found, which screens are there.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/finder/Candidate.h"
+
+namespace vistrel::finder {
+
+// "4 KiB", "512 MiB", "1.5 GiB"
+std::string sizeText(std::uint64_t bytes);
+
+// "as MSDOS.SYS names it" or "holding WIN.COM".
+std::string_view clueText(WindowsClue clue);
+
+// "logo.sys, logos.sys", or "none".
+std::string screensText(const FatVolumeLook& volume);
+
+// "partition 1: Windows in C:\WINDOWS (as MSDOS.SYS names it), screens installed: logo.sys"
+std::string volumeText(const FatVolumeLook& volume);
+
+}  // namespace vistrel::finder

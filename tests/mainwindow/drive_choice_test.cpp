@@ -1,0 +1,80 @@
+// Windows Drive in the main window: the item's place, and the window working
+// on the chosen drive at once (its installed screens below, installs into it).
+
+#include "dialogs/frmDrive.h"
+#include "tests/fixtures/DiskPlaces.h"
+#include "tests/fixtures/MainWindowFixture.h"
+
+using namespace vistrel;
+using namespace vistrel::testing;
+
+namespace {
+
+class DriveChoice : public MainWindowTest {
+protected:
+    DriveChoice() : disks(drive.root()) {}
+
+    void startOnDisks() {
+        start();
+        window->driveSettings = disks.settings;
+        window->findPlaces = disks.places;
+    }
+    // Opens Windows Drive and, once its look is over, highlights row and presses OK (or Cancel).
+    void chooseDrive(int row, bool ok = true) {
+        const bool opened = whileModal([&] { window->mnuLogoDrive->trigger(); }, [&](QWidget& modal) {
+            auto& form = dynamic_cast<frmDrive&>(modal);
+            while (form.looking()) QApplication::processEvents(QEventLoop::AllEvents, 20);
+            QApplication::processEvents();
+            form.lstCandidates->setCurrentRow(row);
+            (ok ? form.cmdOK : form.cmdCancel)->click();
+        });
+        ASSERT_TRUE(opened);
+    }
+    static std::vector<int> seedsOn(const std::filesystem::path& disk) {
+        std::vector<int> seeds;
+        for (const auto& file : {disk / "LOGO.SYS", disk / "WINDOWS" / "LOGOW.SYS", disk / "WINDOWS" / "LOGOS.SYS"}) {
+            const std::string bytes = TestDrive::read(file);
+            int seed = bytes == "<missing>" ? 0 : -1;
+            for (unsigned s : {100u, 101u, 102u, 200u, 201u, 202u})
+                if (bytes == TestDrive::screenBytes(s)) seed = int(s);
+            seeds.push_back(seed);
+        }
+        return seeds;
+    }
+
+    DiskPlaces disks;
+};
+
+TEST_F(DriveChoice, TheWindowWorksOnTheChosenDriveAtOnce) {
+    makeSet("Set", {0, 1, 2});
+    makeOriginals();
+    installAll();
+    const auto win95 = disks.windowsDisk("WIN95", {200, 201, 202});
+    startOnDisks();
+    ASSERT_EQ(installedPreviews(), (std::vector<int>{400, 401, 402}));
+
+    chooseDrive(0);
+    EXPECT_EQ(installedPreviews(), (std::vector<int>{200, 201, 202}));
+    EXPECT_EQ(values->CurLogowPath, "C:\\WINDOWS\\logow.sys");
+    // The library is the same folder, now reached through Z:.
+    EXPECT_EQ(values->LibraryRoot, drive.fs().windowsPath(drive.library()) + "\\");
+    EXPECT_EQ(treeLines(), (std::vector<std::string>{"Vistrel Sets [First] 1", "  Set [Set\\] 3", "Originals [Originals\\] 1"}));
+
+    click("Set\\");
+    window->cmdSetCur_Click();
+    EXPECT_EQ(seedsOn(win95), (std::vector<int>{100, 101, 102}));
+    EXPECT_EQ(installedOnDisk(), (std::vector<int>{400, 401, 402}));  // the former drive is left alone
+}
+
+TEST_F(DriveChoice, CancelKeepsTheDriveItHad) {
+    makeOriginals();
+    installAll();
+    disks.windowsDisk("WIN95", {200, 201, 202});
+    startOnDisks();
+    chooseDrive(0, false);
+    EXPECT_EQ(installedPreviews(), (std::vector<int>{400, 401, 402}));
+    EXPECT_EQ(values->LibraryRoot, "C:\\Vistrel\\");
+    EXPECT_FALSE(std::filesystem::exists(disks.drivesIni()));
+}
+
+}  // namespace
