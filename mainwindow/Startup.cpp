@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "dialogs/frmDrive.h"
 #include "mainwindow/LibraryCheck.h"
 #include "platform/toolkit/ProgramStyle.h"
 
@@ -11,9 +12,14 @@ bool startLogo(LogoProgram& logo) {
     QApplication::setApplicationName(QStringLiteral("Vistrel"));
     QApplication::setApplicationVersion(QStringLiteral(VISTREL_VERSION));
     useProgramStyle();
-    const auto drivesIni = fs::Environment::fromProcess().configHome / "vistrel" / "drives.ini";
-    if (!libraryIsReachable(logo.fs, logo.dialogs, drivesIni)) return false;
-    if (!drivesAreUsable(logo.fs, logo.dialogs, drivesIni)) return false;
+    const auto drivesIni = logo.settings.configHome / "vistrel" / "drives.ini";
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(drivesIni, ec))) {
+        frmDrive choice(logo.settings, logo.findPlaces, *logo.dialogs);
+        if (choice.exec() == QDialog::Accepted) logo.fs = fs::FileSystem::fromEnvironment(logo.settings);
+    }
+    if (!libraryIsReachable(logo.fs, *logo.dialogs, drivesIni)) return false;
+    if (!drivesAreUsable(logo.fs, *logo.dialogs, drivesIni)) return false;
     // While the window is made: it shows the screens installed on C:. The
     // window's building slows down when another thread runs beside it
     // (mostly Qt's first loading of fonts), so only this small read goes
@@ -21,7 +27,9 @@ bool startLogo(LogoProgram& logo) {
     logo.fs.readAhead("C:\\");
     (void)fixProgramValues(logo.values, logo.fs, Program::Logo);  // reachable, as checked above
     PicturesAhead pictures = frmVistrel::makePicturesAhead(logo.values, logo.fs);
-    logo.window = std::make_unique<frmVistrel>(logo.values, logo.fs, logo.dialogs);
+    logo.window = std::make_unique<frmVistrel>(logo.values, logo.fs, *logo.dialogs);
+    logo.window->driveSettings = logo.settings;
+    logo.window->findPlaces = logo.findPlaces;
     logo.window->usePicturesAhead(std::move(pictures));
     logo.window->Form_Load();
     // While the window is shown and painted: its tree is built after that.

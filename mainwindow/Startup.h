@@ -6,6 +6,7 @@
 
 #include "library/ProgramValues.h"
 #include "mainwindow/frmVistrel.h"
+#include "platform/finder/FindPlaces.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/toolkit/QtDialogService.h"
 
@@ -13,15 +14,21 @@ namespace vistrel {
 
 // What the main window works with, alive for as long as it is.
 struct LogoProgram {
-    fs::FileSystem fs = fs::FileSystem::fromEnvironment();
+    fs::Environment settings = fs::Environment::fromProcess();  // where drives.ini lies
+    finder::FindPlaces findPlaces = finder::FindPlaces::fromProcess();
+    fs::FileSystem fs = fs::FileSystem::fromEnvironment(settings);
     ProgramValues values;
-    QtDialogService dialogs{fs};
+    QtDialogService qtDialogs{fs};
+    DialogService* dialogs = &qtDialogs;  // tests put a scripted one here
     std::unique_ptr<frmVistrel> window;
 };
 
 // Names the application, gives it its style and, when a mapped drive holds the
 // current folder, loads and shows the main window over it. False when none
 // does; the user has been told. Call with the QApplication made.
+// When the user has never chosen a drive (there is no drives.ini), the
+// Windows Drive window comes first, before anything is saved, so that the
+// Originals are taken from the drive chosen there; Cancel keeps the stand-in.
 bool startLogo(LogoProgram& logo);
 
 }  // namespace vistrel

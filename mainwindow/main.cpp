@@ -57,9 +57,9 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     LogoProgram logo;
     if (auto folder = line.value("--library")) {
-        if (!enterLibrary(std::filesystem::path(*folder), logo.dialogs)) return 1;
+        if (!enterLibrary(std::filesystem::path(*folder), *logo.dialogs)) return 1;
     } else if (line.has("--default-library")) {
-        if (!enterLibrary(fs::makeDefaultLibrary(fs::Environment::fromProcess()), logo.dialogs)) return 1;
+        if (!enterLibrary(fs::makeDefaultLibrary(logo.settings), *logo.dialogs)) return 1;
     }
     if (!startLogo(logo)) return 1;
     return QApplication::exec();
