@@ -1,5 +1,7 @@
 // make-demo LIBRARY_DIR DRIVE_C_DIR: draws the demo library of screen sets and the
 // screens "installed" on a virtual C: drive. Files that already exist are kept.
+// make-demo --samples DIR: draws the sample sets a new library of Vistrel's own
+// starts with, as the group "Samples" in DIR.
 
 #include <QColor>
 #include <QFont>
@@ -427,23 +429,40 @@ const char* const kReadMe =
     "\r\n"
     "With Randomize Sets checked, a random set is installed each time you log on.\r\n";
 
+void makeGroup(const fs::path& group) {
+    if (!present(group / "group.txt"))
+        writeFile(group / "group.txt", "");
+}
+
+void makeTerminals(const fs::path& group) {
+    makeSet(group / "Amber", [](QPainter& p, Moment m) { terminal(p, m, QColor(0xff, 0xb0, 0x20)); });
+    makeSet(group / "Green Screen", [](QPainter& p, Moment m) { terminal(p, m, QColor(0x40, 0xff, 0x70)); });
+}
+
 void makeDemo(const fs::path& library, const fs::path& driveC) {
     makeSet(library / "Night Sky", nightSky);
     makeSet(library / "Seaside", seaside);
     makeSet(library / "Mountains", mountains);
     makeIfMissing(library / "Sunrise" / "logo.sys", sunrise);
 
-    const fs::path group = library / "Retro";
-    if (!present(group / "group.txt"))
-        writeFile(group / "group.txt", "");
-    makeSet(group / "Amber", [](QPainter& p, Moment m) { terminal(p, m, QColor(0xff, 0xb0, 0x20)); });
-    makeSet(group / "Green Screen", [](QPainter& p, Moment m) { terminal(p, m, QColor(0x40, 0xff, 0x70)); });
+    makeGroup(library / "Retro");
+    makeTerminals(library / "Retro");
 
     makeIfMissing(driveC / "logo.sys", [](QPainter& p) { factory(p, Moment::Start); });
     makeIfMissing(driveC / "WINDOWS" / "logow.sys", [](QPainter& p) { factory(p, Moment::Closing); });
     makeIfMissing(driveC / "WINDOWS" / "logos.sys", [](QPainter& p) { factory(p, Moment::Off); });
     if (!present(library / "readme.doc"))
         writeFile(library / "readme.doc", kReadMe);
+}
+
+// Whole sets only, so that each shows all three of its own screens.
+void makeSamples(const fs::path& folder) {
+    const fs::path group = folder / "Samples";
+    makeGroup(group);
+    makeSet(group / "Night Sky", nightSky);
+    makeSet(group / "Seaside", seaside);
+    makeSet(group / "Mountains", mountains);
+    makeTerminals(group);
 }
 
 // Qt's own chatter (for example about a missing runtime folder) would break the
@@ -457,14 +476,16 @@ void quietHandler(QtMsgType type, const QMessageLogContext&, const QString& mess
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::cerr << "usage: make-demo LIBRARY_DIR DRIVE_C_DIR\n";
+        std::cerr << "usage: make-demo LIBRARY_DIR DRIVE_C_DIR\n       make-demo --samples DIR\n";
         return 1;
     }
+    const bool samples = std::strcmp(argv[1], "--samples") == 0;
     qInstallMessageHandler(quietHandler);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     try {
-        makeDemo(argv[1], argv[2]);
+        if (samples) makeSamples(argv[2]);
+        else makeDemo(argv[1], argv[2]);
     } catch (const Failure& failure) {
         std::cerr << "make-demo: " << failure.message << '\n';
         return 1;

@@ -17,7 +17,16 @@ namespace vistrel::fs {
 
 std::filesystem::path defaultLibraryFolder(const Environment& env);
 
-// The same folder, made with its parents when it is missing.
-Result<std::filesystem::path> makeDefaultLibrary(const Environment& env);
+// The sample sets shipped with the running program: share/vistrel/samples
+// beside its bin folder, or samples beside it in a build tree; empty when
+// there are none.
+std::filesystem::path shippedSampleSets();
+
+// The same folder, made with its parents when it is missing, holding a copy
+// of every entry of samples (none when samples is empty). It appears whole
+// or not at all: a copy that fails leaves no library behind, so the next
+// start tries again.
+Result<std::filesystem::path> makeDefaultLibrary(const Environment& env,
+                                                 const std::filesystem::path& samples = shippedSampleSets());
 
 }  // namespace vistrel::fs

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "mainwindow/LibraryCheck.h"
 #include "platform/fs/LibraryFolder.h"
 #include "tests/fixtures/ScriptedDialogs.h"
@@ -42,6 +45,42 @@ TEST(LibraryChoice, VistrelsOwnLibraryIsMadeOnFirstUseWhereDrivesIniSays) {
         // Nothing is written into it before the window's own start-up.
         EXPECT_TRUE(std::filesystem::is_empty(expected)) << c.library;
     }
+}
+
+// Every file below folder, as relative paths.
+std::vector<std::string> filesBelow(const std::filesystem::path& folder) {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) files.push_back(std::filesystem::relative(entry.path(), folder).string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TEST(LibraryChoice, ANewLibraryStartsWithTheSampleSetsInAGroupOfTheirOwnAndOnlyANewOne) {
+    TestDrive drive;
+    const std::filesystem::path samples = drive.root() / "samples";
+    ASSERT_EQ(std::system((std::string(VISTREL_MAKE_DEMO) + " --samples '" + samples.string() + "'").c_str()), 0);
+    const fs::Environment env{drive.root() / "config", drive.root() / "data"};
+    const auto library = fs::makeDefaultLibrary(env, samples);
+    ASSERT_TRUE(library);
+    std::vector<std::string> expected = {"Samples/group.txt"};
+    for (const char* set : {"Amber", "Green Screen", "Mountains", "Night Sky", "Seaside"})
+        for (const char* screen : {"logo.sys", "logos.sys", "logow.sys"})
+            expected.push_back(std::string("Samples/") + set + "/" + screen);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(filesBelow(*library), expected);
+    // Each a screen Windows 95 shows: a 320 x 400 Windows bitmap.
+    const std::string screen = TestDrive::read(*library / "Samples" / "Seaside" / "logow.sys");
+    ASSERT_GT(screen.size(), 26u);
+    EXPECT_EQ(screen.substr(0, 2), "BM");
+    EXPECT_EQ(std::uint8_t(screen[18]) | std::uint8_t(screen[19]) << 8, 320);
+    EXPECT_EQ(std::uint8_t(screen[22]) | std::uint8_t(screen[23]) << 8, 400);
+    EXPECT_FALSE(std::filesystem::exists(library->string() + ".new"));
+
+    // The user's own library is never filled again.
+    std::filesystem::remove_all(*library / "Samples");
+    ASSERT_TRUE(fs::makeDefaultLibrary(env, samples));
+    EXPECT_TRUE(std::filesystem::is_empty(*library));
 }
 
 TEST(LibraryChoice, AFolderThatCannotBeOpenedIsNamedAndTheWorkingDirectoryStays) {
