@@ -20,6 +20,7 @@ int fail(const Invocation& call, std::string_view command, const std::string& te
 bool prepareInstall(const Invocation& call, std::string_view command, Library& library) {
     const InstalledScreens screens =
         prepareInstalledScreens(library.fs, library.values, [&] { call.out << kSaveOriginalsNotice << '\n'; });
+    if (!screens.notice.empty()) call.err << "vistrel " << command << ": " << shown(screens.notice) << '\n';
     if (screens.failures.empty()) return true;
     for (const Failure& failure : screens.failures) fail(call, command, failure);
     fail(call, command, "Nothing was installed.");

@@ -36,10 +36,13 @@ void frmVistrel::Form_Load() {
 }
 
 InstalledScreens frmVistrel::prepareInstalled() {
-    return prepareInstalledScreens(fs_, values_, [this] {
-        dialogs_.message({QString::fromUtf8(kSaveOriginalsNotice), QStringLiteral("Original Screen Settings"),
-                          MessageButtons::OK, MessageIcon::Information});
-    });
+    const auto tell = [this](const std::string& text) {
+        dialogs_.message({QString::fromStdString(text), QStringLiteral("Original Screen Settings"), MessageButtons::OK,
+                          MessageIcon::Information});
+    };
+    InstalledScreens installed = prepareInstalledScreens(fs_, values_, [&] { tell(kSaveOriginalsNotice); });
+    if (!installed.notice.empty()) tell(installed.notice);
+    return installed;
 }
 
 void frmVistrel::showNodePictures() {

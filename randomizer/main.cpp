@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "library/ProgramValues.h"
+#include "library/commands/Originals.h"
 #include "library/commands/RandomInstall.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/process/Process.h"
@@ -50,6 +51,18 @@ int main(int argc, char* argv[]) {
         // The image is listed, and held for the copies, while the library is scanned.
         fs.readAhead(values.BootRoot, true);
 
+        // The Originals follow drive C: to another disk before anything is put on it.
+        const DriveOriginals followed = followOriginalsDrive(fs, values);
+        if (!followed.notice.empty()) std::cerr << "Randomizer: " << followed.notice << '\n';
+        if (!followed.failures.empty()) {
+            for (const Failure& f : followed.failures) {
+                std::cerr << "Randomizer: " << f.heading;
+                for (const std::string& reason : f.reasons) std::cerr << ": " << reason;
+                std::cerr << '\n';
+            }
+            std::cerr << "Randomizer: nothing was installed\n";
+            return 1;
+        }
         const auto failure = RandomInstall(fs, values, clockSeededDraw());
         for (const std::string& notice : fs.takeNotices()) std::cerr << "Randomizer: " << notice << '\n';
         if (failure) {

@@ -4,6 +4,8 @@
 #include <system_error>
 
 #include "library/Links.h"
+#include "library/Settings.h"
+#include "library/commands/FolderName.h"
 #include "library/commands/ScreenSources.h"
 
 namespace vistrel {
@@ -19,20 +21,120 @@ bool sameFile(const fs::FileSystem& fs, const std::string& a, const std::string&
     return hostA && hostB && std::filesystem::equivalent(*hostA, *hostB, ec);
 }
 
-Failures saveOriginals(fs::FileSystem& fs, const ProgramValues& values) {
-    if (auto made = fs.makeFolder(originalsFolder(values)); !made)
+// found: which installed screens to look for (plain files, or hidden ones too).
+Failures saveOriginals(fs::FileSystem& fs, const ProgramValues& values, fs::Filter found = fs::Filter::Normal) {
+    if (auto made = fs.makeFolder(originalsFolder(values)); !made && !hasOriginals(fs, values))
         return {{"Your original screens could not be saved.", {made.error().message()}}};
     Failures failures;
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const std::string& installed = values.installPath(slot);
-        if (!fs.exists(installed, fs::Filter::Normal)) continue;
+        if (!fs.exists(installed, found)) continue;
         if (auto copied = fs.copy(installed, originalScreen(values, slot)); !copied)
             failures.push_back({"An original screen could not be saved.", {copied.error().message()}});
     }
     return failures;
 }
 
+std::string settingsFile(const ProgramValues& values) { return values.LibraryRoot + "logo.ini"; }
+
+std::string recordedDrive(const fs::FileSystem& fs, const ProgramValues& values) {
+    return ReadIniValue(fs, kOriginalsDriveSection, "Drive", settingsFile(values));
+}
+
+std::optional<Failure> recordDrive(fs::FileSystem& fs, const ProgramValues& values, const std::string& drive) {
+    if (auto written = WriteIniValue(fs, kOriginalsDriveSection, "Drive", drive, settingsFile(values)); !written)
+        return Failure{"Which drive your Originals were saved from could not be recorded.", {written.error().message()}};
+    return std::nullopt;
+}
+
+// "/home/me/win95.img, partition 1" for "image:/home/me/win95.img#1".
+std::string driveShown(const std::string& identity) {
+    std::string text = identity.starts_with("image:") ? identity.substr(6) : identity;
+    const std::size_t hash = text.rfind('#');
+    if (!identity.starts_with("image:") || hash == std::string::npos) return text;
+    const std::string partition = text.substr(hash + 1);
+    text.resize(hash);
+    return partition == "0" ? text : text + ", partition " + partition;
+}
+
+// "Originals of win95.img 1": the drive's last name and partition, with what
+// a folder name cannot hold replaced, made unused by a number.
+std::string keptSetName(const fs::FileSystem& fs, const ProgramValues& values, const std::string& identity) {
+    std::string source = identity.starts_with("image:") ? identity.substr(6) : identity;
+    std::string partition;
+    if (identity.starts_with("image:")) {
+        const std::size_t hash = source.rfind('#');
+        if (hash != std::string::npos) {
+            if (source.substr(hash + 1) != "0") partition = " " + source.substr(hash + 1);
+            source.resize(hash);
+        }
+    }
+    while (source.size() > 1 && source.back() == '/') source.pop_back();
+    const std::size_t slash = source.rfind('/');
+    std::string name = "Originals of " + (slash == std::string::npos ? source : source.substr(slash + 1)) + partition;
+    for (char& c : name)
+        if (c != '.' && !isPlainFolderName(std::string(1, c))) c = '_';
+    if (name.size() > 100) name.resize(100);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
+    std::string unused = name;
+    for (int n = 2; fs.exists(values.LibraryRoot + unused, fs::Filter::Folders) ||
+                    fs.exists(values.LibraryRoot + unused, fs::Filter::Hidden);
+         ++n)
+        unused = name + " (" + std::to_string(n) + ")";
+    return unused;
+}
+
+bool holdsAScreen(const fs::FileSystem& fs, const ProgramValues& values) {
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        if (fs.attributes(originalScreen(values, slot))) return true;
+    return false;
+}
+
 }  // namespace
+
+std::string driveIdentity(const fs::FileSystem& fs) {
+    for (const fs::Mount& mount : fs.mounts().mounts) {
+        if (mount.prefix != "C:\\") continue;
+        std::error_code ec;
+        std::filesystem::path real = std::filesystem::weakly_canonical(mount.host, ec);
+        if (ec) real = mount.host.lexically_normal();
+        if (!mount.image) return real.string();
+        return "image:" + real.string() + "#" + std::to_string(mount.partition);
+    }
+    return "";
+}
+
+DriveOriginals followOriginalsDrive(fs::FileSystem& fs, const ProgramValues& values) {
+    DriveOriginals done;
+    if (!hasOriginals(fs, values)) return done;
+    const std::string drive = driveIdentity(fs);
+    const std::string recorded = recordedDrive(fs, values);
+    if (drive.empty() || recorded == drive) return done;
+    if (recorded.empty()) {
+        if (auto failure = recordDrive(fs, values, drive)) done.failures.push_back(*failure);
+        return done;
+    }
+    const std::string now = driveShown(drive), before = driveShown(recorded);
+    if (holdsAScreen(fs, values)) {
+        const std::string kept = keptSetName(fs, values, recorded);
+        if (auto moved = fs.rename(originalsFolder(values), values.LibraryRoot + kept); !moved) {
+            done.failures.push_back({"Your Originals were saved from " + before + ", and drive C: is now " + now +
+                                         "; they could not be kept as a set of their own, so nothing was changed.",
+                                     {moved.error().message()}});
+            return done;
+        }
+        done.notice = "Drive C: is now " + now + ". The Originals saved from " + before +
+                      " are kept as the set \"" + kept + "\", and the screens installed on " + now +
+                      " are saved as your Originals.";
+    } else {
+        done.notice = "Drive C: is now " + now + ". Your Originals held no screen of " + before +
+                      "; the screens installed on " + now + " are saved as your Originals.";
+    }
+    Failures saved = saveOriginals(fs, values, fs::Filter::Hidden);
+    done.failures.insert(done.failures.end(), saved.begin(), saved.end());
+    if (auto failure = recordDrive(fs, values, drive)) done.failures.push_back(*failure);
+    return done;
+}
 
 bool hasOriginals(const fs::FileSystem& fs, const ProgramValues& values) {
     return fs.exists(originalsFolder(values), fs::Filter::Folders);
@@ -50,7 +152,13 @@ InstalledScreens prepareInstalledScreens(fs::FileSystem& fs, const ProgramValues
     if (!hasOriginals(fs, values)) {
         announce();
         screens.failures = saveOriginals(fs, values);
+        if (hasOriginals(fs, values))
+            if (auto failure = recordDrive(fs, values, driveIdentity(fs))) screens.failures.push_back(*failure);
+        return screens;
     }
+    DriveOriginals followed = followOriginalsDrive(fs, values);
+    screens.failures = std::move(followed.failures);
+    screens.notice = std::move(followed.notice);
     return screens;
 }
 

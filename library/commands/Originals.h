@@ -21,10 +21,35 @@ inline constexpr const char* kRemakeOriginalsQuestion =
 // Whether the library holds its Originals folder.
 bool hasOriginals(const fs::FileSystem& fs, const ProgramValues& values);
 
+// The section of logo.ini, our own, that records which drive the Originals
+// were saved from (key "Drive").
+inline constexpr const char* kOriginalsDriveSection = "Originals Drive";
+
+// Which disk drive C: is, alike across remounts: the real path of its host
+// folder, or "image:" with the real path of its disk image and "#" with the
+// partition. "" when C: is not mapped.
+std::string driveIdentity(const fs::FileSystem& fs);
+
+// What became of the Originals when C: was found to be another drive.
+struct DriveOriginals {
+    std::string notice;  // for the user, once; "" when nothing was done
+    Failures failures;
+};
+
+// When the Originals were saved from another drive than C: is now, before
+// anything is installed on it: the former Originals are kept as an ordinary
+// set named after their drive (unless they hold no screen at all), the
+// screens installed on C: are saved as the Originals, and C: is recorded as
+// their drive. Originals without a record are recorded as C:'s, with nothing
+// moved. Nothing when the library has no Originals. When the former
+// Originals cannot be kept, nothing else is done.
+DriveOriginals followOriginalsDrive(fs::FileSystem& fs, const ProgramValues& values);
+
 // What a program found of the installed screens as it started on them.
 struct InstalledScreens {
     std::array<bool, kSlotCount> found{};  // there as a plain or hidden file, and so made plain
     Failures failures;                     // what could not be saved as the Originals
+    std::string notice;                    // the Originals followed C: to another drive: what was done
 };
 
 // The first step of every program that installs screens, in the order logo
@@ -34,7 +59,8 @@ struct InstalledScreens {
 // library has no Originals folder, announce() is called and the Originals
 // are made from the installed screens that are plain files now. A folder that
 // cannot be made stops the saving; a screen that cannot be copied is told and
-// the others are still copied.
+// the others are still copied. Then the Originals follow drive C: as
+// followOriginalsDrive says, and the drive they were saved from is recorded.
 InstalledScreens prepareInstalledScreens(fs::FileSystem& fs, const ProgramValues& values,
                                          const std::function<void()>& announce);
 
