@@ -36,6 +36,9 @@ export XDG_CONFIG_HOME=$trees/config XDG_DATA_HOME=$trees/data QT_QPA_PLATFORM=o
 echo "Making the libraries in $trees ..."
 "$build/bench/bench_trees"
 drive=$trees/data/vistrel/drive_c
+# A drive chosen, as every user's after the first start: logo opens at once.
+mkdir -p "$XDG_CONFIG_HOME/vistrel"
+printf '[Mounts]\nC:\\=%s\n' "$drive" >"$XDG_CONFIG_HOME/vistrel/drives.ini"
 set1000="$trees/lib1000/Group 0000/Set 0-0"
 
 echo "In-process benchmarks ..."
