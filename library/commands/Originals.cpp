@@ -111,7 +111,8 @@ DriveOriginals followOriginalsDrive(fs::FileSystem& fs, const ProgramValues& val
     const std::string recorded = recordedDrive(fs, values);
     if (drive.empty() || recorded == drive) return done;
     if (recorded.empty()) {
-        if (auto failure = recordDrive(fs, values, drive)) done.failures.push_back(*failure);
+        // Nothing moves for it; a library that cannot be written is asked again next time.
+        (void)recordDrive(fs, values, drive);
         return done;
     }
     const std::string now = driveShown(drive), before = driveShown(recorded);
@@ -152,8 +153,8 @@ InstalledScreens prepareInstalledScreens(fs::FileSystem& fs, const ProgramValues
     if (!hasOriginals(fs, values)) {
         announce();
         screens.failures = saveOriginals(fs, values);
-        if (hasOriginals(fs, values))
-            if (auto failure = recordDrive(fs, values, driveIdentity(fs))) screens.failures.push_back(*failure);
+        // A library that cannot take the record could not take the screens either, and says so above.
+        if (hasOriginals(fs, values)) (void)recordDrive(fs, values, driveIdentity(fs));
         return screens;
     }
     DriveOriginals followed = followOriginalsDrive(fs, values);

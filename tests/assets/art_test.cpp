@@ -224,7 +224,7 @@ TEST_F(MakeDemo, FailureNamesThePathAndExitsWithOne) {
 
     const Run usage = run({root_ / "lib"});
     EXPECT_EQ(usage.status, 1);
-    EXPECT_EQ(usage.output, "usage: make-demo LIBRARY_DIR DRIVE_C_DIR\n");
+    EXPECT_EQ(usage.output, "usage: make-demo LIBRARY_DIR DRIVE_C_DIR\n       make-demo --samples DIR\n");
 }
 
 }  // namespace

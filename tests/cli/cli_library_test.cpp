@@ -75,7 +75,13 @@ public:
         for (const auto& entry : std::filesystem::recursive_directory_iterator(drive.drive())) {
             const std::string path = entry.path().lexically_relative(drive.drive()).generic_string();
             if (path.starts_with("pics")) continue;
-            seen[path] = entry.is_directory() ? "folder" : describe(TestDrive::read(entry.path()));
+            std::string bytes = TestDrive::read(entry.path());
+            // The record of the Originals' drive, which the first install writes, is not what these cases are about.
+            if (path == "Vistrel/logo.ini") {
+                bytes = withoutOriginalsDrive(bytes);
+                if (bytes.empty()) continue;
+            }
+            seen[path] = entry.is_directory() ? "folder" : describe(bytes);
         }
         return seen;
     }

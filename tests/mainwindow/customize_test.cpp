@@ -9,7 +9,7 @@ namespace {
 class Customize : public MainWindowTest {
 public:
     void SetUp() override { drive.folder(drive.lib("Originals")); }
-    std::string ini() const { return TestDrive::read(drive.lib("logo.ini")); }
+    std::string ini() const { return withoutOriginalsDrive(TestDrive::read(drive.lib("logo.ini"))); }
     QColor surfaceColour() const { return window->surface->palette().color(QPalette::Window); }
     static QColor textColour(const QLabel* label) { return label->palette().color(QPalette::WindowText); }
     // A small picture file of our own, in the library.
@@ -56,7 +56,7 @@ TEST_F(Customize, CancelBlackAndTheSentinelChangeNothing) {
         window->mnuCustomizeColorsHeadings_Click();
     }
     EXPECT_EQ(textColour(window->lblNewSet), before);
-    EXPECT_FALSE(std::filesystem::exists(drive.lib("logo.ini")));
+    EXPECT_EQ(ini(), "");
 }
 
 TEST_F(Customize, BackgroundColourAndPictureExcludeEachOther) {
@@ -121,7 +121,7 @@ TEST_F(Customize, APictureThatCannotBeReadChangesNothingAndIsReported) {
     window->mnuCustomizeBackgroundImage_Click();
     ASSERT_EQ(dialogs->messages.size(), 1u);
     EXPECT_EQ(dialogs->messages[0].text, "The file C:\\Vistrel\\notes.bmp could not be read as a picture.");
-    EXPECT_FALSE(std::filesystem::exists(drive.lib("logo.ini")));
+    EXPECT_EQ(ini(), "");
 
     dialogs->answerFile(std::nullopt);  // cancelled
     window->mnuCustomizeBackgroundImage_Click();

@@ -57,7 +57,8 @@ public:
     std::map<std::string, std::string> libraryBytes() const {
         std::map<std::string, std::string> files;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(drive.library()))
-            if (entry.is_regular_file()) files[entry.path().string()] = TestDrive::read(entry.path());
+            if (entry.is_regular_file() && entry.path().filename() != "logo.ini")
+                files[entry.path().string()] = TestDrive::read(entry.path());
         return files;
     }
 

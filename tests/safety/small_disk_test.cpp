@@ -141,7 +141,7 @@ TEST_F(SmallDiskTest, FullDiskACustomizedColourThatCannotBeSavedLeavesTheSetting
     dialogs->answerColour(65280);
     window->mnuCustomizeColorsBackground_Click();
     EXPECT_EQ(window->surface->palette().color(QPalette::Window), QColor(0, 255, 0));
-    EXPECT_EQ(TestDrive::read(drive.lib("logo.ini")), settings);
+    EXPECT_EQ(withoutOriginalsDrive(TestDrive::read(drive.lib("logo.ini"))), settings);
     // Told once: taking out the picture key that was never there writes nothing.
     EXPECT_EQ(told(), std::vector<std::string>{
                           "Vistrel|Your choice could not be kept for the next start; it lasts until Vistrel closes."
