@@ -245,12 +245,19 @@ Result<std::string> HostDrive::readFile(const Place& place) const {
     struct stat st;
     if (::stat(resolved->c_str(), &st) != 0) return hostError(errno, op, path);
     if (S_ISDIR(st.st_mode)) return place.error(ErrorCode::AccessDenied, "it is a folder");
+    // Larger than any screen, picture or settings file: refused before
+    // anything is read, so such a file costs no memory. A copy still takes it.
+    auto tooLarge = [&] {
+        return place.error(ErrorCode::IoError, "the file is larger than any screen or picture (over " +
+                                                   std::to_string(kMaxReadBytes >> 20) + " MB)");
+    };
+    if (std::uint64_t(st.st_size) > kMaxReadBytes) return tooLarge();
     int fd = ::open(resolved->c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return hostError(errno, op, path);
     std::optional<std::string> content = readAll(fd, std::size_t(st.st_size));
     const int err = errno;
     ::close(fd);
-    if (!content) return hostError(err, op, path);
+    if (!content) return err == EFBIG ? tooLarge() : hostError(err, op, path);
     return std::move(*content);
 }
 
