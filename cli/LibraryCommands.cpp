@@ -5,13 +5,13 @@
 #include <QImage>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <system_error>
 #include <vector>
 
-#include "cli/OutputFile.h"
 #include "imaging/PictureFile.h"
 #include "imaging/ScreenConversion.h"
 #include "library/ProgramValues.h"
@@ -30,7 +30,7 @@
 #include "library/commands/RandomInstall.h"
 #include "library/commands/RandomizeSwitch.h"
 #include "platform/fs/FileSystem.h"
-#include "platform/shell/ShellLink.h"
+#include "platform/fs/host/HostTempFile.h"
 
 namespace vistrel::cli {
 
@@ -473,8 +473,8 @@ int newSet(const Invocation& call) {
             screen = std::filesystem::current_path(ec) /
                      (".vistrel-new-set-" + std::to_string(::getpid()) + "-" + std::to_string(slot) + ".sys");
             converted.push_back(screen);
-            if (auto failure = writeWholeFile(screen, *bytes))
-                return fail(call, "new-set", screen.string() + ": " + *failure + "; nothing was made");
+            if (int err = fs::writeWholeFile(screen, *bytes))
+                return fail(call, "new-set", screen.string() + ": " + std::strerror(err) + "; nothing was made");
             call.out << given[slot] << ": converted into a screen Windows can show\n";
         }
         chosen[slot] = library.fs.windowsPath(screen);

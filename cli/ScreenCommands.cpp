@@ -9,10 +9,10 @@
 #include <sstream>
 #include <system_error>
 
-#include "cli/OutputFile.h"
 #include "imaging/PictureFile.h"
 #include "imaging/ScreenConversion.h"
 #include "library/ScreenCheck.h"
+#include "platform/fs/host/HostTempFile.h"
 
 namespace vistrel::cli {
 
@@ -173,7 +173,7 @@ int convert(const Invocation& call) {
         if (!converted) return failed(in, error);
         bytes = std::move(*converted);
     }
-    if (auto failure = writeWholeFile(out, bytes)) return failed(out, *failure);
+    if (int err = fs::writeWholeFile(out, bytes)) return failed(out, std::strerror(err));
     call.out << out << (copy ? ": copied unchanged from " : ": converted from ") << in << "; "
              << describeScreen(checkScreen(bytes, bytes.size())) << '\n';
     return kExitOk;

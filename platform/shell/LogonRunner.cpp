@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/process/Process.h"
+#include "platform/shell/StartupShortcut.h"
 
 namespace vistrel {
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ctime>
 #include <random>
+#include <string>
 #include <utility>
 
 namespace vistrel::fs {
@@ -35,6 +36,13 @@ void clearStaleTemporaries(const stdfs::path& folder) {
     ::closedir(dir);
 }
 
+// A fresh name for a temporary file, of the form hostTemporaryName knows.
+std::string newTemporaryName(std::mt19937_64& random) {
+    char name[40];
+    std::snprintf(name, sizeof name, ".vistrel-%016llx.tmp", static_cast<unsigned long long>(random()));
+    return name;
+}
+
 }  // namespace
 
 bool hostTemporaryName(std::string_view name) {
@@ -48,9 +56,7 @@ int HostTempFile::create(const stdfs::path& folder) {
     clearStaleTemporaries(folder);
     std::mt19937_64 random{std::random_device{}()};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char name[40];
-        std::snprintf(name, sizeof name, ".vistrel-%016llx.tmp", static_cast<unsigned long long>(random()));
-        stdfs::path candidate = folder / name;
+        stdfs::path candidate = folder / newTemporaryName(random);
         int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             fd_ = fd;
@@ -86,6 +92,13 @@ int HostTempFile::commit(const stdfs::path& target) {
         ::close(dir);
     }
     return 0;
+}
+
+int writeWholeFile(const stdfs::path& file, std::string_view bytes) {
+    HostTempFile temp;
+    if (int err = temp.create(file.has_parent_path() ? file.parent_path() : stdfs::path("."))) return err;
+    if (int err = temp.write(bytes.data(), bytes.size())) return err;
+    return temp.commit(file);
 }
 
 void HostTempFile::discard() {
