@@ -73,7 +73,9 @@ Result<Attributes> HostDrive::attributes(const Place& place) const {
     if (!resolved) return resolved.error();
     struct stat st;
     if (int err = statEntry(resolved->c_str(), st)) return hostError(err, place.operation, place.text);
-    return attributesOf(st, calls_.read(resolved->c_str()));
+    // A drive's root or a mount is named on the Windows side, never by the host folder's name.
+    const unsigned byName = place.parts.empty() ? 0u : dotHidden(resolved->filename().native());
+    return attributesOf(st, calls_.read(resolved->c_str()) | byName);
 }
 
 Status HostDrive::setAttributes(const Place& place, const Attributes& wanted) {
