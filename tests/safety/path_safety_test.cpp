@@ -255,7 +255,9 @@ TEST_F(PathSafety, NoCommandTouchesAnythingOutsideTheLibraryAndTheInstalledScree
         yes();
         window->mnuLogoOriginal_Click();
         for (int slot = 0; slot < 3; ++slot) {
-            if (shown[slot] != "missing") EXPECT_EQ(originalsBytes()[slot], shown[slot]) << slot;
+            if (shown[slot] != "missing") {
+                EXPECT_EQ(originalsBytes()[slot], shown[slot]) << slot;
+            }
         }
         window->Form_Activate();
     }
