@@ -21,7 +21,7 @@ done
 
 echo "Building into $build ..."
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --target bench_trees bench_setlist bench_window bench_logo_start bench_qt_minimal bench_qt_window Randomizer >/dev/null
+cmake --build "$build" --target bench_trees bench_setlist bench_window bench_logo_start bench_qt_minimal bench_qt_window bench_find_disks Randomizer >/dev/null
 
 trees=$(mktemp -d "${TMPDIR:-/tmp}/vistrel-bench-XXXXXX")
 cleanup() {
@@ -207,3 +207,8 @@ echo "Randomizer with C: on a disk image, whole process, against three mcopy plu
 printf '%-8s %12s %8s %8s %8s\n' folders Randomizer mcopy find ratio
 printf '%-8s %12s %8s %8s %8s\n' 1000 "$(millis "${best[$imageRandomizerCmd]}")" "$imageCopy" \
     "$(millis "${best[$findCmd]}")" "$(ratio "${best[$imageRandomizerCmd]}" "$(sum "$imageCopy" "${best[$findCmd]}" 0)")"
+
+# The look for Windows 95 disks (vistrel drive --find) on a home folder of a
+# few dozen disk images and a deep tree, made and removed by the program itself.
+echo
+"$build/bench/bench_find_disks" 7

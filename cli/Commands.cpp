@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/DriveCommand.h"
 #include "cli/LibraryCommands.h"
 #include "cli/ScreenCommands.h"
 
@@ -24,6 +25,8 @@ const Command kCommands[] = {
     {"move", "SET GROUP", "Move a set into a group", kMoveDetails, move},
     {"delete", "[--yes] SET", "Delete a set", kDeleteDetails, remove},
     {"randomize", "on|off|status", "Switch the random set at each log-on on or off", kRandomizeDetails, randomize},
+    {"drive", "[--find [--json] | LETTER: FOLDER|IMAGE[#N] | LETTER: --forget]",
+     "Show, find and choose the Windows drive", kDriveDetails, drive},
 };
 
 }  // namespace
@@ -39,6 +42,32 @@ const Command* findCommand(std::string_view name) {
 int usageError(const Invocation& call, std::string_view command, const std::string& message) {
     call.err << "vistrel " << command << ": " << message << "\nTry 'vistrel " << command << " --help'.\n";
     return kExitUsage;
+}
+
+int usageProblem(const Invocation& call, std::string_view command, const UsageProblem& problem) {
+    if (problem.kind == UsageProblem::Kind::NeedsValue)
+        return usageError(call, command, "option '" + problem.name + "' needs a value");
+    return usageError(call, command, "unknown option '" + problem.argument + "'");
+}
+
+std::optional<CommandLine> readArguments(const Invocation& call, const Syntax& syntax, int& status) {
+    std::vector<OptionSpec> options;
+    for (std::string_view flag : syntax.flags) options.push_back({{std::string(flag)}, false});
+    for (std::string_view option : syntax.valued) options.push_back({{std::string(option)}, true});
+    CommandLine line = parseArguments(call.args, options);
+    if (line.problem) {
+        status = usageProblem(call, syntax.command, line.problem);
+        return std::nullopt;
+    }
+    if (line.operands.size() < syntax.minArgs) {
+        status = usageError(call, syntax.command, std::string(syntax.missing));
+        return std::nullopt;
+    }
+    if (line.operands.size() > syntax.maxArgs) {
+        status = usageError(call, syntax.command, "unexpected argument '" + line.operands[syntax.maxArgs] + "'");
+        return std::nullopt;
+    }
+    return line;
 }
 
 }  // namespace vistrel::cli

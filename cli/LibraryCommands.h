@@ -1,6 +1,7 @@
 #pragma once
 // The commands about the library: what it holds and what is installed, and
-// the library commands of the windows, run through the same core.
+// the library commands of the windows, run through the same core. Each is
+// in a file of its own (list in ListCommand.cpp, ...).
 
 #include <string_view>
 

@@ -8,10 +8,12 @@
 
 #include "cli/Commands.h"
 #include "platform/process/Process.h"
+#include "platform/shell/CommandLine.h"
 #include "platform/shell/UnexpectedFailure.h"
 
 namespace {
 
+using namespace vistrel;
 using namespace vistrel::cli;
 
 // "name ARGUMENTS", or the name alone for a command that takes none.
@@ -31,8 +33,9 @@ void printHelp(std::ostream& out) {
     out << "\nOptions:\n"
            "  --help          show this help and end\n"
            "  --version       show the version and end\n"
-           "  --library DIR   the library the commands work on; the current folder\n"
-           "                  when not given\n\n"
+           "  --library DIR   the library the commands work on; when not given,\n"
+           "                  Vistrel's own library, the one the applications menu\n"
+           "                  opens\n\n"
            "'vistrel COMMAND --help' tells more about one command.\n";
 }
 
@@ -52,33 +55,30 @@ int usage(std::ostream& err, const std::string& message) {
 int main(int argc, char** argv) {
     vistrel::process::restoreChildSignals();  // how each program we start ends must be known
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    std::size_t next = 0;
+    // The options before the command; the command reads the rest.
+    const CommandLine line =
+        parseArguments(args, {{{"--help", "-h"}}, {{"--version"}}, {{"--library"}, true}}, /*stopAtOperand=*/true);
+    // Each option in its turn, as far as they could be read, then what could not.
     std::string library;
-    for (; next < args.size() && args[next].starts_with('-'); ++next) {
-        const std::string& option = args[next];
-        if (option == "--library" || option.starts_with("--library=")) {
-            if (option != "--library")
-                library = option.substr(std::string_view("--library=").size());
-            else if (next + 1 < args.size())
-                library = args[++next];
+    for (const auto& [option, value] : line.options) {
+        if (option == "--library") {
+            library = value;
             if (library.empty()) return usage(std::cerr, "option '--library' needs a folder");
-            continue;
-        }
-        if (option == "--help" || option == "-h") {
+        } else if (option == "--help") {
             printHelp(std::cout);
             return kExitOk;
-        }
-        if (option == "--version") {
+        } else {
             std::cout << "vistrel " << VISTREL_VERSION << '\n';
             return kExitOk;
         }
-        return usage(std::cerr, "unknown option '" + option + "'");
     }
-    if (next == args.size()) return usage(std::cerr, "no command given");
+    if (line.problem.kind == UsageProblem::Kind::NeedsValue) return usage(std::cerr, "option '--library' needs a folder");
+    if (line.problem) return usage(std::cerr, "unknown option '" + line.problem.argument + "'");
+    if (line.operands.empty()) return usage(std::cerr, "no command given");
 
-    const Command* command = findCommand(args[next]);
-    if (!command) return usage(std::cerr, "unknown command '" + args[next] + "'");
-    const std::span<const std::string> rest(args.begin() + std::ptrdiff_t(next) + 1, args.end());
+    const Command* command = findCommand(line.operands.front());
+    if (!command) return usage(std::cerr, "unknown command '" + line.operands.front() + "'");
+    const std::span<const std::string> rest(line.operands.begin() + 1, line.operands.end());
     if (!rest.empty() && (rest.front() == "--help" || rest.front() == "-h")) {
         printCommandHelp(std::cout, *command);
         return kExitOk;

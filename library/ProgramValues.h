@@ -7,11 +7,13 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/fs/FileSystem.h"
+
 namespace vistrel {
 
 struct ProgramValues {
     std::string LibraryRoot;  // the working directory at start, plus "\"
-    std::string BootRoot;     // "c:\"
+    std::string BootRoot;     // "c:\" (the Randomizer's "C:\")
     std::string WinDir;       // the Windows directory, plus "\"
     std::string CurLogoPath;  // installed screens of slots 0, 1, 2
     std::string CurLogowPath;
@@ -38,5 +40,16 @@ struct ProgramValues {
     const std::string& installPath(int slot) const;
     std::string& newPath(int slot);
 };
+
+// The program whose start-up fixes the values: logo (and the command line,
+// which works as logo does) or the Randomizer, each as its start-up is written.
+enum class Program { Logo, Randomizer };
+
+// Fixes the values every program starts from, once: the library root (the
+// working directory plus "\"), the boot root ("c:\" for logo, "C:\" for the
+// Randomizer), the Windows directory, the three install paths and, for logo,
+// the settings file and an empty TargetGroup. False, with nothing changed,
+// when the working directory is on no mapped drive.
+bool fixProgramValues(ProgramValues& values, const fs::FileSystem& fs, Program program);
 
 }  // namespace vistrel

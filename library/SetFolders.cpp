@@ -1,24 +1,18 @@
 #include "library/SetFolders.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <system_error>
 
 #include "library/Links.h"
 #include "library/ScreenSlots.h"
+#include "platform/fs/WinPath.h"
 
 namespace vistrel {
 
 namespace {
 
 constexpr std::size_t kNamesShown = 6;  // a folder's leftovers named in a message
-
-bool sameNameIgnoringCase(const std::string& a, const std::string& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-        return std::tolower(x) == std::tolower(y);
-    });
-}
 
 std::string listed(const std::vector<std::string>& names) {
     std::string text;
@@ -52,7 +46,7 @@ void removeGroupFolder(fs::FileSystem& fs, const std::string& group, Problems& p
     std::vector<std::string> others;
     std::string marker;
     for (const std::string& name : folderContents(fs, group)) {
-        if (sameNameIgnoringCase(name, "group.txt"))
+        if (fs::sameName(name, "group.txt"))
             marker = name;
         else
             others.push_back(name);

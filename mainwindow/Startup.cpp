@@ -19,7 +19,7 @@ bool startLogo(LogoProgram& logo) {
     // (mostly Qt's first loading of fonts), so only this small read goes
     // alongside it.
     logo.fs.readAhead("C:\\");
-    frmVistrel::fixProgramValues(logo.values, logo.fs);
+    (void)fixProgramValues(logo.values, logo.fs, Program::Logo);  // reachable, as checked above
     PicturesAhead pictures = frmVistrel::makePicturesAhead(logo.values, logo.fs);
     logo.window = std::make_unique<frmVistrel>(logo.values, logo.fs, logo.dialogs);
     logo.window->usePicturesAhead(std::move(pictures));

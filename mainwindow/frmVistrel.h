@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "library/ProgramValues.h"
+#include "library/ScreenSlots.h"
 #include "library/SetList.h"
 #include "library/Settings.h"
 #include "mainwindow/PicturesAhead.h"
@@ -35,9 +36,6 @@ public:
     frmVistrel(ProgramValues& values, fs::FileSystem& fs, DialogService& dialogs, QWidget* parent = nullptr);
     ~frmVistrel() override;
 
-    // The program-wide values that start-up fixes: the library, the install
-    // locations and the settings file.
-    static void fixProgramValues(ProgramValues& values, const fs::FileSystem& fs);
     // The installed screens read ahead for the lower previews, from the
     // locations fixProgramValues gives, and the tree's pictures drawn ahead.
     // Form_Load takes them.
@@ -161,11 +159,9 @@ private:
     void buildMenus();
     void showNodePictures();
     void applySavedAppearance();
-    void showInstalledScreens();
-    void captureOriginals();
+    void showInstalledScreens(const std::array<bool, kSlotCount>& found);
     void Form_Paint();
     void reportFailure(const QString& what, const fs::Error& error);
-    void fillPreviewSlot(int slot, bool ownScreen);
     std::optional<unsigned> chooseCustomColour();
     // Stores the keys of section "Colors" as one write; a failure is told once.
     void saveSettings(const std::vector<IniChange>& changes);

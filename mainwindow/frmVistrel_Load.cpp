@@ -7,24 +7,11 @@
 #include "dialogs/SavedAppearance.h"
 #include "dialogs/ShowFailure.h"
 #include "library/ScreenSlots.h"
-#include "library/Settings.h"
 #include "library/commands/Originals.h"
 #include "mainwindow/frmVistrel.h"
 #include "platform/toolkit/Pictures.h"
 
 namespace vistrel {
-
-
-void frmVistrel::fixProgramValues(ProgramValues& values, const fs::FileSystem& fs) {
-    values.BootRoot = "c:\\";
-    values.WinDir = GetWindowsDir(fs);
-    values.LibraryRoot = fs.currentDirectory() + "\\";
-    values.CurLogoPath = values.BootRoot + "logo.sys";
-    values.CurLogowPath = values.WinDir + "logow.sys";
-    values.CurLogosPath = values.WinDir + "logos.sys";
-    values.IniPath = values.LibraryRoot + "logo.ini";
-    values.TargetGroup = "";
-}
 
 PicturesAhead frmVistrel::makePicturesAhead(const ProgramValues& values, const fs::FileSystem& fs) {
     return {fs,
@@ -34,11 +21,18 @@ PicturesAhead frmVistrel::makePicturesAhead(const ProgramValues& values, const f
 
 void frmVistrel::Form_Load() {
     picturesAhead_.wait();  // the file system is the worker's until it is done
-    fixProgramValues(values_, fs_);
+    // The library was found reachable before the window was made.
+    (void)fixProgramValues(values_, fs_, Program::Logo);
     showNodePictures();
     applySavedAppearance();
-    showInstalledScreens();
-    captureOriginals();
+    // The installed screens made plain, then saved as the Originals on first
+    // use, as every program that installs begins.
+    const InstalledScreens installed = prepareInstalledScreens(fs_, values_, [this] {
+        dialogs_.message({QString::fromUtf8(kSaveOriginalsNotice), QStringLiteral("Original Screen Settings"),
+                          MessageButtons::OK, MessageIcon::Information});
+    });
+    showInstalledScreens(installed.found);
+    showFailures(dialogs_, installed.failures);
 
     for (ImageBox* preview : imgCurLogos) preview->setToolTip(QStringLiteral("Double-click to view full size"));
 }
@@ -68,12 +62,11 @@ void frmVistrel::applySavedAppearance() {
     }
 }
 
-void frmVistrel::showInstalledScreens() {
+void frmVistrel::showInstalledScreens(const std::array<bool, kSlotCount>& found) {
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const std::string& installed = values_.installPath(slot);
-        // A screen marked system is found by neither lookup and left alone.
-        if (!fs_.exists(installed, fs::Filter::Normal) && !fs_.exists(installed, fs::Filter::Hidden)) continue;
-        (void)fs_.setNormal(installed);  // a write-protected drive keeps its attributes; the screen still shows
+        // A screen marked system is not found and not shown.
+        if (!found[slot]) continue;
         if (auto ahead = picturesAhead_.take(slot, installed)) {
             imgCurLogos[slot]->setPreparedPicture(std::move(*ahead));
         } else {
@@ -81,13 +74,6 @@ void frmVistrel::showInstalledScreens() {
         }
     }
     picturesAhead_ = {};
-}
-
-void frmVistrel::captureOriginals() {
-    if (hasOriginals(fs_, values_)) return;
-    dialogs_.message({QString::fromUtf8(kSaveOriginalsNotice), QStringLiteral("Original Screen Settings"),
-                      MessageButtons::OK, MessageIcon::Information});
-    showFailures(dialogs_, saveOriginals(fs_, values_));
 }
 
 }  // namespace vistrel

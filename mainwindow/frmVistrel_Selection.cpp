@@ -3,8 +3,8 @@
 
 #include <QCursor>
 
-#include "library/Links.h"
 #include "library/ScreenSlots.h"
+#include "library/commands/ScreenSources.h"
 #include "mainwindow/frmVistrel.h"
 #include "platform/toolkit/Pictures.h"
 
@@ -60,56 +60,15 @@ void frmVistrel::TreeView1_NodeClick() {
     values_.TargetGroup = SelectedKey;
     showItemsFor(mainMenu, NodeKind::Set, SelectedKey);
 
-    std::array<std::string, kSlotCount> found;
-    bool anyOwn = false;
+    // Each path names the set's own file, or the screen its preview shows in
+    // its place.
+    const SetPreview preview = previewSet(fs_, values_, SelectedKey);
     for (int slot = 0; slot < kSlotCount; ++slot) {
         std::string& path = values_.newPath(slot);
         path = values_.LibraryRoot + SelectedKey + std::string(kScreenSlots[slot].fileName);
-        found[slot] = fs_.find(path, fs::Filter::Normal);
-        if (found[slot].empty()) found[slot] = fs_.find(path, fs::Filter::Hidden);
-        anyOwn = anyOwn || found[slot] == kScreenSlots[slot].fileName;
-    }
-    if (!anyOwn) return;
-    for (int slot = 0; slot < kSlotCount; ++slot) fillPreviewSlot(slot, found[slot] == kScreenSlots[slot].fileName);
-}
-
-void frmVistrel::fillPreviewSlot(int slot, bool ownScreen) {
-    const std::string fileName(kScreenSlots[slot].fileName);
-    const std::string& installed = values_.installPath(slot);
-    std::string& path = values_.newPath(slot);
-    // Previewing makes the screen shown and the installed screen plain,
-    // writable files; a drive that refuses keeps them as they are, and
-    // installing reports it if it matters.
-    auto makePlain = [&](const std::string& file) { (void)fs_.setNormal(file); };
-    auto show = [&](const std::string& file) {
-        // A screen reached through a link lies elsewhere: it is shown, not changed.
-        if (linkOnTheWay(fs_, file).empty()) makePlain(file);
-        imgNewLogos[slot]->setPicture(LoadPictureImage(fs_, file));
-    };
-
-    if (ownScreen) {
-        if (fs_.exists(installed, fs::Filter::Hidden)) makePlain(installed);
-        show(path);
-        return;
-    }
-    const std::string fromDefault = values_.LibraryRoot + "Default\\" + fileName;
-    // The Default screen is taken whatever its attributes, a system file too,
-    // and made plain. Only a Default set that lacks it falls through to the
-    // Originals, as installing does, so the preview shows what would be installed.
-    if (SelectedKey != "Originals\\" && fs_.exists(values_.LibraryRoot + "Default", fs::Filter::Folders) &&
-        fs_.attributes(fromDefault)) {
-        if (fs_.exists(installed, fs::Filter::Hidden)) makePlain(installed);
-        show(fromDefault);
-        path = fromDefault;
-        return;
-    }
-    if (fs_.exists(values_.LibraryRoot + "Originals", fs::Filter::Folders)) {
-        if (fs_.exists(installed, fs::Filter::Hidden)) makePlain(installed);
-        const std::string fromOriginals = values_.LibraryRoot + "Originals\\" + fileName;
-        if (fs_.exists(fromOriginals, fs::Filter::Normal)) {
-            show(fromOriginals);
-            path = fromOriginals;
-        }
+        if (preview.screens[slot].empty()) continue;
+        path = preview.screens[slot];
+        imgNewLogos[slot]->setPicture(LoadPictureImage(fs_, path));
     }
 }
 

@@ -7,8 +7,6 @@
 #include <iostream>
 
 #include "library/ProgramValues.h"
-#include "library/ScreenSlots.h"
-#include "library/Settings.h"
 #include "library/commands/RandomInstall.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/process/Process.h"
@@ -44,20 +42,12 @@ int main(int argc, char* argv[]) {
             std::cerr << "Randomizer: " << usable.error().message() << "; nothing was installed\n";
             return 1;
         }
-        const std::string current = fs.currentDirectory();
-        if (current.empty()) {
+        ProgramValues values;
+        if (!fixProgramValues(values, fs, Program::Randomizer)) {
             std::cerr << "Randomizer: the working directory " << std::filesystem::current_path().string()
                       << " is on no drive that drives.ini maps; nothing was installed\n";
             return 1;
         }
-
-        ProgramValues values;
-        values.LibraryRoot = current + "\\";
-        values.BootRoot = "C:\\";
-        values.WinDir = GetWindowsDir(fs);
-        values.CurLogoPath = values.BootRoot + std::string(kScreenSlots[0].fileName);
-        values.CurLogowPath = values.WinDir + std::string(kScreenSlots[1].fileName);
-        values.CurLogosPath = values.WinDir + std::string(kScreenSlots[2].fileName);
         fs.readAhead(values.BootRoot);  // while the library is scanned
 
         if (auto failure = RandomInstall(fs, values, clockSeededDraw())) {

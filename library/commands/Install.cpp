@@ -3,6 +3,9 @@
 #include <utility>
 #include <vector>
 
+#include "library/commands/Originals.h"
+#include "library/commands/ScreenSources.h"
+
 namespace vistrel {
 
 namespace {
@@ -20,6 +23,12 @@ InstallReport installScreens(fs::FileSystem& fs, const ProgramValues& values,
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const std::string& installed = values.installPath(slot);
         report[slot].source = sources[slot];
+        if (auto kept = keepUnsavedSystemScreen(fs, values, slot)) {
+            report[slot].failure = Failure{sources[slot].empty() ? "The installed screen could not be removed."
+                                                                 : "The screen " + sources[slot] + " could not be installed.",
+                                           {*kept}};
+            continue;
+        }
         if (!sources[slot].empty()) {
             copies.emplace_back(sources[slot], installed);
             copiedSlots.push_back(slot);
@@ -41,16 +50,6 @@ InstallReport installScreens(fs::FileSystem& fs, const ProgramValues& values,
 
 }  // namespace
 
-std::string installSource(const fs::FileSystem& fs, const ProgramValues& values, const std::string& key, int slot) {
-    const std::string own = values.LibraryRoot + key + slotFile(slot);
-    const std::string fromDefault = values.LibraryRoot + "Default\\" + slotFile(slot);
-    const std::string fromOriginals = values.LibraryRoot + "Originals\\" + slotFile(slot);
-    if (fs.exists(own, fs::Filter::Normal)) return own;
-    if (key != "Originals\\" && fs.exists(fromDefault, fs::Filter::Normal)) return fromDefault;
-    if (fs.exists(fromOriginals, fs::Filter::Normal)) return fromOriginals;
-    return "";
-}
-
 InstallReport installSet(fs::FileSystem& fs, const ProgramValues& values, const std::string& key) {
     std::array<std::string, kSlotCount> sources;
     for (int slot = 0; slot < kSlotCount; ++slot) sources[slot] = installSource(fs, values, key, slot);
@@ -59,19 +58,8 @@ InstallReport installSet(fs::FileSystem& fs, const ProgramValues& values, const 
 
 InstallReport restoreOriginals(fs::FileSystem& fs, const ProgramValues& values) {
     std::array<std::string, kSlotCount> sources;
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        const std::string original = values.LibraryRoot + "Originals\\" + slotFile(slot);
-        const fs::Filter filter = slot == 0 ? fs::Filter::Normal : fs::Filter::Hidden;
-        if (fs.exists(original, filter)) sources[slot] = original;
-    }
+    for (int slot = 0; slot < kSlotCount; ++slot) sources[slot] = restoreSource(fs, values, slot);
     return installScreens(fs, values, sources);
-}
-
-void makeInstalledPlain(fs::FileSystem& fs, const ProgramValues& values) {
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        const std::string& installed = values.installPath(slot);
-        if (fs.exists(installed, fs::Filter::Hidden)) (void)fs.setNormal(installed);
-    }
 }
 
 bool holdsScreens(const fs::FileSystem& fs, const ProgramValues& values, const std::string& key) {

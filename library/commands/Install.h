@@ -20,22 +20,14 @@ struct SlotInstall {
 };
 using InstallReport = std::array<SlotInstall, kSlotCount>;
 
-// The screen Set as Current takes for a slot of the set at key ("Name\" or
-// "Group\Set\"): the set's own, else the Default set's (never for the
-// Originals themselves), else the Originals'; "" when none of them has it.
-std::string installSource(const fs::FileSystem& fs, const ProgramValues& values, const std::string& key, int slot);
-
-// Copies each slot's source over the installed screen, or deletes the
-// installed screen where there is none. Every slot is tried.
+// Copies each slot's source (installSource) over the installed screen, or
+// deletes the installed screen where there is none. Every slot is tried; an
+// installed system screen that the Originals hold no copy of is neither
+// replaced nor deleted, and its slot fails.
 InstallReport installSet(fs::FileSystem& fs, const ProgramValues& values, const std::string& key);
 
-// The same with the Originals as the only source. The start-up screen's
-// original counts only as a plain file; the other two may be hidden.
+// The same with the Originals as the only source (restoreSource).
 InstallReport restoreOriginals(fs::FileSystem& fs, const ProgramValues& values);
-
-// Makes the installed screens plain, writable files, as the main window does
-// when it shows them; a drive that refuses keeps them as they are.
-void makeInstalledPlain(fs::FileSystem& fs, const ProgramValues& values);
 
 // Whether the set folder at key holds any of the three screens, hidden or
 // not, under any case of its name.

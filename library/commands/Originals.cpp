@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "library/Links.h"
-#include "library/ScreenSlots.h"
+#include "library/commands/ScreenSources.h"
 
 namespace vistrel {
 
@@ -12,21 +12,11 @@ namespace {
 
 std::string originalsFolder(const ProgramValues& values) { return values.LibraryRoot + "Originals"; }
 
-std::string originalScreen(const ProgramValues& values, int slot) {
-    return originalsFolder(values) + "\\" + std::string(kScreenSlots[slot].fileName);
-}
-
 bool sameFile(const fs::FileSystem& fs, const std::string& a, const std::string& b) {
     auto hostA = fs.hostPath(a);
     auto hostB = fs.hostPath(b);
     std::error_code ec;
     return hostA && hostB && std::filesystem::equivalent(*hostA, *hostB, ec);
-}
-
-}  // namespace
-
-bool hasOriginals(const fs::FileSystem& fs, const ProgramValues& values) {
-    return fs.exists(originalsFolder(values), fs::Filter::Folders);
 }
 
 Failures saveOriginals(fs::FileSystem& fs, const ProgramValues& values) {
@@ -40,6 +30,41 @@ Failures saveOriginals(fs::FileSystem& fs, const ProgramValues& values) {
             failures.push_back({"An original screen could not be saved.", {copied.error().message()}});
     }
     return failures;
+}
+
+}  // namespace
+
+bool hasOriginals(const fs::FileSystem& fs, const ProgramValues& values) {
+    return fs.exists(originalsFolder(values), fs::Filter::Folders);
+}
+
+InstalledScreens prepareInstalledScreens(fs::FileSystem& fs, const ProgramValues& values,
+                                         const std::function<void()>& announce) {
+    InstalledScreens screens;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const std::string& installed = values.installPath(slot);
+        // The hidden lookup finds plain files too, but no system file.
+        screens.found[slot] = fs.exists(installed, fs::Filter::Hidden);
+        if (screens.found[slot]) (void)fs.setNormal(installed);
+    }
+    if (!hasOriginals(fs, values)) {
+        announce();
+        screens.failures = saveOriginals(fs, values);
+    }
+    return screens;
+}
+
+std::optional<std::string> keepUnsavedSystemScreen(const fs::FileSystem& fs, const ProgramValues& values, int slot) {
+    const std::string& installed = values.installPath(slot);
+    const fs::Result<fs::Attributes> attributes = fs.attributes(installed);
+    if (!attributes || !attributes->system) return std::nullopt;
+    const std::string original = originalScreen(values, slot);
+    if (fs.attributes(original)) {
+        const auto kept = fs.readFile(installed);
+        const auto saved = fs.readFile(original);
+        if (kept && saved && *kept == *saved) return std::nullopt;
+    }
+    return installed + " is a system file, and your Originals set holds no copy of it; it was left as it is.";
 }
 
 std::optional<Failure> makeOriginalsFolder(fs::FileSystem& fs, const ProgramValues& values) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "library/ScreenSlots.h"
+#include "library/commands/Originals.h"
+#include "library/commands/ScreenSources.h"
 
 namespace vistrel {
 
@@ -40,23 +42,19 @@ std::optional<std::string> RandomInstall(fs::FileSystem& fs, ProgramValues& valu
     const std::string chosen = entry.empty() ? "" : values.LibraryRoot + entry + "\\";
     if (picked) *picked = entry;
 
+    // Slot by slot: a failed copy ends the run, and no later slot is touched;
+    // nor is a system screen that would be lost, and the run ends there too.
     std::vector<std::pair<std::string, std::string>> copies;
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        const std::string name(kScreenSlots[slot].fileName);
-        std::string source;
-        if (!chosen.empty() && fs.exists(chosen + name, fs::Filter::Normal))
-            source = chosen + name;
-        else if (fs.exists(values.LibraryRoot + "default", fs::Filter::Folders))
-            source = values.LibraryRoot + "default\\" + name;
-        else
-            source = values.LibraryRoot + "originals\\" + name;
-        copies.emplace_back(source, values.installPath(slot));
+    std::optional<std::string> kept;
+    for (int slot = 0; slot < kSlotCount && !kept; ++slot) {
+        kept = keepUnsavedSystemScreen(fs, values, slot);
+        if (!kept) copies.emplace_back(randomSource(fs, values, chosen, slot), values.installPath(slot));
     }
-    // Slot by slot: a failed copy ends the run, and no later slot is touched.
     const std::vector<fs::Status> copied = fs.copyAll(copies, true);
     for (std::size_t k = 0; k < copied.size(); ++k)
         if (!copied[k])
             return "cannot copy " + copies[k].first + " to " + copies[k].second + ": " + copied[k].error().reason;
+    if (kept) return *kept;
     return std::nullopt;
 }
 

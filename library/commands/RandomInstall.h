@@ -23,7 +23,9 @@ std::function<float()> clockSeededDraw();
 // entry's screens at CurLogoPath, CurLogowPath and CurLogosPath, slot by slot.
 // Returns the one line that says why the run stopped, nothing on success. A
 // library too large to list stops the run before anything is copied; a failed
-// copy keeps the slots copied before it and leaves the later ones alone.
+// copy keeps the slots copied before it and leaves the later ones alone, and
+// so does an installed system screen that the Originals hold no copy of
+// (keepUnsavedSystemScreen), which stays as it is. Sources as randomSource.
 // picked, when given, receives the entry chosen ("" for none).
 std::optional<std::string> RandomInstall(fs::FileSystem& fs, ProgramValues& values, const std::function<float()>& draw,
                                          int limit = kMaxSetCount, std::string* picked = nullptr);

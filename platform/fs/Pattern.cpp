@@ -1,9 +1,9 @@
 #include "platform/fs/Pattern.h"
 
+#include "platform/fs/WinPath.h"
+
 namespace vistrel::fs {
 namespace {
-
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 // '*' any run, '?' exactly one character; iterative, backtracking to the last '*'.
 bool wildcardMatch(std::string_view pattern, std::string_view name) {

@@ -1,7 +1,8 @@
 #include "platform/fs/ProfileFormat.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "platform/fs/WinPath.h"
 
 namespace vistrel::fs {
 namespace {
@@ -41,12 +42,6 @@ std::string_view trim(std::string_view s) {
     while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
     while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
     return s;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 // The section name of a "[Name]" line, or nullopt for any other line.

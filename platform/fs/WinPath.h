@@ -38,8 +38,16 @@ std::optional<WinPath> parseWinPath(std::string_view text, std::string& reason);
 // holds nothing else.
 std::string_view windowsName(std::string_view name);
 
+// An ASCII letter in lower case; every other byte as it is, whatever the
+// locale says, since Windows names and mtools keys are compared so.
+constexpr char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
 // ASCII letters compared without regard to case, everything else exactly.
 bool sameName(std::string_view a, std::string_view b);
+
+// text with each run of backslashes shown as one, as the file system reads
+// them: a path built on a drive root's library ("L:\\Sun") reads "L:\Sun".
+std::string singleBackslashes(std::string_view text);
 
 // "C:\" for no parts, else "C:\a\b" (no trailing backslash).
 std::string joinWinPath(char drive, const std::vector<std::string>& parts);

@@ -24,13 +24,23 @@ std::optional<std::string> CommandLine::value(std::string_view name) const {
     return std::nullopt;
 }
 
-CommandLine parseCommandLine(int argc, char* const argv[], const std::vector<OptionSpec>& options) {
+CommandLine parseArguments(std::span<const std::string> arguments, const std::vector<OptionSpec>& options,
+                           bool stopAtOperand) {
     CommandLine line;
+    const auto stop = [&](UsageProblem::Kind kind, std::string_view name, std::string_view argument) {
+        line.problem = {kind, std::string(name), std::string(argument)};
+        const std::string quoted = "'" + std::string(name) + "'";
+        line.error = kind == UsageProblem::Kind::UnknownOption ? "unrecognized option " + quoted
+                     : kind == UsageProblem::Kind::NeedsValue  ? "option " + quoted + " needs a value"
+                                                               : "option " + quoted + " takes no value";
+        return line;
+    };
     bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
         if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
             line.operands.emplace_back(argument);
+            optionsEnded = optionsEnded || stopAtOperand;
             continue;
         }
         if (argument == "--") {
@@ -40,27 +50,23 @@ CommandLine parseCommandLine(int argc, char* const argv[], const std::vector<Opt
         const std::size_t equals = argument.starts_with("--") ? argument.find('=') : std::string_view::npos;
         const std::string_view name = argument.substr(0, equals);
         const OptionSpec* option = findOption(options, name);
-        if (!option) {
-            line.error = "unrecognized option '" + std::string(name) + "'";
-            return line;
-        }
+        if (!option) return stop(UsageProblem::Kind::UnknownOption, name, argument);
         std::string value;
         if (equals != std::string_view::npos) {
-            if (!option->takesValue) {
-                line.error = "option '" + std::string(name) + "' takes no value";
-                return line;
-            }
+            if (!option->takesValue) return stop(UsageProblem::Kind::TakesNoValue, name, argument);
             value = argument.substr(equals + 1);
         } else if (option->takesValue) {
-            if (i + 1 >= argc) {
-                line.error = "option '" + std::string(name) + "' needs a value";
-                return line;
-            }
-            value = argv[++i];
+            if (i + 1 >= arguments.size()) return stop(UsageProblem::Kind::NeedsValue, name, argument);
+            value = arguments[++i];
         }
         line.options.emplace_back(option->names.front(), std::move(value));
     }
     return line;
+}
+
+CommandLine parseCommandLine(int argc, char* const argv[], const std::vector<OptionSpec>& options) {
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return parseArguments(arguments, options);
 }
 
 std::string versionLine(std::string_view program) { return std::string(program) + " (Vistrel) " VISTREL_VERSION; }

@@ -5,21 +5,13 @@
 #include <algorithm>
 #include <sstream>
 
+#include "platform/fs/WinPath.h"
 #include "platform/process/Process.h"
 #include "platform/shell/StartupShortcut.h"
 
 namespace vistrel {
 
 namespace {
-
-bool sameNameIgnoringCase(std::string a, std::string b) {
-    auto lower = [](std::string& s) {
-        for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    };
-    lower(a);
-    lower(b);
-    return a == b;
-}
 
 std::string fileNameOf(const std::string& windowsPath) {
     std::size_t slash = windowsPath.find_last_of('\\');
@@ -41,7 +33,7 @@ std::string lastLine(const std::string& text) {
 fs::Result<StartCommand> startCommand(const fs::FileSystem& fs, const ShellLink& link,
                                       const std::filesystem::path& programFolder) {
     StartCommand command;
-    const bool randomizer = sameNameIgnoringCase(fileNameOf(link.target), "Randomizer.exe");
+    const bool randomizer = fs::sameName(fileNameOf(link.target), "Randomizer.exe");
     if (randomizer) {
         command.program = programFolder / "Randomizer";
     } else {

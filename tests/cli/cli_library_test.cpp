@@ -10,6 +10,7 @@
 #include "library/ScreenCheck.h"
 #include "tests/fixtures/MainWindowFixture.h"
 #include "tests/fixtures/Programs.h"
+#include "tests/platform/FatImage.h"
 
 using namespace vistrel;
 using namespace vistrel::testing;
@@ -263,6 +264,16 @@ TEST_F(Cli, InstallRestoreAndRandom) {
          1,
          "",
          "vistrel install: The set C:\\Vistrel\\Empty holds no screen; nothing was installed.\n"},
+        {"a set whose name holds a wildcard is that set, whatever else the name would match",
+         {"install", "Star*"},
+         [](Cli& t) {
+             t.makeScreens("Star*", {0, 1, 2}, 600);
+             t.makeScreens("Starlight", {0, 1, 2}, 650);
+         },
+         0,
+         from("Star*"),
+         "",
+         installedAs(600)},
         {"a wildcard is no name", {"install", "S*"}, {}, 2, "",
          "vistrel install: 'S*' is no set name: a name, or Group\\Set for a set in a group\n"
          "Try 'vistrel install --help'.\n"},
@@ -393,6 +404,16 @@ TEST_F(Cli, MoveAndDelete) {
         {"a set", {"delete", "Sun"}, {}, 0, "Deleted the set C:\\Vistrel\\Sun\n", "", {{"Vistrel/Sun", 0}}},
         {"a set in a group", {"delete", "G/Moon"}, {}, 0, "Deleted the set C:\\Vistrel\\G\\Moon\n", "",
          {{"Vistrel/G/Moon", 0}}},
+        {"a set named Q?x, and no other",
+         {"delete", "Q?x"},
+         [](Cli& t) {
+             t.makeScreens("Q?x", {0}, 600);
+             t.makeScreens("Qax", {0}, 650);
+         },
+         0,
+         "Deleted the set C:\\Vistrel\\Q?x\n",
+         "",
+         {{"Vistrel/Q?x", 0}}},
         {"the Originals, in any case", {"delete", "originals"}, {}, 1, "",
          "vistrel delete: You cannot delete your Originals Set\n"},
         {"the Default set without --yes", {"delete", "Default"}, {}, 1, "",
@@ -433,6 +454,65 @@ TEST_F(Cli, Randomize) {
     run = vistrel({"randomize", "sometimes"});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "vistrel randomize: 'sometimes' is not on, off or status\nTry 'vistrel randomize --help'.\n");
+}
+
+TEST_F(Cli, WithoutTheLibraryOptionTheMenusLibrary) {
+    // Started in any folder, the library that drives.ini names for the menu.
+    ProgramRun run = vistrel({"status"}, drive.root());
+    EXPECT_EQ(run.status, 0) << run.err;
+    run = vistrel({"install", "Sun"}, drive.root());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(installedOnDisk(), (std::vector<int>{100, 101, 102}));
+
+    // Without one, Vistrel's own library, made on first use: the home folder
+    // the command starts in is never taken for a library.
+    const std::filesystem::path home = drive.root() / "home";
+    drive.folder(home / ".cache");
+    const std::string mountsOnly = "[Mounts]\nC:\\=" + drive.drive().string() + "\n";
+    run = runProgram(drive, VISTREL_CLI, home, mountsOnly, {"new-group", "Nature"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::filesystem::path own = drive.root() / "data" / "vistrel" / "library";
+    EXPECT_TRUE(std::filesystem::exists(own / "Nature" / "group.txt"));
+    run = runProgram(drive, VISTREL_CLI, home, mountsOnly, {"list"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Nature  group\n");
+}
+
+TEST_F(Cli, ALibraryAtADrivesRootIsShownWithOneBackslash) {
+    const std::string drivesIni = "[Mounts]\nC:\\=" + drive.drive().string() + "\nL:\\=" + drive.library().string() +
+                                  "\n[Library]\nFolder=" + drive.library().string() + "\n";
+    ProgramRun run = runProgram(drive, VISTREL_CLI, drive.library(), drivesIni, {"install", "Sun"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "c:\\logo.sys: installed from L:\\Sun\\logo.sys\n"
+              "C:\\WINDOWS\\logow.sys: installed from L:\\Sun\\logow.sys\n"
+              "C:\\WINDOWS\\logos.sys: installed from L:\\Sun\\logos.sys\n");
+    run = runProgram(drive, VISTREL_CLI, drive.library(), drivesIni, {"install", "Rain"});
+    EXPECT_EQ(run.err, "vistrel install: L:\\Rain: there is no such set in the library\n");
+    run = runProgram(drive, VISTREL_CLI, drive.library(), drivesIni, {"new-group", "Nature"});
+    EXPECT_EQ(run.out, "Made the group L:\\Nature\n");
+}
+
+// Status and list read through the drive, whatever kind it is: here C: is a
+// disk image, where no installed screen has a host path.
+TEST_F(Cli, StatusAndListOnADiskImage) {
+    if (!fs::fstest::imageToolsPresent()) GTEST_SKIP() << "mkfs.fat, sfdisk and mtools are needed to make a disk image";
+    fs::fstest::FatImage image(drive.root() / "win95.img", fs::fstest::FatImage::Layout::Partitioned);
+    image.put("/WINDOWS/logow.sys", TestDrive::screenBytes(401));
+    const std::string drivesIni = "[Mounts]\nC:\\=image:" + image.file().string() + "\nZ:\\=/\n[Library]\nFolder=" +
+                                  drive.library().string() + "\n";
+    ProgramRun run = runProgram(drive, VISTREL_CLI, drive.library(), drivesIni, {"install", "G/Moon"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    run = runProgram(drive, VISTREL_CLI, drive.library(), drivesIni, {"status"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "c:\\logo.sys: as in G\\Moon\n"
+              "C:\\WINDOWS\\logow.sys: as in G\\Moon\n"
+              "C:\\WINDOWS\\logos.sys: as in G\\Moon\n"
+              "Random sets at log-on: off\n");
+    run = runProgram(drive, VISTREL_CLI, drive.library(), drivesIni, {"list"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("G\\Moon     logo.sys, logow.sys, logos.sys\n"), std::string::npos) << run.out;
 }
 
 TEST_F(Cli, TheLibraryOptionAndEveryCommandsHelp) {

@@ -39,6 +39,15 @@ TEST(Vistrel, BadUsageEndsWithStatusTwoAndAHint) {
         {{"paint"}, "vistrel: unknown command 'paint'\nTry 'vistrel --help'.\n"},
         {{"check"}, "vistrel check: no file given\nTry 'vistrel check --help'.\n"},
         {{"check", "--all", "a.sys"}, "vistrel check: unknown option '--all'\nTry 'vistrel check --help'.\n"},
+        // Each program's own words for what the one reader of options finds.
+        {{"--library"}, "vistrel: option '--library' needs a folder\nTry 'vistrel --help'.\n"},
+        {{"--library=", "list"}, "vistrel: option '--library' needs a folder\nTry 'vistrel --help'.\n"},
+        {{"--version=2"}, "vistrel: unknown option '--version=2'\nTry 'vistrel --help'.\n"},
+        {{"list", "--json=yes"}, "vistrel list: unknown option '--json=yes'\nTry 'vistrel list --help'.\n"},
+        {{"new-set", "Sun", "--group"}, "vistrel new-set: option '--group' needs a value\nTry 'vistrel new-set --help'.\n"},
+        {{"convert", "a.png", "b.sys", "--band"}, "vistrel convert: --band needs a value\nTry 'vistrel convert --help'.\n"},
+        {{"convert", "--fill=1", "a.png", "b.sys"}, "vistrel convert: --fill takes no value\nTry 'vistrel convert --help'.\n"},
+        {{"convert", "-x", "a.png", "b.sys"}, "vistrel convert: unknown option '-x'\nTry 'vistrel convert --help'.\n"},
     };
     for (const Case& c : cases) {
         const ProgramRun run = runVistrel(drive, c.args);

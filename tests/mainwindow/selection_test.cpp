@@ -86,6 +86,60 @@ TEST_F(Selection, FallBackScreens) {
     }
 }
 
+// A screen that previewing cannot make plain (behind a link, where nothing is
+// changed) is one that Set as Current passes over; a Default folder that is
+// hidden is one Set as Current still takes from. The preview shows what Set
+// as Current then installs.
+TEST_F(Selection, ThePreviewShowsWhatSetAsCurrentInstalls) {
+    const std::filesystem::path outside = drive.root() / "outside";
+    const struct {
+        const char* name;
+        std::function<void(Selection&)> arrange;
+        std::string key;
+        std::vector<int> shown;
+    } cases[] = {
+        {"a hidden Default screen behind a link",
+         [&](Selection& t) {
+             t.makeSet("Set", {0});
+             t.makeOriginals();
+             t.makeScreens("../../outside/Default", {0, 1, 2}, 200);
+             t.drive.hide(outside / "Default" / "logow.sys");
+             std::filesystem::create_directory_symlink(outside / "Default", t.drive.lib("Default"));
+         },
+         "Set\\", {100, 301, 202}},
+        {"a hidden screen of the set's own behind a link",
+         [&](Selection& t) {
+             t.makeOriginals();
+             t.makeDefault();
+             t.makeScreens("../../outside/Linked", {0, 1}, 100);
+             t.drive.hide(outside / "Linked" / "logo.sys");
+             std::filesystem::create_directory_symlink(outside / "Linked", t.drive.lib("Linked"));
+         },
+         "Linked\\", {200, 101, 202}},
+        {"a hidden Default folder",
+         [](Selection& t) {
+             t.makeSet("Set", {0});
+             t.makeOriginals();
+             t.makeDefault();
+             t.drive.hide(t.drive.lib("Default"));
+         },
+         "Set\\", {100, 201, 202}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(outside);
+        std::filesystem::remove_all(drive.library());
+        drive.folder(drive.library());
+        std::filesystem::current_path(drive.library());
+        c.arrange(*this);
+        start();
+        click(c.key);
+        EXPECT_EQ(previews(), c.shown);
+        window->cmdSetCur_Click();
+        EXPECT_EQ(installedOnDisk(), c.shown);
+    }
+}
+
 TEST_F(Selection, KeysMoveTheSelectionAndTheCommandsActOnTheHighlightedNode) {
     makeOriginals();
     installAll();

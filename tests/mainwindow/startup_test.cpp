@@ -105,7 +105,7 @@ TEST_F(StartUp, PicturesMadeAheadShowAsTheWindowsOwn) {
         const int mode = int(ahead);
         dialogs = std::make_unique<ScriptedDialogs>();
         values = std::make_unique<ProgramValues>();
-        frmVistrel::fixProgramValues(*values, drive.fs());
+        fixProgramValues(*values, drive.fs(), Program::Logo);
         window = std::make_unique<frmVistrel>(*values, drive.fs(), *dialogs);
         if (ahead == Ahead::FromInstalled) window->usePicturesAhead(frmVistrel::makePicturesAhead(*values, drive.fs()));
         if (ahead == Ahead::FromElsewhere) {

@@ -82,13 +82,17 @@ TEST_F(ImageDriveTest, TheProgramAndTheRandomizerWorkWithCOnAnImage) {
     EXPECT_EQ(restored[2], 402);
     EXPECT_EQ(image->names().find(".tmp"), std::string::npos);
 
+    // The Randomizer installs the start-up screen, then stops at the system
+    // screen that the Originals hold no copy of.
     const ProgramRun run =
         runProgram(drive, VISTREL_RANDOMIZER, drive.library(),
                    "[Mounts]\nC:\\=image:" + image->file().string() + "\nZ:\\=/\n");
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Randomizer: C:\\WINDOWS\\logow.sys is a system file, and your Originals set holds no copy of "
+                       "it; it was left as it is.\n");
     const int logo = onImage()[0];
     EXPECT_TRUE(logo == 100 || logo == 400) << logo;
+    EXPECT_EQ(image->read("/WINDOWS/logow.sys"), TestDrive::screenBytes(401));
 }
 
 TEST_F(ImageDriveTest, ARefusedImageStopsTheRandomizerAndTheWindowWithItsReason) {

@@ -309,11 +309,14 @@ TEST_F(PathSafety, LinksOutOfTheLibraryAreReadButNeverWrittenThrough) {
     const auto before = outsideState();
     start();
 
-    // Shown and installed from, as any set.
+    // Shown and installed from, as any set. Its hidden logow.sys is not made
+    // plain through the link, so Set as Current takes the Originals' instead,
+    // and the preview shows that.
     click("Link\\");
-    EXPECT_EQ(previews(), (std::vector<int>{-1, -1, -1}));
+    EXPECT_EQ(previews(), (std::vector<int>{-1, 301, -1}));
     window->cmdSetCur_Click();
     EXPECT_EQ(TestDrive::read(installed(0)), TestDrive::read(drive.root() / "outside" / "Set" / "logo.sys"));
+    EXPECT_EQ(installedOnDisk()[1], 301);
 
     // Every command that writes, on every node.
     for (const std::string& key : keys()) {

@@ -38,14 +38,23 @@ std::optional<std::string> readAll(int fd, std::size_t sizeHint) {
     return content;
 }
 
-std::string readSettingsFile(const std::filesystem::path& file) {
+std::optional<std::string> readHostFile(const std::filesystem::path& file) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {};
+    if (fd < 0) return std::nullopt;
     struct stat st;
     std::optional<std::string> text;
-    if (::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode)) text = readAll(fd, std::size_t(st.st_size));
+    if (::fstat(fd, &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            errno = EISDIR;
+        else
+            text = readAll(fd, std::size_t(st.st_size));
+    }
+    const int error = errno;
     ::close(fd);
-    return text.value_or(std::string());
+    errno = error;
+    return text;
 }
+
+std::string readSettingsFile(const std::filesystem::path& file) { return readHostFile(file).value_or(std::string()); }
 
 }  // namespace vistrel::fs

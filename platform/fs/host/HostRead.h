@@ -15,6 +15,10 @@ namespace vistrel::fs {
 // EFBIG for more than kMaxReadBytes.
 std::optional<std::string> readAll(int fd, std::size_t sizeHint);
 
+// The whole of a host file; nothing when it cannot be read (a folder counts
+// as unreadable, EISDIR), with errno telling why.
+std::optional<std::string> readHostFile(const std::filesystem::path& file);
+
 // The whole text of a small settings file; empty when it cannot be read, as
 // for a file that is not there.
 std::string readSettingsFile(const std::filesystem::path& file);

@@ -158,4 +158,22 @@ Result<FatVolume> findFatVolume(const std::filesystem::path& image, int partitio
     return refused(image, "none of its partitions holds a FAT file system");
 }
 
+Result<std::vector<int>> fatPartitions(const std::filesystem::path& image) {
+    auto first = findFatVolume(image, 0);
+    if (!first) return first.error();
+    if (first->offset == 0) return std::vector<int>{0};  // a bare volume
+
+    std::vector<Partition> table;
+    if (int fd = ::open(image.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        struct stat st;
+        Sector mbr{};
+        if (::fstat(fd, &st) == 0 && readAt(fd, 0, mbr)) table = partitions(fd, mbr, std::uint64_t(st.st_size));
+        ::close(fd);
+    }
+    std::vector<int> numbers;
+    for (const Partition& p : table)
+        if (findFatVolume(image, p.number)) numbers.push_back(p.number);
+    return numbers;
+}
+
 }  // namespace vistrel::fs

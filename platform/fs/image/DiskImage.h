@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/fs/Result.h"
 
@@ -20,5 +21,10 @@ struct FatVolume {
 // whole file when it is one bare volume. An error names the file and says
 // what it is instead (qcow2, VDI, VMDK, dynamic VHD, no FAT volume, ...).
 Result<FatVolume> findFatVolume(const std::filesystem::path& image, int partition);
+
+// Every FAT volume of image that findFatVolume reaches, by the number it
+// takes: 0 alone for a bare volume, else each partition holding one. An
+// error says why there is none, as findFatVolume(image, 0) does.
+Result<std::vector<int>> fatPartitions(const std::filesystem::path& image);
 
 }  // namespace vistrel::fs

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/fs/WinPath.h"
+
 namespace vistrel::fs {
 namespace {
-
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 // The lines of an mtools listing, each with its "::" drive prefix taken off.
 template <class Visit>

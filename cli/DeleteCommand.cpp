@@ -1,0 +1,34 @@
+// vistrel delete: a set deleted, as Delete Set does.
+
+#include "cli/LibraryCommands.h"
+#include "cli/OpenLibrary.h"
+#include "cli/Reporting.h"
+#include "cli/SetNames.h"
+#include "library/commands/DeleteSet.h"
+
+namespace vistrel::cli {
+
+int remove(const Invocation& call) {
+    int exit = kExitOk;
+    Library library;
+    const auto args = start(call, {"delete", {"--yes"}, {}, 1, 1, "no set given"}, library, exit);
+    if (!args) return exit;
+    const std::string& root = library.values.LibraryRoot;
+    std::string key;
+    if (auto failed = lookUp(call, "delete", library, args->operands[0], "set", key)) return *failed;
+    switch (deleteSetCase(library.fs, root, key)) {
+        case DeleteSetCase::Missing: return fail(call, "delete", root + shownName(key) + ": there is no such set in the library");
+        case DeleteSetCase::Group: return fail(call, "delete", root + shownName(key) + " is a group; delete takes a set");
+        case DeleteSetCase::Originals: return fail(call, "delete", kKeepOriginals);
+        case DeleteSetCase::Default:
+            if (!args->has("--yes"))
+                return fail(call, "delete", std::string(kDeleteDefaultQuestion) + " Add --yes to delete it.");
+            break;
+        case DeleteSetCase::Set: break;
+    }
+    if (auto failure = deleteSet(library.fs, root, key)) return fail(call, "delete", *failure);
+    call.out << "Deleted the set " << shown(root + shownName(key)) << '\n';
+    return kExitOk;
+}
+
+}  // namespace vistrel::cli

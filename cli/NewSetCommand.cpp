@@ -1,0 +1,104 @@
+// vistrel new-set: a set made from pictures, as the New Set window makes it.
+
+#include <unistd.h>
+
+#include <QImage>
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "cli/LibraryCommands.h"
+#include "cli/OpenLibrary.h"
+#include "cli/Reporting.h"
+#include "cli/SetNames.h"
+#include "imaging/PictureFile.h"
+#include "imaging/ScreenConversion.h"
+#include "library/ScreenCheck.h"
+#include "library/commands/Keys.h"
+#include "library/commands/NewSet.h"
+#include "platform/fs/host/HostTempFile.h"
+
+namespace vistrel::cli {
+
+int newSet(const Invocation& call) {
+    int exit = kExitOk;
+    const auto args = readArguments(call, {"new-set", {}, {"--group", "--logo", "--logow", "--logos"}, 1, 1, "no set name given"}, exit);
+    if (!args) return exit;
+    // Picture files are named from the folder the command was started in.
+    std::array<std::string, kSlotCount> given;
+    std::array<std::filesystem::path, kSlotCount> pictures;
+    const char* const options[] = {"--logo", "--logow", "--logos"};
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        if (!args->has(options[slot])) continue;
+        given[slot] = *args->value(options[slot]);
+        if (given[slot].empty()) return usageError(call, "new-set", "option '" + std::string(options[slot]) + "' needs a file");
+        std::error_code ec;
+        pictures[slot] = std::filesystem::absolute(given[slot], ec).lexically_normal();
+    }
+    Library library;
+    if (!openLibrary(call, "new-set", library)) return kExitFailure;
+
+    std::string target = "First";
+    if (args->has("--group")) {
+        if (auto failed = lookUp(call, "new-set", library, *args->value("--group"), "group", target)) return *failed;
+        if (!isGroupKey(library.fs, library.values.LibraryRoot, target))
+            return fail(call, "new-set", library.values.LibraryRoot + shownName(target) + " is no group");
+    }
+
+    // A picture Windows cannot show is made into a screen first, in a
+    // temporary file of the library that goes once the set is made.
+    ChosenScreens chosen;
+    std::vector<std::filesystem::path> converted;
+    struct Cleanup {
+        std::vector<std::filesystem::path>& files;
+        ~Cleanup() {
+            std::error_code ec;
+            for (const auto& file : files) std::filesystem::remove(file, ec);
+        }
+    } cleanup{converted};
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        if (pictures[slot].empty()) continue;
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(pictures[slot], ec))
+            return fail(call, "new-set", given[slot] + ": " + (ec ? ec.message() : std::string("no such file")));
+        const fs::Result<ScreenCheck> checked = checkScreenFile(pictures[slot]);
+        if (!checked) return fail(call, "new-set", given[slot] + ": " + checked.error().reason);
+        std::filesystem::path screen = pictures[slot];
+        if (!checked->showable()) {
+            std::string error;
+            const QImage picture = imaging::readPictureFile(pictures[slot], error);
+            std::optional<std::string> bytes;
+            if (!picture.isNull()) bytes = imaging::screenFile(picture, imaging::ConversionOptions{}, error);
+            if (!bytes) return fail(call, "new-set", given[slot] + ": " + error + "; nothing was made");
+            screen = std::filesystem::current_path(ec) /
+                     (".vistrel-new-set-" + std::to_string(::getpid()) + "-" + std::to_string(slot) + ".sys");
+            converted.push_back(screen);
+            if (int err = fs::writeWholeFile(screen, *bytes))
+                return fail(call, "new-set", screen.string() + ": " + std::strerror(err) + "; nothing was made");
+            call.out << given[slot] << ": converted into a screen Windows can show\n";
+        }
+        chosen[slot] = library.fs.windowsPath(screen);
+        if (chosen[slot].empty()) return fail(call, "new-set", given[slot] + " is on no drive that drives.ini maps");
+    }
+
+    const std::string& name = args->operands[0];
+    const NewSetPlan plan = planNewSet(library.fs, library.values.LibraryRoot, name, target, chosen);
+    switch (plan.check) {
+        case NewSetCheck::Ready: break;
+        case NewSetCheck::Nothing:
+        case NewSetCheck::NoName: return usageError(call, "new-set", "no set name given");
+        case NewSetCheck::NoScreen:
+        case NewSetCheck::NotAllThree: return usageError(call, "new-set", newSetRefusal(plan.check));
+        case NewSetCheck::NameTaken:
+        case NewSetCheck::UnusableName: return fail(call, "new-set", newSetRefusal(plan.check));
+    }
+    const NewSetResult result = makeNewSet(library.fs, library.values.LibraryRoot, plan, chosen);
+    for (const Failure& failure : result.failures) exit = fail(call, "new-set", failure);
+    if (!result.made) return kExitFailure;
+    call.out << "Made the set " << shown(library.values.LibraryRoot + plan.folder) << '\n';
+    return exit;
+}
+
+}  // namespace vistrel::cli

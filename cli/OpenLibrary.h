@@ -1,0 +1,28 @@
+#pragma once
+// The library a command works on: the folder --library names, else
+// Vistrel's own library, the one the desktop's menu opens (made on first
+// use). It becomes the working directory, as the windows keep it, and the
+// program-wide values are fixed from it as logo fixes them.
+
+#include <optional>
+#include <string_view>
+
+#include "cli/Commands.h"
+#include "library/ProgramValues.h"
+#include "platform/fs/FileSystem.h"
+
+namespace vistrel::cli {
+
+struct Library {
+    fs::FileSystem fs = fs::FileSystem::fromEnvironment();
+    ProgramValues values;
+};
+
+// False after a library that cannot be used was told on err.
+bool openLibrary(const Invocation& call, std::string_view command, Library& library);
+
+// The arguments by the syntax and the library opened; nullopt after bad usage
+// or a library that cannot be used was told, with the status to exit with.
+std::optional<CommandLine> start(const Invocation& call, const Syntax& syntax, Library& library, int& status);
+
+}  // namespace vistrel::cli

@@ -1,0 +1,49 @@
+// vistrel status: the installed screens and the sets that hold them.
+
+#include "cli/LibraryCommands.h"
+#include "cli/OpenLibrary.h"
+#include "cli/Reporting.h"
+#include "cli/ScreenOnDrive.h"
+#include "cli/SetNames.h"
+#include "library/ScreenSlots.h"
+#include "library/commands/LibraryListing.h"
+#include "library/commands/RandomizeSwitch.h"
+
+namespace vistrel::cli {
+
+int status(const Invocation& call) {
+    int exit = kExitOk;
+    Library library;
+    if (!start(call, {"status", {}, {}, 0, 0, ""}, library, exit)) return exit;
+
+    const std::vector<ListedFolder> folders = listLibrary(library.fs, library.values);
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const std::string installed = library.values.installPath(slot);
+        if (!library.fs.exists(installed, fs::Filter::Hidden)) {
+            call.out << shown(installed) << ": not installed\n";
+            continue;
+        }
+        auto bytes = library.fs.readFile(installed);
+        if (!bytes) {
+            exit = fail(call, "status", bytes.error().message());
+            continue;
+        }
+        std::vector<std::string> matches;
+        for (const ListedFolder& folder : folders) {
+            if (folder.kind == ListedFolder::Kind::Group) continue;
+            const std::string screen = library.values.LibraryRoot + folder.key + std::string(kScreenSlots[slot].fileName);
+            // The size first: most screens differ there, and are not read.
+            const auto candidate = screenOnDrive(library.fs, screen);
+            if (!candidate || candidate->size != bytes->size()) continue;
+            if (auto other = library.fs.readFile(screen); other && *other == *bytes) matches.push_back(shownName(folder.key));
+        }
+        call.out << shown(installed) << ": ";
+        if (matches.empty()) call.out << "in no set of the library\n";
+        for (std::size_t i = 0; i < matches.size(); ++i) call.out << (i ? ", " : "as in ") << matches[i];
+        if (!matches.empty()) call.out << '\n';
+    }
+    call.out << "Random sets at log-on: " << (randomizeIsOn(library.fs, library.values) ? "on" : "off") << '\n';
+    return exit;
+}
+
+}  // namespace vistrel::cli

@@ -1,0 +1,146 @@
+#include "platform/finder/FindDisks.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <future>
+#include <map>
+#include <system_error>
+#include <thread>
+
+#include "platform/finder/DiskProbe.h"
+#include "platform/finder/DosBox.h"
+#include "platform/finder/EightySixBox.h"
+#include "platform/finder/HomeScan.h"
+#include "platform/finder/HostMounts.h"
+#include "platform/finder/Libvirt.h"
+#include "platform/finder/PCem.h"
+#include "platform/finder/SettingsFiles.h"
+#include "platform/finder/VMware.h"
+#include "platform/finder/VirtualBox.h"
+#include "platform/fs/Mounts.h"
+
+namespace vistrel::finder {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+// One program's settings: where it keeps them, which files found in the
+// home folder are its own, and the disks a file names.
+struct SettingsReader {
+    std::vector<stdfs::path> (*usualFiles)(const FindPlaces&);
+    bool (*isOwnFile)(std::string_view fileName);  // nullptr: only its usual files
+    std::vector<NamedDisk> (*disksIn)(const stdfs::path&, const FindPlaces&);
+};
+
+const SettingsReader kReaders[] = {
+    {eightySixBoxSettings, isEightySixBoxSettings, eightySixBoxDisks},
+    {pcemSettings, nullptr, pcemDisks},
+    {libvirtSettings, nullptr, libvirtDisks},
+    {virtualBoxSettings, isVirtualBoxMachine, virtualBoxDisks},
+    {vmwareSettings, isVMwareMachine, vmwareDisks},
+    {dosBoxSettings, isDosBoxSettings, dosBoxDisks},
+};
+
+int tier(const Candidate& c) {
+    if (const FatVolumeLook* volume = c.windowsVolume()) return volume->clue == WindowsClue::MsDosSys ? 5 : 4;
+    if (c.notLookedInto()) return 3;
+    if (c.problem.empty() && std::any_of(c.volumes.begin(), c.volumes.end(), [](const auto& v) { return v.problem.empty(); }))
+        return 2;
+    return 1;
+}
+
+bool namedBySettings(const Candidate& c) {
+    return std::any_of(c.foundBy.begin(), c.foundBy.end(), [](const Origin& o) { return !o.settings.empty(); });
+}
+
+// One spelling per file, so that a disk found twice is listed once.
+std::string identity(const stdfs::path& path) {
+    std::error_code ec;
+    const stdfs::path canonical = stdfs::canonical(path, ec);
+    return (ec ? path.lexically_normal() : canonical).string();
+}
+
+stdfs::path homeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return "/";
+}
+
+}  // namespace
+
+FindPlaces FindPlaces::fromProcess() {
+    const fs::Environment env = fs::Environment::fromProcess();
+    FindPlaces places;
+    places.home = homeFolder();
+    places.configHome = env.configHome;
+    places.dataHome = env.dataHome;
+    return places;
+}
+
+bool ranksBefore(const Candidate& a, const Candidate& b) {
+    if (const int ta = tier(a), tb = tier(b); ta != tb) return ta > tb;
+    if (const bool na = namedBySettings(a), nb = namedBySettings(b); na != nb) return na;
+    return a.path < b.path;
+}
+
+FindResult findWindowsDisks(const FindPlaces& places, const FindObserver& observer) {
+    FindResult result;
+    auto tell = [&](std::string_view step, std::size_t done, std::size_t total) {
+        if (observer && !result.stopped && !observer(FindProgress{step, done, total})) result.stopped = true;
+        return !result.stopped;
+    };
+
+    // Every disk found, once, with each place that named it.
+    std::map<std::string, std::pair<stdfs::path, std::vector<Origin>>> found;
+    auto add = [&](const stdfs::path& path, const Origin& origin) {
+        std::vector<Origin>& origins = found.try_emplace(identity(path), path, std::vector<Origin>{}).first->second.second;
+        if (std::find(origins.begin(), origins.end(), origin) == origins.end()) origins.push_back(origin);
+    };
+
+    if (!tell("Reading the settings of emulators and virtual machines", 0, 0)) return result;
+    for (const SettingsReader& reader : kReaders)
+        for (const stdfs::path& file : reader.usualFiles(places))
+            for (const NamedDisk& disk : reader.disksIn(file, places)) add(disk.path, disk.origin);
+
+    const std::vector<MountPoint> mounts = parseMountInfo(readSettingsText(places.mountInfo));
+    for (const MountPoint& mount : mounts)
+        if (isFatType(mount.type)) add(mount.path, Origin{"mounted " + mount.type + " file system", {}});
+
+    const HomeScan scan = scanHome(places, mounts, [&](std::size_t folders) {
+        return tell("Looking through the home folder", folders, 0);
+    });
+    if (result.stopped) return result;
+    if (scan.timedOut)
+        result.notes.push_back("The look through " + places.home.string() + " stopped after " +
+                               std::to_string(places.homeTime.count()) + " ms, having looked through " +
+                               std::to_string(scan.folders) + " folders; disk images deeper down were not looked for.");
+    for (const stdfs::path& file : scan.settings)
+        for (const SettingsReader& reader : kReaders)
+            if (reader.isOwnFile && reader.isOwnFile(file.filename().string()))
+                for (const NamedDisk& disk : reader.disksIn(file, places)) add(disk.path, disk.origin);
+    for (const stdfs::path& image : scan.images) add(image, Origin{"home folder", {}});
+
+    // Looking inside is mostly waiting for mtools, so a few disks are looked into at once.
+    std::vector<std::pair<stdfs::path, std::vector<Origin>>> disks;
+    for (auto& [key, disk] : found) disks.push_back(std::move(disk));
+    const std::size_t width = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 4);
+    std::vector<std::future<Candidate>> running;
+    std::size_t next = 0, done = 0;
+    while (done < disks.size()) {
+        while (!result.stopped && next < disks.size() && running.size() < width)
+            running.push_back(std::async(std::launch::async, probeDisk, disks[next++].first));
+        if (running.empty()) break;
+        Candidate candidate = running.front().get();
+        running.erase(running.begin());
+        candidate.foundBy = std::move(disks[done].second);
+        result.candidates.push_back(std::move(candidate));
+        tell("Looking inside the disks", ++done, disks.size());
+    }
+    std::stable_sort(result.candidates.begin(), result.candidates.end(), ranksBefore);
+    return result;
+}
+
+}  // namespace vistrel::finder

@@ -1,0 +1,17 @@
+#pragma once
+// QEMU machines of libvirt's session (virt-manager, GNOME Boxes): one
+// <config home>/libvirt/qemu/NAME.xml each, whose <disk device="disk"> of
+// type file names its image in <source file="..."/>.
+
+#include <filesystem>
+#include <vector>
+
+#include "platform/finder/Candidate.h"
+#include "platform/finder/FindPlaces.h"
+
+namespace vistrel::finder {
+
+std::vector<std::filesystem::path> libvirtSettings(const FindPlaces& places);
+std::vector<NamedDisk> libvirtDisks(const std::filesystem::path& xml, const FindPlaces& places);
+
+}  // namespace vistrel::finder
