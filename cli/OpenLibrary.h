@@ -4,6 +4,7 @@
 // use). It becomes the working directory, as the windows keep it, and the
 // program-wide values are fixed from it as logo fixes them.
 
+#include <iostream>
 #include <optional>
 #include <string_view>
 
@@ -16,6 +17,10 @@ namespace vistrel::cli {
 struct Library {
     fs::FileSystem fs = fs::FileSystem::fromEnvironment();
     ProgramValues values;
+    // What a drive did on its own (a disk image repaired) is told once the command is done.
+    ~Library() {
+        for (const std::string& notice : fs.takeNotices()) std::cerr << "vistrel: " << notice << '\n';
+    }
 };
 
 // False after a library that cannot be used was told on err.

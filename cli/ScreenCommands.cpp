@@ -2,15 +2,12 @@
 
 #include <QColor>
 #include <QString>
-#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <system_error>
 
-#include "imaging/PictureFile.h"
-#include "imaging/ScreenConversion.h"
+#include "imaging/ScreenMaking.h"
 #include "library/ScreenCheck.h"
-#include "platform/fs/host/HostRead.h"
 #include "platform/fs/host/HostTempFile.h"
 
 namespace vistrel::cli {
@@ -109,25 +106,12 @@ int convert(const Invocation& call) {
         call.err << "vistrel convert: " << file << ": " << reason << '\n';
         return int(kExitFailure);
     };
-    const fs::Result<ScreenCheck> checked = checkScreenFile(in);
-    if (!checked) return failed(in, checked.error().reason);
-
-    std::string error, bytes;
-    const bool copy = checked->showable() && parsed.options.bandHeight == 0;
-    if (copy) {
-        auto whole = fs::readHostFile(in);
-        if (!whole) return failed(in, std::strerror(errno));
-        bytes = std::move(*whole);
-    } else {
-        const QImage picture = imaging::readPictureFile(in, error);
-        if (picture.isNull()) return failed(in, error);
-        auto converted = imaging::screenFile(picture, parsed.options, error);
-        if (!converted) return failed(in, error);
-        bytes = std::move(*converted);
-    }
-    if (int err = fs::writeWholeFile(out, bytes)) return failed(out, std::strerror(err));
-    call.out << out << (copy ? ": copied unchanged from " : ": converted from ") << in << "; "
-             << describeScreen(checkScreen(bytes, bytes.size())) << '\n';
+    std::string error;
+    const auto screen = imaging::makeScreenFromFile(in, parsed.options, error);
+    if (!screen) return failed(in, error);
+    if (int err = fs::writeWholeFile(out, screen->bytes)) return failed(out, std::strerror(err));
+    call.out << out << (screen->converted ? ": converted from " : ": copied unchanged from ") << in << "; "
+             << describeScreen(checkScreen(screen->bytes, screen->bytes.size())) << '\n';
     return kExitOk;
 }
 

@@ -158,6 +158,7 @@ void frmVistrel::buildMenus() {
     mnuLogoDefault = addItem(mnuLogo, "mnuLogoDefault", QStringLiteral("Create &Default Set..."));
     mnuLogoSeparate3 = addItem(mnuLogo, "mnuLogoSeparate3", QStringLiteral("-"));
     mnuLogoRandomize = addItem(mnuLogo, "mnuLogoRandomize", QStringLiteral("&Randomize Sets"));
+    mnuLogoImport = addItem(mnuLogo, "mnuLogoImport", QStringLiteral("&Import Screens..."));
     mnuLogoSeparate4 = addItem(mnuLogo, "mnuLogoSeparate4", QStringLiteral("-"));
     mnuLogoExit = addItem(mnuLogo, "mnuLogoExit", QStringLiteral("E&xit"));
     for (QAction* hidden : {mnuLogoAddToGroup, mnuLogoSeparate, mnuLogoDelSet, mnuLogoDelGroup, mnuLogoRemGroup})
@@ -217,6 +218,8 @@ void frmVistrel::connectHandlers() {
     connect(mnuLogoOriginal, &QAction::triggered, this, &frmVistrel::mnuLogoOriginal_Click);
     connect(mnuLogoDefault, &QAction::triggered, this, &frmVistrel::mnuLogoDefault_Click);
     connect(mnuHelpAbout, &QAction::triggered, this, &frmVistrel::mnuHelpAbout_Click);
+    connect(mnuLogoImport, &QAction::triggered, this, &frmVistrel::mnuLogoImport_Click);
+    TreeView1->setAcceptDrops(true);
     // Each pop-up item runs the handler of the first-menu item it stands for.
     const std::pair<QAction*, QAction*> standsFor[] = {
         {mnuTreeNewSet, mnuLogoNewSet}, {mnuTreeNewGroup, mnuLogoNewGroup}, {mnuTreeAddToGroup, mnuLogoAddToGroup},
@@ -267,6 +270,7 @@ bool frmVistrel::eventFilter(QObject* watched, QEvent* event) {
             TreeView1_MouseUp(2);
             return true;
         }
+        if (TreeView1_Drop(event)) return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -82,6 +82,11 @@ public:
     void mnuLogoRandomize_Click();
     LogonSetup logonSetup;
 
+    // Screen packs, folders and pictures made into sets: chosen in a file
+    // dialog, or dropped onto the tree (onto a group: into it).
+    void mnuLogoImport_Click();
+    void importScreens(const std::vector<std::filesystem::path>& paths, const std::string& groupKey);
+
     // The full-size viewer.
     void imgCurLogos_DblClick(int index);
     void imgNewLogos_DblClick(int index);
@@ -118,6 +123,7 @@ public:
     QAction* mnuLogoDefault = nullptr;
     QAction* mnuLogoSeparate3 = nullptr;
     QAction* mnuLogoRandomize = nullptr;
+    QAction* mnuLogoImport = nullptr;
     QAction* mnuLogoSeparate4 = nullptr;
     QAction* mnuLogoExit = nullptr;
     QMenu* mnuCustomize = nullptr;
@@ -167,6 +173,8 @@ private:
     void saveSettings(const std::vector<IniChange>& changes);
     void connectHandlers();
     void finishStartup();
+    // Files and folders dragged over the tree or dropped onto it; true when taken.
+    bool TreeView1_Drop(QEvent* event);
 
     ProgramValues& values_;
     fs::FileSystem& fs_;

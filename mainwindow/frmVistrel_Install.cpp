@@ -20,6 +20,7 @@ void frmVistrel::cmdSetCur_Click() {
         const std::string& installed = values_.installPath(slot);
         if (fs_.exists(installed, fs::Filter::Hidden)) imgCurLogos[slot]->setPicture(LoadPictureImage(fs_, installed));
     }
+    showNotices(dialogs_, fs_);
 }
 
 void frmVistrel::cmdRestore_Click() {
@@ -35,6 +36,7 @@ void frmVistrel::cmdRestore_Click() {
         const std::string& installed = values_.installPath(slot);
         imgCurLogos[slot]->setPicture(fs_.exists(installed, fs::Filter::Hidden) ? LoadPictureImage(fs_, installed) : QImage());
     }
+    showNotices(dialogs_, fs_);
 }
 
 }  // namespace vistrel

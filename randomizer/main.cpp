@@ -48,9 +48,12 @@ int main(int argc, char* argv[]) {
                       << " is on no drive that drives.ini maps; nothing was installed\n";
             return 1;
         }
-        fs.readAhead(values.BootRoot);  // while the library is scanned
+        // The image is listed, and held for the copies, while the library is scanned.
+        fs.readAhead(values.BootRoot, true);
 
-        if (auto failure = RandomInstall(fs, values, clockSeededDraw())) {
+        const auto failure = RandomInstall(fs, values, clockSeededDraw());
+        for (const std::string& notice : fs.takeNotices()) std::cerr << "Randomizer: " << notice << '\n';
+        if (failure) {
             std::cerr << "Randomizer: " << *failure << '\n';
             return 1;
         }

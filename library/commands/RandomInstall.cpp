@@ -44,6 +44,7 @@ std::optional<std::string> RandomInstall(fs::FileSystem& fs, ProgramValues& valu
 
     // Slot by slot: a failed copy ends the run, and no later slot is touched;
     // nor is a system screen that would be lost, and the run ends there too.
+    // A target certain to refuse its copy leaves every slot alone.
     std::vector<std::pair<std::string, std::string>> copies;
     std::optional<std::string> kept;
     for (int slot = 0; slot < kSlotCount && !kept; ++slot) {
@@ -52,7 +53,7 @@ std::optional<std::string> RandomInstall(fs::FileSystem& fs, ProgramValues& valu
     }
     const std::vector<fs::Status> copied = fs.copyAll(copies, true);
     for (std::size_t k = 0; k < copied.size(); ++k)
-        if (!copied[k])
+        if (!copied[k] && copied[k].error().code != fs::ErrorCode::NotAttempted)
             return "cannot copy " + copies[k].first + " to " + copies[k].second + ": " + copied[k].error().reason;
     if (kept) return *kept;
     return std::nullopt;
