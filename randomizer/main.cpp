@@ -12,6 +12,7 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/process/Process.h"
 #include "platform/shell/CommandLine.h"
+#include "platform/shell/UnexpectedFailure.h"
 
 namespace {
 
@@ -70,8 +71,8 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         return 0;
-    } catch (const std::exception& error) {
-        std::cerr << "Randomizer: " << error.what() << '\n';
+    } catch (...) {
+        std::cerr << "Randomizer: " << unexpectedFailureReason(std::current_exception()) << '\n';
         return 1;
     }
 }
