@@ -5,6 +5,7 @@
 #include "cli/Reporting.h"
 #include "cli/SetNames.h"
 #include "library/commands/Install.h"
+#include "library/commands/InstallRecord.h"
 #include "library/commands/Keys.h"
 
 namespace vistrel::cli {
@@ -22,7 +23,10 @@ int install(const Invocation& call) {
     if (!holdsScreens(library.fs, library.values, key))
         return fail(call, "install", "The set " + folder + " holds no screen; nothing was installed.");
     if (!prepareInstall(call, "install", library)) return kExitFailure;
-    return reportInstall(call, "install", library, installSet(library.fs, library.values, key));
+    InstallRecorder recorder(library.fs, library.values, library.stateHome);
+    const InstallReport report = installSet(library.fs, library.values, key);
+    const int status = reportInstall(call, "install", library, report);
+    return reportRecord(call, "install", recorder.record("vistrel install", recordedName(key), report), status);
 }
 
 }  // namespace vistrel::cli

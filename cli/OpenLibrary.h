@@ -4,6 +4,7 @@
 // use). It becomes the working directory, as the windows keep it, and the
 // program-wide values are fixed from it as logo fixes them.
 
+#include <filesystem>
 #include <optional>
 #include <string_view>
 
@@ -16,6 +17,7 @@ namespace vistrel::cli {
 struct Library {
     fs::FileSystem fs = fs::FileSystem::fromEnvironment();
     ProgramValues values;
+    std::filesystem::path stateHome = fs::Environment::fromProcess().stateHome;  // the history's home
 };
 
 // False after a library that cannot be used was told on err.

@@ -2,7 +2,7 @@
 # Usage: vistrel_setup BUILD_DIR [extra cmake options...]
 
 VISTREL_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev libnotify-dev libgtest-dev
-                  libbenchmark-dev fonts-liberation libimagequant-dev libpugixml-dev mtools)
+                  libbenchmark-dev fonts-liberation libimagequant-dev libpugixml-dev nettle-dev mtools)
 # The tests make their own disk images: sfdisk (fdisk) and mkfs.fat (dosfstools).
 VISTREL_TEST_PACKAGES=(dosfstools fdisk)
 # Only `.ci/package` needs these: it builds the Debian package, checks it and

@@ -88,6 +88,14 @@ int HostTempFile::commit(const stdfs::path& target) {
     return 0;
 }
 
+int writeWholeHostFile(const stdfs::path& file, std::string_view bytes) {
+    HostTempFile temp;
+    int err = temp.create(file.parent_path());
+    if (err == 0) err = temp.write(bytes.data(), bytes.size());
+    if (err == 0) err = temp.commit(file);
+    return err;
+}
+
 void HostTempFile::discard() {
     if (fd_ >= 0) ::close(std::exchange(fd_, -1));
     if (!path_.empty()) ::unlink(path_.c_str());

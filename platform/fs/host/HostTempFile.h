@@ -39,4 +39,7 @@ private:
     std::filesystem::path path_;
 };
 
+// Replaces file with bytes through a HostTempFile beside it; 0 or errno.
+int writeWholeHostFile(const std::filesystem::path& file, std::string_view bytes);
+
 }  // namespace vistrel::fs
