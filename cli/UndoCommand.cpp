@@ -23,7 +23,7 @@ int undo(const Invocation& call) {
             status = fail(call, "undo", *report.failures[slot]);
             continue;
         }
-        switch (report.slots[slot]) {
+        switch (report.screens[slot]) {
             case UndoReport::Slot::Unchanged: call.out << installed << ": unchanged\n"; break;
             case UndoReport::Slot::PutBack: call.out << installed << ": put back\n"; break;
             case UndoReport::Slot::Removed: call.out << installed << ": removed, as there was none\n"; break;

@@ -82,6 +82,12 @@ public:
     void mnuLogoRandomize_Click();
     LogonSetup logonSetup;
 
+    // The selected set or group left out of the random draw, or taken back in.
+    void mnuLogoLeaveOut_Click();
+    // The screens from before the last install put back; where the history lies.
+    void mnuLogoUndo_Click();
+    std::filesystem::path stateHome;
+
     // The full-size viewer.
     void imgCurLogos_DblClick(int index);
     void imgNewLogos_DblClick(int index);
@@ -111,6 +117,7 @@ public:
     QAction* mnuLogoAddToGroup = nullptr;
     QAction* mnuLogoSeparate = nullptr;
     QAction* mnuLogoDelSet = nullptr;
+    QAction* mnuLogoLeaveOut = nullptr;
     QAction* mnuLogoDelGroup = nullptr;
     QAction* mnuLogoRemGroup = nullptr;
     QAction* mnuLogoSeparate2 = nullptr;
@@ -118,6 +125,7 @@ public:
     QAction* mnuLogoDefault = nullptr;
     QAction* mnuLogoSeparate3 = nullptr;
     QAction* mnuLogoRandomize = nullptr;
+    QAction* mnuLogoUndo = nullptr;
     QAction* mnuLogoSeparate4 = nullptr;
     QAction* mnuLogoExit = nullptr;
     QMenu* mnuCustomize = nullptr;
@@ -134,6 +142,7 @@ public:
     QAction* mnuTreeAddToGroup = nullptr;
     QAction* mnuTreeSeparate = nullptr;
     QAction* mnuTreeDelSet = nullptr;
+    QAction* mnuTreeLeaveOut = nullptr;
     QAction* mnuTreeDelGroup = nullptr;
     QAction* mnuTreeRemGroup = nullptr;
 
@@ -162,6 +171,8 @@ private:
     void showInstalledScreens(const std::array<bool, kSlotCount>& found);
     void Form_Paint();
     void reportFailure(const QString& what, const fs::Error& error);
+    // Undo Install is offered while the history holds an install to undo.
+    void refreshUndo();
     std::optional<unsigned> chooseCustomColour();
     // Stores the keys of section "Colors" as one write; a failure is told once.
     void saveSettings(const std::vector<IniChange>& changes);

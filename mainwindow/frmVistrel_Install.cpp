@@ -1,7 +1,10 @@
-// Installing screens: the selected set with its fall-backs, or the Originals.
+// Installing screens: the selected set with its fall-backs, or the Originals,
+// each install recorded; and the undo of the last one.
 
 #include "dialogs/ShowFailure.h"
 #include "library/commands/Install.h"
+#include "library/commands/InstallRecord.h"
+#include "library/commands/UndoInstall.h"
 #include "mainwindow/frmVistrel.h"
 #include "platform/toolkit/Pictures.h"
 
@@ -14,15 +17,19 @@ void frmVistrel::cmdSetCur_Click() {
     if (!anyShown) return;
 
     for (ImageBox* preview : imgCurLogos) preview->setPicture({});
+    InstallRecorder recorder(fs_, values_, stateHome);
     const InstallReport report = installSet(fs_, values_, SelectedKey);
     for (int slot = 0; slot < kSlotCount; ++slot) {
         if (report[slot].failure) showFailure(dialogs_, *report[slot].failure);
         const std::string& installed = values_.installPath(slot);
         if (fs_.exists(installed, fs::Filter::Hidden)) imgCurLogos[slot]->setPicture(LoadPictureImage(fs_, installed));
     }
+    showFailures(dialogs_, recorder.record("Set as Current", recordedName(SelectedKey), report));
+    refreshUndo();
 }
 
 void frmVistrel::cmdRestore_Click() {
+    InstallRecorder recorder(fs_, values_, stateHome);
     const InstallReport report = restoreOriginals(fs_, values_);
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const SlotInstall& done = report[slot];
@@ -35,6 +42,26 @@ void frmVistrel::cmdRestore_Click() {
         const std::string& installed = values_.installPath(slot);
         imgCurLogos[slot]->setPicture(fs_.exists(installed, fs::Filter::Hidden) ? LoadPictureImage(fs_, installed) : QImage());
     }
+    showFailures(dialogs_, recorder.record("Restore originals", "Originals", report));
+    refreshUndo();
 }
+
+void frmVistrel::mnuLogoUndo_Click() {
+    const UndoReport report = undoInstall(fs_, values_, stateHome, "Undo Install");
+    if (report.refused) {
+        showFailure(dialogs_, *report.refused);
+    } else {
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            if (report.failures[slot]) showFailure(dialogs_, *report.failures[slot]);
+            const std::string& installed = values_.installPath(slot);
+            imgCurLogos[slot]->setPicture(fs_.exists(installed, fs::Filter::Hidden) ? LoadPictureImage(fs_, installed)
+                                                                                    : QImage());
+        }
+    }
+    showFailures(dialogs_, report.unrecorded);
+    refreshUndo();
+}
+
+void frmVistrel::refreshUndo() { mnuLogoUndo->setEnabled(canUndo(fs_, values_, stateHome)); }
 
 }  // namespace vistrel

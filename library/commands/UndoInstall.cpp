@@ -86,7 +86,7 @@ UndoReport undoInstall(fs::FileSystem& fs, const ProgramValues& values, const st
             complete = false;
             continue;
         }
-        report.slots[slot] = screen.kind == ScreenBefore::Kind::Absent ? UndoReport::Slot::Removed : UndoReport::Slot::PutBack;
+        report.screens[slot] = screen.kind == ScreenBefore::Kind::Absent ? UndoReport::Slot::Removed : UndoReport::Slot::PutBack;
     }
     // One that did not come back whole may be undone again.
     target->undone = complete;

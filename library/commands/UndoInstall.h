@@ -22,7 +22,7 @@ struct UndoReport {
     std::optional<Failure> refused;     // nothing was undone, and why
     std::optional<HistoryEntry> undone;  // the install whose screens came back
     enum class Slot { Unchanged, PutBack, Removed };
-    std::array<Slot, kSlotCount> slots{};
+    std::array<Slot, kSlotCount> screens{};
     std::array<std::optional<Failure>, kSlotCount> failures;
     Failures unrecorded;  // the history could not be kept, or was found damaged
 };

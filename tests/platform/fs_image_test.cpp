@@ -108,7 +108,7 @@ TEST_F(ImageTest, ThePartitionIsChosenByNumberAndReadFromDrivesIni) {
     for (const char* suffix : {"", "#2"}) {
         fstest::writeHostFile(temp.path() / "config/vistrel/drives.ini",
                               "[Mounts]\nC:\\=image:" + file("two.img").string() + suffix + "\n");
-        FileSystem fs = FileSystem::fromEnvironment(Environment{temp.path() / "config", temp.path() / "data"});
+        FileSystem fs = FileSystem::fromEnvironment(Environment{temp.path() / "config", temp.path() / "data", temp.path() / "state"});
         EXPECT_EQ(fs.readFile("C:\\logo.sys").value_or("<failed>"), "second") << "the first FAT partition" << suffix;
     }
     EXPECT_EQ(mountImage(file("two.img"), 1).checkDrives().error().reason,
