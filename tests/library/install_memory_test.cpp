@@ -61,7 +61,7 @@ public:
         ASSERT_TRUE(setLeftOut(drive.fs(), values.IniPath, key, out));
     }
     // The set whose start-up screen is installed, "(fall-back)" for the Default's.
-    std::string installedSet() const {
+    std::string installedSet() {
         const std::string bytes = TestDrive::read(drive.drive() / "logo.sys");
         for (const auto& [seed, name] : seeds_)
             if (bytes == TestDrive::screenBytes(seed)) return name;
@@ -75,7 +75,7 @@ public:
         EXPECT_TRUE(ran.unrecorded.empty()) << ran.unrecorded.front().text();
         return {installedSet(), ran.run.entry};
     }
-    InstallState state() const { return StateFolder::peek(drive.fs(), values, drive.stateHome()).value(); }
+    InstallState state() { return StateFolder::peek(drive.fs(), values, drive.stateHome()).value(); }
 
     TestDrive drive;
     ProgramValues values = valuesOf();
@@ -256,7 +256,7 @@ TEST(History, StateFileFormatRoundTripsAndRefusesDamage) {
     EXPECT_EQ(back->round.drawn[1], "Line\nbreak\\");
     EXPECT_EQ(back->history[0].before, entry.before);
 
-    for (const std::string damaged : {std::string(), text.substr(0, text.size() - 5), "garbage\n",
+    for (const std::string& damaged : std::vector<std::string>{std::string(), text.substr(0, text.size() - 5), "garbage\n",
                                       text + "install\t1\tinstalled\t0\tx\n", text + "drawn\t%zz\n"})
         EXPECT_FALSE(parseState(damaged)) << damaged;
 }

@@ -159,7 +159,7 @@ TEST(MemoryUndo, EachKindOfInstallUndoneToTheFormerBytesAndAttributes) {
             << kind.kind;
         EXPECT_TRUE(undone.out.starts_with("Undid " + std::string(kind.kind))) << undone.out;
         EXPECT_TRUE(undone.out.ends_with("C:\\WINDOWS\\logos.sys: removed, as there was none\n")) << undone.out;
-        if (m.dialogs) EXPECT_TRUE(m.dialogs->messages.empty()) << kind.kind;
+        EXPECT_TRUE(m.dialogs->messages.empty()) << kind.kind;
     }
 }
 
