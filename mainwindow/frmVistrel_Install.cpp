@@ -17,20 +17,31 @@ void frmVistrel::cmdSetCur_Click() {
     if (!anyShown) return;
 
     for (ImageBox* preview : imgCurLogos) preview->setPicture({});
-    InstallRecorder recorder(fs_, values_, stateHome);
-    const InstallReport report = installSet(fs_, values_, SelectedKey);
+    InstallReport report;
+    Failures unrecorded;
+    {
+        // Held against the other programs until recorded, and no longer: not while a message is up.
+        InstallRecorder recorder(fs_, values_, stateHome);
+        report = installSet(fs_, values_, SelectedKey);
+        unrecorded = recorder.record("Set as Current", recordedName(SelectedKey), report);
+    }
     for (int slot = 0; slot < kSlotCount; ++slot) {
         if (report[slot].failure) showFailure(dialogs_, *report[slot].failure);
         const std::string& installed = values_.installPath(slot);
         if (fs_.exists(installed, fs::Filter::Hidden)) imgCurLogos[slot]->setPicture(LoadPictureImage(fs_, installed));
     }
-    showFailures(dialogs_, recorder.record("Set as Current", recordedName(SelectedKey), report));
+    showFailures(dialogs_, unrecorded);
     refreshUndo();
 }
 
 void frmVistrel::cmdRestore_Click() {
-    InstallRecorder recorder(fs_, values_, stateHome);
-    const InstallReport report = restoreOriginals(fs_, values_);
+    InstallReport report;
+    Failures unrecorded;
+    {
+        InstallRecorder recorder(fs_, values_, stateHome);
+        report = restoreOriginals(fs_, values_);
+        unrecorded = recorder.record("Restore originals", "Originals", report);
+    }
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const SlotInstall& done = report[slot];
         if (done.failure) showFailure(dialogs_, *done.failure);
@@ -42,7 +53,7 @@ void frmVistrel::cmdRestore_Click() {
         const std::string& installed = values_.installPath(slot);
         imgCurLogos[slot]->setPicture(fs_.exists(installed, fs::Filter::Hidden) ? LoadPictureImage(fs_, installed) : QImage());
     }
-    showFailures(dialogs_, recorder.record("Restore originals", "Originals", report));
+    showFailures(dialogs_, unrecorded);
     refreshUndo();
 }
 

@@ -23,6 +23,13 @@ int pickPosition(int count, float r);
 // Values uniform in [0, 1), from a generator seeded with the system clock.
 std::function<float()> clockSeededDraw();
 
+// What a random run drew and how far its install came.
+struct RandomRun {
+    std::string entry;        // the entry chosen, as the scan gives it; "" for none
+    bool allLeftOut = false;  // every entry was left out, so all were drawn from
+    int installed = 0;        // slots whose screen was copied
+};
+
 // Scans LibraryRoot (the working directory), draws r and installs the chosen
 // entry's screens at CurLogoPath, CurLogowPath and CurLogosPath, slot by slot.
 // Returns the one line that says why the run stopped, nothing on success. A
@@ -32,11 +39,6 @@ std::function<float()> clockSeededDraw();
 // (keepUnsavedSystemScreen), which stays as it is. Sources as randomSource.
 // The entry is drawn as drawEntry draws it, with settings (none: nothing
 // left out) and round (none: repeats allowed).
-struct RandomRun {
-    std::string entry;        // the entry chosen, as the scan gives it; "" for none
-    bool allLeftOut = false;  // every entry was left out, so all were drawn from
-    int installed = 0;        // slots whose screen was copied
-};
 std::optional<std::string> RandomInstall(fs::FileSystem& fs, ProgramValues& values, const std::function<float()>& draw,
                                          int limit = kMaxSetCount, RandomRun* run = nullptr,
                                          const DrawSettings* settings = nullptr, DrawRound* round = nullptr);
