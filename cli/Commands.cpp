@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/DriveCommand.h"
+#include "cli/ImportCommand.h"
 #include "cli/LibraryCommands.h"
 #include "cli/ScreenCommands.h"
 
@@ -24,6 +25,8 @@ const Command kCommands[] = {
     {"new-group", "NAME", "Make an empty group", kNewGroupDetails, newGroup},
     {"move", "SET GROUP", "Move a set into a group", kMoveDetails, move},
     {"delete", "[--yes] SET", "Delete a set", kDeleteDetails, remove},
+    {"import", "FILE... [--group GROUP] [--dry-run] [--json]", "Make sets from screen packs, folders and pictures",
+     kImportDetails, importPacks},
     {"randomize", "on [--no-repeats | --repeats] | off | status", "Switch the random set at each log-on on or off",
      kRandomizeDetails, randomize},
     {"leave-out", "SET", "Leave a set or group out of the random draw", kLeaveOutDetails, leaveOut},

@@ -1,21 +1,14 @@
 // vistrel new-set: a set made from pictures, as the New Set window makes it.
 
-#include <unistd.h>
-
-#include <QImage>
 #include <array>
 #include <filesystem>
 #include <system_error>
-#include <vector>
 
 #include "cli/LibraryCommands.h"
 #include "cli/OpenLibrary.h"
-#include "cli/OutputFile.h"
 #include "cli/Reporting.h"
 #include "cli/SetNames.h"
-#include "imaging/PictureFile.h"
-#include "imaging/ScreenConversion.h"
-#include "library/ScreenCheck.h"
+#include "imaging/NewSetScreens.h"
 #include "library/commands/Keys.h"
 #include "library/commands/NewSet.h"
 
@@ -46,41 +39,25 @@ int newSet(const Invocation& call) {
             return fail(call, "new-set", library.values.LibraryRoot + shownName(target) + " is no group");
     }
 
-    // A picture Windows cannot show is made into a screen first, in a
-    // temporary file of the library that goes once the set is made.
-    ChosenScreens chosen;
-    std::vector<std::filesystem::path> converted;
-    struct Cleanup {
-        std::vector<std::filesystem::path>& files;
-        ~Cleanup() {
-            std::error_code ec;
-            for (const auto& file : files) std::filesystem::remove(file, ec);
-        }
-    } cleanup{converted};
+    ChosenScreens named;
     for (int slot = 0; slot < kSlotCount; ++slot) {
         if (pictures[slot].empty()) continue;
         std::error_code ec;
         if (!std::filesystem::is_regular_file(pictures[slot], ec))
             return fail(call, "new-set", given[slot] + ": " + (ec ? ec.message() : std::string("no such file")));
-        const fs::Result<ScreenCheck> checked = checkScreenFile(pictures[slot]);
-        if (!checked) return fail(call, "new-set", given[slot] + ": " + checked.error().reason);
-        std::filesystem::path screen = pictures[slot];
-        if (!checked->showable()) {
-            std::string error;
-            const QImage picture = imaging::readPictureFile(pictures[slot], error);
-            std::optional<std::string> bytes;
-            if (!picture.isNull()) bytes = imaging::screenFile(picture, imaging::ConversionOptions{}, error);
-            if (!bytes) return fail(call, "new-set", given[slot] + ": " + error + "; nothing was made");
-            screen = std::filesystem::current_path(ec) /
-                     (".vistrel-new-set-" + std::to_string(::getpid()) + "-" + std::to_string(slot) + ".sys");
-            converted.push_back(screen);
-            if (auto failure = writeWholeFile(screen, *bytes))
-                return fail(call, "new-set", screen.string() + ": " + *failure + "; nothing was made");
-            call.out << given[slot] << ": converted into a screen Windows can show\n";
-        }
-        chosen[slot] = library.fs.windowsPath(screen);
-        if (chosen[slot].empty()) return fail(call, "new-set", given[slot] + " is on no drive that drives.ini maps");
+        named[slot] = library.fs.windowsPath(pictures[slot]);
+        if (named[slot].empty()) return fail(call, "new-set", given[slot] + " is on no drive that drives.ini maps");
     }
+    // A picture Windows cannot show is made into a screen first, in a
+    // temporary file of the library that goes once the set is made.
+    imaging::NewSetScreens screens(library.fs, library.values.LibraryRoot);
+    int failedSlot = -1;
+    std::string error;
+    const auto prepared = screens.prepare(named, false, failedSlot, error);
+    if (!prepared) return fail(call, "new-set", given[failedSlot] + ": " + error + "; nothing was made");
+    const ChosenScreens& chosen = *prepared;
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        if (screens.converted()[slot]) call.out << given[slot] << ": converted into a screen Windows can show\n";
 
     const std::string& name = args->operands[0];
     const NewSetPlan plan = planNewSet(library.fs, library.values.LibraryRoot, name, target, chosen);

@@ -5,6 +5,7 @@
 // program-wide values are fixed from it as logo fixes them.
 
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string_view>
 
@@ -18,6 +19,10 @@ struct Library {
     fs::FileSystem fs = fs::FileSystem::fromEnvironment();
     ProgramValues values;
     std::filesystem::path stateHome = fs::Environment::fromProcess().stateHome;  // the history's home
+    // What a drive did on its own (a disk image repaired) is told once the command is done.
+    ~Library() {
+        for (const std::string& notice : fs.takeNotices()) std::cerr << "vistrel: " << notice << '\n';
+    }
 };
 
 // False after a library that cannot be used was told on err.

@@ -2,16 +2,12 @@
 
 #include <QColor>
 #include <QString>
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <system_error>
 
 #include "cli/OutputFile.h"
-#include "imaging/PictureFile.h"
-#include "imaging/ScreenConversion.h"
+#include "imaging/ScreenMaking.h"
 #include "library/ScreenCheck.h"
-#include "platform/fs/host/HostRead.h"
 
 namespace vistrel::cli {
 
@@ -109,25 +105,12 @@ int convert(const Invocation& call) {
         call.err << "vistrel convert: " << file << ": " << reason << '\n';
         return int(kExitFailure);
     };
-    const fs::Result<ScreenCheck> checked = checkScreenFile(in);
-    if (!checked) return failed(in, checked.error().reason);
-
-    std::string error, bytes;
-    const bool copy = checked->showable() && parsed.options.bandHeight == 0;
-    if (copy) {
-        auto whole = fs::readHostFile(in);
-        if (!whole) return failed(in, std::strerror(errno));
-        bytes = std::move(*whole);
-    } else {
-        const QImage picture = imaging::readPictureFile(in, error);
-        if (picture.isNull()) return failed(in, error);
-        auto converted = imaging::screenFile(picture, parsed.options, error);
-        if (!converted) return failed(in, error);
-        bytes = std::move(*converted);
-    }
-    if (auto failure = writeWholeFile(out, bytes)) return failed(out, *failure);
-    call.out << out << (copy ? ": copied unchanged from " : ": converted from ") << in << "; "
-             << describeScreen(checkScreen(bytes, bytes.size())) << '\n';
+    std::string error;
+    const auto screen = imaging::makeScreenFromFile(in, parsed.options, error);
+    if (!screen) return failed(in, error);
+    if (auto failure = writeWholeFile(out, screen->bytes)) return failed(out, *failure);
+    call.out << out << (screen->converted ? ": converted from " : ": copied unchanged from ") << in << "; "
+             << describeScreen(checkScreen(screen->bytes, screen->bytes.size())) << '\n';
     return kExitOk;
 }
 

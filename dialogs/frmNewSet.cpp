@@ -6,6 +6,7 @@
 #include "dialogs/SavedAppearance.h"
 #include "dialogs/ShowFailure.h"
 #include "dialogs/frmViewLogo.h"
+#include "imaging/NewSetScreens.h"
 #include "library/ScreenSlots.h"
 #include "library/commands/NewSet.h"
 #include "platform/toolkit/TileBackground.h"
@@ -179,9 +180,30 @@ void frmNewSet::cmdOK_Click() {
         }
         return;
     }
-    const NewSetResult result = makeNewSet(fs_, values_.LibraryRoot, plan, chosen);
+    // A picture Windows cannot show is converted first, as the command line's new-set does.
+    imaging::NewSetScreens screens(fs_, values_.LibraryRoot);
+    int failedSlot = 0;
+    std::string error;
+    const auto prepared = screens.prepare(chosen, true, failedSlot, error);
+    if (!prepared) {
+        showFailure(dialogs_, {"The screen " + chosen[failedSlot] + " could not be made ready; nothing was made.", {error}});
+        return;
+    }
+    const NewSetResult result = makeNewSet(fs_, values_.LibraryRoot, plan, *prepared);
     showFailures(dialogs_, result.failures);
-    if (result.made) accept();
+    if (!result.made) return;
+    QStringList converted;
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        if (screens.converted()[slot]) converted << QStringLiteral("  ") + text(chosen[slot]);
+    if (!converted.isEmpty())
+        dialogs_.message({QStringLiteral("Windows cannot show %1 as %2:\n%3\n%4 converted into %5 Windows can show "
+                                         "(320 x 400 pixels, 256 colours).")
+                              .arg(converted.size() == 1 ? "this picture" : "these pictures",
+                                   converted.size() == 1 ? "it is" : "they are", converted.join(QLatin1Char('\n')),
+                                   converted.size() == 1 ? "It was" : "They were",
+                                   converted.size() == 1 ? "a screen" : "screens"),
+                          QStringLiteral("Saving Screen Sets"), MessageButtons::OK, MessageIcon::Information});
+    accept();
 }
 
 void frmNewSet::cmdCancel_Click() { reject(); }

@@ -3,6 +3,7 @@
 #include <libimagequant.h>
 
 #include <memory>
+#include <unordered_map>
 
 namespace vistrel::imaging {
 
@@ -17,10 +18,35 @@ using Attributes = std::unique_ptr<liq_attr, Freed<liq_attr, liq_attr_destroy>>;
 using Image = std::unique_ptr<liq_image, Freed<liq_image, liq_image_destroy>>;
 using Result = std::unique_ptr<liq_result, Freed<liq_result, liq_result_destroy>>;
 
-// libimagequant's default speed trades a little quality for a lot of time
-// here: a screen is small, and the slower settings gain nothing visible.
-constexpr int kSpeed = 4;
+// One step slower than libimagequant's default (and pngquant's): on a
+// screen's 128,000 pixels it costs little, and the palette it finds keeps as
+// much of every bench picture as pngquant does, or more.
+constexpr int kSpeed = 3;
 constexpr float kDithering = 1.0f;
+
+// The picture in its own colours when it has no more than `colours`: kept
+// exactly, with nothing dithered.
+std::optional<IndexedPicture> ownColours(const QImage& picture, int colours) {
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    IndexedPicture out;
+    out.width = rgb.width();
+    out.height = rgb.height();
+    out.pixels.resize(std::size_t(out.width) * std::size_t(out.height));
+    std::unordered_map<QRgb, std::uint8_t> index;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QRgb colour = row[x] | 0xFF000000u;
+            auto [at, added] = index.try_emplace(colour, std::uint8_t(out.palette.size()));
+            if (added) {
+                if (out.palette.size() == colours) return std::nullopt;
+                out.palette.push_back(colour);
+            }
+            out.pixels[std::size_t(y) * std::size_t(out.width) + std::size_t(x)] = at->second;
+        }
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -29,6 +55,8 @@ std::optional<IndexedPicture> quantise(const QImage& picture, int colours, std::
         error = "nothing to quantise";
         return std::nullopt;
     }
+    if (!picture.hasAlphaChannel())
+        if (auto exact = ownColours(picture, colours)) return exact;
     // libimagequant reads red, green, blue and alpha bytes, rows packed.
     const QImage rgba = picture.convertToFormat(QImage::Format_RGBA8888);
     std::vector<const uchar*> rows(std::size_t(rgba.height()));

@@ -1,6 +1,7 @@
 #pragma once
 // A true-colour picture reduced to a palette of at most 256 colours, with
-// dithering, by libimagequant.
+// dithering, by libimagequant; a picture of no more colours than that keeps
+// them exactly, undithered.
 
 #include <QImage>
 #include <QList>

@@ -6,6 +6,7 @@
 
 #include "assets/art/Bmp.h"
 #include "imaging/Quantise.h"
+#include "imaging/Resample.h"
 #include "library/ScreenCheck.h"
 
 namespace vistrel::imaging {
@@ -32,27 +33,26 @@ QImage framedPicture(const QImage& picture, const ConversionOptions& options) {
     QImage screen(kScreenWidth, kScreenHeight, QImage::Format_RGB32);
     screen.fill(options.border);
     if (picture.isNull()) return screen;
+    // The picture has the rows above the animated band, all of them shown.
+    const int areaRows = std::max(kScreenHeight - std::clamp(options.bandHeight, 0, kScreenHeight), 1);
+    const double areaHeight = areaRows * kUnitsPerRow;
     const double width = picture.width(), height = picture.height();
     QRect source = picture.rect();
-    QRect target = screen.rect();
+    QRect target(0, 0, kScreenWidth, areaRows);
     if (options.framing == Framing::Fit) {
-        const double scale = std::min(kDisplayWidth / width, kDisplayHeight / height);
+        const double scale = std::min(kDisplayWidth / width, areaHeight / height);
         const int columns = std::clamp(int(std::lround(width * scale / kUnitsPerColumn)), 1, kScreenWidth);
-        const int rows = std::clamp(int(std::lround(height * scale / kUnitsPerRow)), 1, kScreenHeight);
-        target = QRect((kScreenWidth - columns) / 2, (kScreenHeight - rows) / 2, columns, rows);
+        const int rows = std::clamp(int(std::lround(height * scale / kUnitsPerRow)), 1, areaRows);
+        target = QRect((kScreenWidth - columns) / 2, (areaRows - rows) / 2, columns, rows);
     } else {
-        // The part of the picture that a 4:3 display shows when the picture covers it.
-        const double scale = std::max(kDisplayWidth / width, kDisplayHeight / height);
+        // The part of the picture that the area shows when the picture covers it.
+        const double scale = std::max(kDisplayWidth / width, areaHeight / height);
         const int columns = std::clamp(int(std::lround(kDisplayWidth / scale)), 1, picture.width());
-        const int rows = std::clamp(int(std::lround(kDisplayHeight / scale)), 1, picture.height());
+        const int rows = std::clamp(int(std::lround(areaHeight / scale)), 1, picture.height());
         source = QRect((picture.width() - columns) / 2, (picture.height() - rows) / 2, columns, rows);
     }
-    // Scaled in full colour: Qt scales a 256-colour picture back into its own
-    // colours, dithered, and the screen's palette is chosen afterwards.
-    const QImage part = (source == picture.rect() ? picture : picture.copy(source))
-                            .convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                                       : QImage::Format_RGB32);
-    const QImage scaled = part.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Scaled in full colour; the screen's palette is chosen afterwards.
+    const QImage scaled = resampled(source == picture.rect() ? picture : picture.copy(source), target.size());
     QPainter painter(&screen);
     painter.drawImage(target.topLeft(), scaled);
     return screen;

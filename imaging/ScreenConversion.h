@@ -27,7 +27,8 @@ struct ConversionOptions {
 };
 
 // The picture placed on the screen as true colour, 320 x 400, before its
-// colours are reduced. Transparent parts show the border colour.
+// colours are reduced: in the rows above the animated band, if there is one.
+// Transparent parts show the border colour.
 QImage framedPicture(const QImage& picture, const ConversionOptions& options);
 
 // The bytes of the screen file, or nullopt with the reason in `error`.

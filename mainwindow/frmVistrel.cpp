@@ -162,6 +162,7 @@ void frmVistrel::buildMenus() {
     mnuLogoDefault = addItem(mnuLogo, "mnuLogoDefault", QStringLiteral("Create &Default Set..."));
     mnuLogoSeparate3 = addItem(mnuLogo, "mnuLogoSeparate3", QStringLiteral("-"));
     mnuLogoRandomize = addItem(mnuLogo, "mnuLogoRandomize", QStringLiteral("&Randomize Sets"));
+    mnuLogoImport = addItem(mnuLogo, "mnuLogoImport", QStringLiteral("&Import Screens..."));
     mnuLogoUndo = addItem(mnuLogo, "mnuLogoUndo", QStringLiteral("&Undo Install"));
     mnuLogoUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     mnuLogoUndo->setEnabled(false);
@@ -227,6 +228,8 @@ void frmVistrel::connectHandlers() {
     connect(mnuLogoOriginal, &QAction::triggered, this, &frmVistrel::mnuLogoOriginal_Click);
     connect(mnuLogoDefault, &QAction::triggered, this, &frmVistrel::mnuLogoDefault_Click);
     connect(mnuHelpAbout, &QAction::triggered, this, &frmVistrel::mnuHelpAbout_Click);
+    connect(mnuLogoImport, &QAction::triggered, this, &frmVistrel::mnuLogoImport_Click);
+    TreeView1->setAcceptDrops(true);
     connect(mnuLogoUndo, &QAction::triggered, this, &frmVistrel::mnuLogoUndo_Click);
     // Another program may have installed since: the item tells what is there to undo now.
     connect(mnuLogo, &QMenu::aboutToShow, this, &frmVistrel::refreshUndo);
@@ -287,6 +290,7 @@ bool frmVistrel::eventFilter(QObject* watched, QEvent* event) {
             TreeView1_MouseUp(2);
             return true;
         }
+        if (TreeView1_Drop(event)) return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }

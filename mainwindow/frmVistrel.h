@@ -82,6 +82,10 @@ public:
     void mnuLogoRandomize_Click();
     LogonSetup logonSetup;
 
+    // Screen packs, folders and pictures made into sets: chosen in a file
+    // dialog, or dropped onto the tree (onto a group: into it).
+    void mnuLogoImport_Click();
+    void importScreens(const std::vector<std::filesystem::path>& paths, const std::string& groupKey);
     // The selected set or group left out of the random draw, or taken back in.
     void mnuLogoLeaveOut_Click();
     // The screens from before the last install put back; where the history lies.
@@ -125,6 +129,7 @@ public:
     QAction* mnuLogoDefault = nullptr;
     QAction* mnuLogoSeparate3 = nullptr;
     QAction* mnuLogoRandomize = nullptr;
+    QAction* mnuLogoImport = nullptr;
     QAction* mnuLogoUndo = nullptr;
     QAction* mnuLogoSeparate4 = nullptr;
     QAction* mnuLogoExit = nullptr;
@@ -178,6 +183,8 @@ private:
     void saveSettings(const std::vector<IniChange>& changes);
     void connectHandlers();
     void finishStartup();
+    // Files and folders dragged over the tree or dropped onto it; true when taken.
+    bool TreeView1_Drop(QEvent* event);
 
     ProgramValues& values_;
     fs::FileSystem& fs_;

@@ -31,6 +31,7 @@ void frmVistrel::cmdSetCur_Click() {
         if (fs_.exists(installed, fs::Filter::Hidden)) imgCurLogos[slot]->setPicture(LoadPictureImage(fs_, installed));
     }
     showFailures(dialogs_, unrecorded);
+    showNotices(dialogs_, fs_);
     refreshUndo();
 }
 
@@ -54,6 +55,7 @@ void frmVistrel::cmdRestore_Click() {
         imgCurLogos[slot]->setPicture(fs_.exists(installed, fs::Filter::Hidden) ? LoadPictureImage(fs_, installed) : QImage());
     }
     showFailures(dialogs_, unrecorded);
+    showNotices(dialogs_, fs_);
     refreshUndo();
 }
 
@@ -70,6 +72,7 @@ void frmVistrel::mnuLogoUndo_Click() {
         }
     }
     showFailures(dialogs_, report.unrecorded);
+    showNotices(dialogs_, fs_);
     refreshUndo();
 }
 

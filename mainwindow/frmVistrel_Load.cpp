@@ -35,6 +35,7 @@ void frmVistrel::Form_Load() {
     showFailures(dialogs_, installed.failures);
 
     for (ImageBox* preview : imgCurLogos) preview->setToolTip(QStringLiteral("Double-click to view full size"));
+    showNotices(dialogs_, fs_);
     refreshUndo();
 }
 

@@ -51,10 +51,9 @@ int main(int argc, char* argv[]) {
                       << " is on no drive that drives.ini maps; nothing was installed\n";
             return 1;
         }
-        fs.readAhead(values.BootRoot);  // while the library is scanned
-
         const RememberedRun ran =
             randomInstallRemembered(fs, values, clockSeededDraw(), fs::Environment::fromProcess().stateHome, "Randomizer");
+        for (const std::string& notice : fs.takeNotices()) std::cerr << "Randomizer: " << notice << '\n';
         if (ran.failure) {
             std::cerr << "Randomizer: " << *ran.failure << '\n';
             return 1;

@@ -2,9 +2,13 @@
 # Usage: vistrel_setup BUILD_DIR [extra cmake options...]
 
 VISTREL_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev libnotify-dev libgtest-dev
-                  libbenchmark-dev fonts-liberation libimagequant-dev libpugixml-dev nettle-dev mtools)
-# The tests make their own disk images: sfdisk (fdisk) and mkfs.fat (dosfstools).
-VISTREL_TEST_PACKAGES=(dosfstools fdisk)
+                  libbenchmark-dev fonts-liberation libimagequant-dev libmagickcore-6.q16-dev libarchive-dev
+                  libpugixml-dev nettle-dev mtools dosfstools)
+# The tests make their own disk images: sfdisk (fdisk) and mkfs.fat (dosfstools),
+# and check that QEMU (qemu-io) keeps off an image Vistrel writes; their own
+# screen packs: bsdtar (libarchive-tools); and read WebP and TIFF pictures with
+# Qt's extra image formats.
+VISTREL_TEST_PACKAGES=(dosfstools fdisk qemu-utils libarchive-tools qt6-image-formats-plugins)
 # Only `.ci/package` needs these: it builds the Debian package, checks it and
 # its desktop files, installs it and removes it again.
 VISTREL_PACKAGE_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream)

@@ -50,6 +50,7 @@ std::optional<std::string> RandomInstall(fs::FileSystem& fs, ProgramValues& valu
 
     // Slot by slot: a failed copy ends the run, and no later slot is touched;
     // nor is a system screen that would be lost, and the run ends there too.
+    // A target certain to refuse its copy leaves every slot alone.
     std::vector<std::pair<std::string, std::string>> copies;
     std::optional<std::string> kept;
     for (int slot = 0; slot < kSlotCount && !kept; ++slot) {
@@ -58,6 +59,7 @@ std::optional<std::string> RandomInstall(fs::FileSystem& fs, ProgramValues& valu
     }
     const std::vector<fs::Status> copied = fs.copyAll(copies, true);
     for (std::size_t k = 0; k < copied.size(); ++k) {
+        if (!copied[k] && copied[k].error().code == fs::ErrorCode::NotAttempted) continue;
         if (!copied[k])
             return "cannot copy " + copies[k].first + " to " + copies[k].second + ": " + copied[k].error().reason;
         ++done.installed;
@@ -77,6 +79,9 @@ RememberedRun randomInstallRemembered(fs::FileSystem& fs, ProgramValues& values,
     // The Randomizer has no IniPath of its own; the file is the same.
     const DrawSettings settings = readDrawSettings(fs, values.LibraryRoot + "logo.ini");
     InstallRecorder recorder(fs, values, stateHome);
+    // The state is taken before a disk image is held, as every install takes
+    // them, so that none waits on the other; the image is held for the run.
+    fs.readAhead(values.BootRoot, true);
     InstallState* state = recorder.state();
     DrawRound* round = settings.noRepeats && state ? &state->round : nullptr;
     const DrawRound roundBefore = round ? *round : DrawRound{};

@@ -45,7 +45,8 @@ std::optional<std::string> RandomInstall(fs::FileSystem& fs, ProgramValues& valu
 
 // A random run as the Randomizer and vistrel random make it: the draw as
 // logo.ini sets it (entries left out, no repeats with the round kept in the
-// state), and the install recorded in the history as by's.
+// state), and the install recorded in the history as by's. A disk image
+// that holds the boot drive is held for the run's changes.
 struct RememberedRun {
     std::optional<std::string> failure;  // why the run stopped, as RandomInstall tells it
     RandomRun run;

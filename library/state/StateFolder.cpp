@@ -24,9 +24,10 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-// Another program's install takes milliseconds; one that holds the folder
-// far longer has hung, and nothing should wait on it for ever.
-constexpr auto kLockPatience = std::chrono::seconds(10);
+// Another program's install takes a few seconds at most, even on a disk
+// image (whose own turns wait as long); one that holds the folder far longer
+// has hung, and nothing should wait on it for ever.
+constexpr auto kLockPatience = std::chrono::seconds(30);
 
 fs::Error failure(const char* operation, const stdfs::path& path, int err) {
     return fs::hostError(err, operation, path.string());

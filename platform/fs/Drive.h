@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,6 +40,7 @@ struct Source {
     std::string bytes;
     bool inMemory = false;
     std::string text;  // its Windows path, for errors
+    std::shared_ptr<const void> keep;  // what hostFile needs while it is read (a copy of ours)
 };
 
 struct Replacement {
@@ -80,6 +82,17 @@ public:
 
     // What a copy from place reads; refuses a folder.
     virtual Result<Source> source(const Place& place) const = 0;
+    // Why a replace of target is bound to fail before it writes anything (a
+    // missing folder, a folder or read-only file in its place); ok otherwise.
+    virtual Status canReplace(const Place& target) const {
+        auto folder = resolve(target, true);
+        if (!folder) return folder.error();
+        auto a = attributes(target);
+        if (!a) return a.error().code == ErrorCode::NotFound ? Status{} : Status(a.error());
+        if (a->folder) return target.error(ErrorCode::AccessDenied, "it is a folder");
+        if (a->readOnly) return target.error(ErrorCode::AccessDenied, "the file is read-only");
+        return {};
+    }
     // Replaces target with the bytes of source so that a reader sees the old
     // file or the whole new one; refuses a read-only target and a folder.
     // keepAttributes keeps the old file's permissions and DOS attributes
@@ -104,14 +117,27 @@ public:
     virtual Status removeFiles(const Place& folder, std::string_view pattern, const std::string& folderText) = 0;
     virtual Status makeFolder(const Place& place) = 0;
     virtual Status removeFolder(const Place& place) = 0;
+    // Gives the file or folder at from the name and folder of to, on this
+    // drive; refuses when anything is at to already, in any letter case.
+    virtual Status rename(const Place& from, const Place& to) = 0;
+    // A new file with content (refused where anything has the name), which
+    // may stay in memory until the drive is flushed.
+    virtual Status createFile(const Place& place, const std::string& content) = 0;
+    // Everything written to the drive so far, on its disk.
+    virtual Status flush(const Place& place) = 0;
     // Makes place the process's working directory.
     virtual Status enter(const Place& place) = 0;
     // Whether the drive can be used at all; a refused disk image says why.
     virtual Status usable() const { return {}; }
     // Starts reading, in the background, what the first look-up on the drive
     // will need (a disk image's listing), for a caller with other work to do
-    // first; nothing on a drive that reads as it goes.
-    virtual void readAhead() const {}
+    // first; nothing on a drive that reads as it goes. forChanges: a run of
+    // changes follows, and the drive holds the image for it from now until
+    // it is gone.
+    virtual void readAhead(bool /*forChanges*/) const {}
+    // What the drive did on its own that the user should know of (a repair),
+    // each once.
+    virtual std::vector<std::string> takeNotices() { return {}; }
 };
 
 }  // namespace vistrel::fs

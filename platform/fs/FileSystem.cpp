@@ -205,6 +205,23 @@ Status FileSystem::copy(const std::string& source, const std::string& target) {
 std::vector<Status> FileSystem::copyAll(const std::vector<std::pair<std::string, std::string>>& pairs,
                                         bool stopAtFailure) {
     std::vector<Status> outcomes;
+    if (stopAtFailure) {
+        // A target that is certain to refuse its copy (a missing folder, a
+        // folder or a read-only file in its place) is found before anything
+        // is written, and then nothing is.
+        for (std::size_t k = 0; k < pairs.size(); ++k) {
+            auto to = map_->locate(pairs[k].second, "copy");
+            const Status certain = to ? to->drive->canReplace(to->place) : Status(to.error());
+            if (certain) continue;
+            for (std::size_t i = 0; i < k; ++i)
+                outcomes.push_back(Error{ErrorCode::NotAttempted, "copy", pairs[i].second,
+                                         "not copied, since " + certain.error().message()});
+            outcomes.push_back(certain);
+            return outcomes;
+        }
+    }
+    std::vector<Result<PlannedCopy>> plans;
+    for (const auto& [source, target] : pairs) plans.push_back(planCopy(*map_, source, target));
     // A run of copies onto one drive goes to it together; false when the
     // copies must stop after it.
     Drive* runDrive = nullptr;
@@ -218,8 +235,7 @@ std::vector<Status> FileSystem::copyAll(const std::vector<std::pair<std::string,
         run.clear();
         return whole || !stopAtFailure;
     };
-    for (const auto& [source, target] : pairs) {
-        auto planned = planCopy(*map_, source, target);
+    for (Result<PlannedCopy>& planned : plans) {
         if (!planned) {
             if (!flush()) return outcomes;  // the ones before it first, as one at a time
             outcomes.push_back(planned.error());
@@ -271,6 +287,30 @@ Status FileSystem::removeFolder(const std::string& path) {
     return located->drive->removeFolder(located->place);
 }
 
+Status FileSystem::rename(const std::string& from, const std::string& to) {
+    auto source = map_->locate(from, "rename");
+    if (!source) return source.error();
+    auto target = map_->locate(to, "rename");
+    if (!target) return target.error();
+    if (source->place.parts.empty() || target->place.parts.empty())
+        return ownError(ErrorCode::AccessDenied, "rename", from, "a drive root or a mapped folder keeps its name");
+    if (source->drive != target->drive)
+        return ownError(ErrorCode::AccessDenied, "rename", from, "it cannot be renamed onto another drive (" + to + ")");
+    return source->drive->rename(source->place, target->place);
+}
+
+Status FileSystem::createFile(const std::string& path, const std::string& content) {
+    auto located = map_->locate(path, "create");
+    if (!located) return located.error();
+    return located->drive->createFile(located->place, content);
+}
+
+Status FileSystem::flush(const std::string& path) {
+    auto located = map_->locate(path, "flush");
+    if (!located) return located.error();
+    return located->drive->flush(located->place);
+}
+
 Status FileSystem::createEmpty(const std::string& path) {
     auto located = map_->locate(path, "create");
     if (!located) return located.error();
@@ -286,7 +326,7 @@ Result<std::string> FileSystem::readFile(const std::string& path) const {
 Status FileSystem::writeFile(const std::string& path, const std::string& content) {
     auto located = map_->locate(path, "write");
     if (!located) return located.error();
-    return located->drive->replace(located->place, Source{{}, content, true, path}, true);
+    return located->drive->replace(located->place, Source{{}, content, true, path, {}}, true);
 }
 
 std::string FileSystem::currentDirectory() const { return map_->windowsPathOf(hostWorkingDirectory()); }
@@ -297,8 +337,17 @@ Status FileSystem::setCurrentDirectory(const std::string& path) {
     return located->drive->enter(located->place);
 }
 
-void FileSystem::readAhead(const std::string& path) const {
-    if (auto located = map_->locate(path, "read")) located->drive->readAhead();
+void FileSystem::readAhead(const std::string& path, bool forChanges) const {
+    if (auto located = map_->locate(path, "read")) located->drive->readAhead(forChanges);
+}
+
+std::vector<std::string> FileSystem::takeNotices() {
+    std::vector<std::string> notices;
+    for (const auto& drive : map_->drives()) {
+        std::vector<std::string> more = drive->takeNotices();
+        notices.insert(notices.end(), more.begin(), more.end());
+    }
+    return notices;
 }
 
 Status FileSystem::checkDrives() const {

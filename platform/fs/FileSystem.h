@@ -47,7 +47,13 @@ public:
     // Starts reading what the drive of path will need first (a disk image's
     // listing) while the caller does other work; the first operation on it
     // takes what was read, or reads again if the image changed meanwhile.
-    void readAhead(const std::string& path) const;
+    // forChanges: a run of changes follows (the Randomizer's), and a disk
+    // image is held for it from now until this FileSystem is gone, so that
+    // no other of our programs changes it in between.
+    void readAhead(const std::string& path, bool forChanges = false) const;
+    // What the drives did on their own that the user should know of (a disk
+    // image repaired after a copy was cut short), each once.
+    std::vector<std::string> takeNotices();
 
     // The host path a Windows path names, resolved case-insensitively. The
     // last component need not exist (it keeps the spelling given). A path on
@@ -95,8 +101,12 @@ public:
     Status copy(const std::string& source, const std::string& target);
     // Each (source, target) copied as copy() does, in order, each with its own
     // outcome; with stopAtFailure the outcomes end at the first failure and
-    // no later target is touched. Copies onto one drive are made together
-    // where that takes fewer steps (a disk image takes them in one mtools run).
+    // no later target is touched, and when a target is certain to refuse its
+    // copy before anything is written (a missing folder, a folder or a
+    // read-only file in its place) nothing is: the copies before it are
+    // NotAttempted.
+    // Copies onto one drive are made together where that takes fewer steps
+    // (a disk image takes them in one mtools run).
     std::vector<Status> copyAll(const std::vector<std::pair<std::string, std::string>>& pairs, bool stopAtFailure);
     // One file; refuses a read-only file and a folder.
     Status remove(const std::string& path);
@@ -107,6 +117,17 @@ public:
     Status makeFolder(const std::string& path);
     // An empty folder only; never a drive root, a mapped folder or the current directory.
     Status removeFolder(const std::string& path);
+    // Gives a file or folder a new name, or moves it into another folder of
+    // the same drive, in one step: a reader sees it at one place or the
+    // other, whole. Refuses when anything has the new name already, in any
+    // letter case; nothing is replaced. On disk once the drive is flushed.
+    Status rename(const std::string& from, const std::string& to);
+    // A new file with content; refused where anything has that name. Made
+    // for many files in a row (an import), it is on disk only once the drive
+    // is flushed: one flush costs far less than one for each file.
+    Status createFile(const std::string& path, const std::string& content);
+    // Everything written to the drive of path so far, on its disk.
+    Status flush(const std::string& path);
     // Opens for writing and closes: an existing file is emptied.
     Status createEmpty(const std::string& path);
 

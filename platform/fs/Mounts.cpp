@@ -44,13 +44,16 @@ bool hasPrefix(const MountTable& table, const std::string& prefix) {
 }
 
 // "image:/path/disk.img" or "image:/path/disk.img#2": the image and the
-// partition number (0 for "the first FAT partition").
+// partition number (0 for "the first FAT partition"). A trailing "#" says
+// "no partition number": "image:/path/disk#3#" is the file disk#3.
 std::optional<std::pair<stdfs::path, int>> imageValue(std::string_view value) {
     constexpr std::string_view scheme = "image:";
     if (value.size() < scheme.size() || !sameName(value.substr(0, scheme.size()), scheme)) return std::nullopt;
     value.remove_prefix(scheme.size());
     int partition = 0;
-    if (std::size_t hash = value.rfind('#'); hash != std::string_view::npos) {
+    if (value.ends_with('#')) {
+        value.remove_suffix(1);
+    } else if (std::size_t hash = value.rfind('#'); hash != std::string_view::npos) {
         std::string_view digits = value.substr(hash + 1);
         if (!digits.empty() && digits.size() <= 3 && digits.find_first_not_of("0123456789") == std::string_view::npos) {
             partition = std::stoi(std::string(digits));

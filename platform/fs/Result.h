@@ -17,6 +17,7 @@ enum class ErrorCode {
     InvalidName,   // a name the host cannot hold
     NoSpace,       // the disk is full
     IoError,       // any other host failure
+    NotAttempted,  // left alone: another copy of the same run was bound to fail
 };
 
 struct Error {

@@ -4,7 +4,9 @@
 // a scripted one that answers and records each call.
 
 #include <QString>
+#include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace vistrel {
 
@@ -42,6 +44,9 @@ public:
     virtual std::optional<QString> openFile(const FileOpenRequest& request) = 0;
     // The chosen colour (red + 256 * green + 65536 * blue), or nullopt when cancelled.
     virtual std::optional<unsigned> chooseColour(unsigned initial) = 0;
+    // Files and folders to import, chosen together (host paths: they come
+    // from anywhere, not only from the mapped drives); empty when cancelled.
+    virtual std::vector<std::filesystem::path> chooseImports(const FileOpenRequest& /*request*/) { return {}; }
 };
 
 // A failure the user should know of, with the title every such message carries.

@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <algorithm>
 
 namespace vistrel {
 
@@ -62,6 +63,40 @@ std::optional<QString> QtDialogService::openFile(const FileOpenRequest& request)
     std::string windows = fs_.windowsPath(dialog.selectedFiles().first().toStdString());
     if (windows.empty()) return std::nullopt;
     return QString::fromStdString(windows);
+}
+
+namespace {
+
+// Qt's file dialog takes files only; this one takes a folder too: "Import"
+// with folders or files selected takes them, and a double-click still opens
+// a folder.
+class FilesAndFoldersDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    void accept() override {
+        const QStringList chosen = selectedFiles();
+        const bool allThere = !chosen.isEmpty() && std::all_of(chosen.begin(), chosen.end(), [](const QString& path) {
+            std::error_code ec;
+            return std::filesystem::exists(path.toStdString(), ec);
+        });
+        // A folder typed or selected alone would be entered by QFileDialog; here it is taken.
+        if (allThere) QDialog::accept();
+        else QFileDialog::accept();
+    }
+};
+
+}  // namespace
+
+std::vector<std::filesystem::path> QtDialogService::chooseImports(const FileOpenRequest& request) {
+    FilesAndFoldersDialog dialog(QApplication::activeWindow());
+    setUpFileDialog(dialog, request, fs_);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Import"));
+    std::vector<std::filesystem::path> chosen;
+    if (dialog.exec() != QDialog::Accepted) return chosen;
+    for (const QString& file : dialog.selectedFiles()) chosen.emplace_back(file.toStdString());
+    return chosen;
 }
 
 std::optional<unsigned> QtDialogService::chooseColour(unsigned initial) {

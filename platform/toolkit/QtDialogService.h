@@ -17,6 +17,7 @@ public:
     MessageAnswer message(const MessageRequest& request) override;
     std::optional<QString> openFile(const FileOpenRequest& request) override;
     std::optional<unsigned> chooseColour(unsigned initial) override;
+    std::vector<std::filesystem::path> chooseImports(const FileOpenRequest& request) override;
 
 private:
     const fs::FileSystem& fs_;

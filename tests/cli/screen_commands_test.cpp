@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
 #include <algorithm>
 
@@ -104,6 +105,35 @@ TEST_F(ConvertCommand, CopiesAScreenWindowsCanShowUnchanged) {
               "pics/copy.sys: copied unchanged from pics/logo.sys; Windows can show it; animated, 20 palette "
               "entries cycle (236 to 255)\n");
     EXPECT_EQ(TestDrive::read(dir / "copy.sys"), screenFile(5, 236));
+}
+
+// A PNG whose text chunk has a broken checksum: libpng warns as it reads it.
+std::string pngWithBadTextChunk(const QImage& picture) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    std::string png = bytes.toStdString();
+    const std::string chunk = std::string("\0\0\0\4tEXtab\0c", 12) + "XXXX";  // length, type, data, a wrong CRC
+    return png.insert(33, chunk);  // after the signature and the header chunk
+}
+
+TEST_F(ConvertCommand, ReadsWebpAndTiffAndKeepsThePictureLibrariesQuiet) {
+    QImage picture(160, 120, QImage::Format_RGB32);
+    picture.fill(QColor(20, 140, 220));
+    for (const char* format : {"webp", "tiff"}) {
+        SCOPED_TRACE(format);
+        const std::string name = std::string("pics/picture.") + format;
+        ASSERT_TRUE(picture.save(QString::fromStdString((drive.root() / name).string()), format))
+            << "Qt's extra image formats (qt6-image-formats-plugins) are missing";
+        const ProgramRun run = runVistrel(drive, {"convert", name, "pics/out.sys"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+    }
+    drive.file(dir / "warned.png", pngWithBadTextChunk(picture));
+    const ProgramRun run = runVistrel(drive, {"convert", "pics/warned.png", "pics/out.sys"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
 }
 
 TEST_F(ConvertCommand, BadUsageAndFailuresWriteNothing) {

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "dialogs/frmNewSet.h"
+#include "library/ScreenCheck.h"
 #include "tests/fixtures/DialogFixture.h"
 #include "tests/fixtures/ReadOnlyFolder.h"
 
@@ -342,6 +343,32 @@ TEST_F(NewSet, OkMakesTheSetWhereTheTargetSays) {
         EXPECT_EQ(values.TargetGroup, c.targetAfter);
         EXPECT_EQ(drive.fs().currentDirectory(), "C:\\Vistrel");
     }
+}
+
+TEST_F(NewSet, APictureWindowsCannotShowIsConvertedAndTheUserIsTold) {
+    open();
+    QImage sun(400, 300, QImage::Format_RGB32);
+    sun.fill(QColor(250, 160, 40));
+    drive.folder(drive.drive() / "pics");
+    ASSERT_TRUE(sun.save(QString::fromStdString((drive.drive() / "pics" / "sun.png").string())));
+    dialogs.answerFile(QStringLiteral("C:\\pics\\sun.png"));
+    dialog->cmdSelectLogos_Click(0);
+    choose({1});
+    dialog->txtSetName->setText("Sunsets");
+    dialog->cmdOK_Click();
+    EXPECT_EQ(shown(), std::vector<std::string>{
+                           "Saving Screen Sets|Windows cannot show this picture as it is:\n  C:\\pics\\sun.png\n"
+                           "It was converted into a screen Windows can show (320 x 400 pixels, 256 colours)."});
+    EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Information);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    const std::string converted = TestDrive::read(drive.lib("Sunsets") / "logo.sys");
+    EXPECT_TRUE(checkScreen(converted, converted.size()).showable());
+    // A screen Windows can show is still copied byte for byte, and no temporary file stays.
+    EXPECT_EQ(TestDrive::read(drive.lib("Sunsets") / "logow.sys"), TestDrive::screenBytes(501));
+    std::vector<std::string> root;
+    for (const auto& entry : std::filesystem::directory_iterator(drive.library()))
+        root.push_back(entry.path().filename().string());
+    EXPECT_EQ(root, std::vector<std::string>{"Sunsets"});
 }
 
 TEST_F(NewSet, AChosenFileGoneBeforeOkIsReportedAndNothingIsMade) {

@@ -23,6 +23,8 @@
 #include "platform/fs/Pattern.h"
 #include "platform/fs/ProfileFormat.h"
 #include "platform/fs/WinPath.h"
+#include "platform/fs/image/DiskImage.h"
+#include "platform/fs/image/ImageListing.h"
 
 namespace vistrel::fuzz {
 
@@ -241,6 +243,98 @@ inline Finding screenCheckCase(std::string_view input) {
     // A head that claims more bytes than it has is taken too.
     (void)checkScreen(input.substr(0, kScreenHeadBytes), UINT64_MAX);
     (void)describeScreen(whole);
+    return std::nullopt;
+}
+
+// Input: a partition number byte, then the bytes of a disk image, written to
+// scratch. Finding the volume never fails hard; a volume found lies inside
+// the file (a fixed VHD's footer aside) and starts with a FAT boot sector.
+inline Finding diskImageCase(std::string_view input, const std::filesystem::path& scratch) {
+    if (input.empty()) return std::nullopt;
+    const int partition = static_cast<unsigned char>(input[0]) % 10;
+    const std::string_view bytes = input.substr(1);
+    {
+        std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+    }
+    const auto found = fs::findFatVolume(scratch, partition);
+    if (!found) {
+        if (found.error().reason.empty() || found.error().path != scratch.string())
+            return "a refusal without a reason or the file's name: " + found.error().message();
+        return std::nullopt;
+    }
+    const std::uint64_t offset = found->offset, size = found->size;
+    if (offset % 512 != 0 || size == 0 || offset + size > bytes.size())
+        return "partition " + std::to_string(partition) + ": a volume of " + std::to_string(size) + " bytes at " +
+               std::to_string(offset) + " in a file of " + std::to_string(bytes.size());
+    if (bytes.substr(std::size_t(offset) + 510, 2) != "\x55\xaa")
+        return "partition " + std::to_string(partition) + ": no boot sector at " + std::to_string(offset);
+    return std::nullopt;
+}
+
+// The two listings mtools would print for tree: mattrib -X -/ and mdir -/ -a -f.
+inline std::pair<std::string, std::string> renderListings(const fs::ImageTree& tree) {
+    std::string attributes = "D ::/\n", directory;
+    std::vector<const fs::ImageTree::Node*> folders{&tree.root()};
+    auto walk = [&](auto& self, const fs::ImageTree::Node& folder) -> void {
+        for (const std::string& key : folder.children) {
+            const fs::ImageTree::Node& n = tree.node(key);
+            const fs::Attributes& a = n.attributes;
+            attributes += std::string(a.archive ? "A" : "") + (a.folder ? "D" : "") + (a.system ? "S" : "") +
+                          (a.hidden ? "H" : "") + (a.readOnly ? "R" : "") + " ::" + n.path + "\n";
+            if (a.folder) self(self, n);
+        }
+    };
+    walk(walk, tree.root());
+    auto list = [&](auto& self, const fs::ImageTree::Node& folder) -> void {
+        directory += "Directory for ::" + folder.path + "\n\n";
+        for (const std::string& key : folder.children) {
+            const fs::ImageTree::Node& n = tree.node(key);
+            directory += std::string("LONGNA~1 NAM ") +
+                         (n.attributes.folder ? "<DIR>    " : std::string(" ") + std::to_string(n.size)) +
+                         " 2026-01-02  03:04  " + n.name + "\n";
+        }
+        directory += "        1 file                    0 bytes\n";
+        for (const std::string& key : folder.children)
+            if (tree.node(key).attributes.folder) self(self, tree.node(key));
+    };
+    if (!tree.root().children.empty()) list(list, tree.root());
+    return {attributes, directory};
+}
+
+// Input: mattrib's listing NUL mdir's listing. Reading never fails hard; what
+// is read holds no name with a line break or a slash, and the listings that
+// mtools would print for it read back as the same entries.
+inline Finding imageListingCase(std::string_view input) {
+    const auto f = fields(input, 1);
+    const fs::ParsedListing parsed = fs::parseListing(f[0], f[1]);
+    if (!parsed.tree) return parsed.problem.empty() ? Finding("refused without a reason") : std::nullopt;
+    std::string names;
+    bool broken = false;
+    parsed.tree->forEach([&](const fs::ImageTree::Node& n) {
+        names += n.path + ";";
+        if (n.name.find_first_of("\n/") != std::string::npos || n.name.empty()) broken = true;
+    });
+    if (broken) return "a name with a line break or a slash in " + shown(names);
+    const auto [a, d] = renderListings(*parsed.tree);
+    const fs::ParsedListing again = fs::parseListing(a, d);
+    if (!again.tree) return "its own listings are refused: " + again.problem + " for " + shown(a) + " and " + shown(d);
+    std::string before, after;
+    auto describe = [](const fs::ImageTree& tree) {
+        std::vector<std::string> entries;
+        tree.forEach([&](const fs::ImageTree::Node& n) {
+            const fs::Attributes& x = n.attributes;
+            entries.push_back(n.path + " " + std::to_string(n.size) + " " + std::to_string(x.folder) +
+                              std::to_string(x.readOnly) + std::to_string(x.hidden) + std::to_string(x.system) +
+                              std::to_string(x.archive));
+        });
+        std::sort(entries.begin(), entries.end());
+        std::string out;
+        for (const std::string& e : entries) out += e + "\n";
+        return out;
+    };
+    if (describe(*parsed.tree) != describe(*again.tree))
+        return "read back differently: " + shown(describe(*parsed.tree)) + " against " + shown(describe(*again.tree));
     return std::nullopt;
 }
 

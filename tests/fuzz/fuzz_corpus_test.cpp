@@ -8,6 +8,7 @@
 
 #include "tests/fixtures/TestDrive.h"
 #include "tests/fuzz/FuzzBodies.h"
+#include "tests/fuzz/PackSetsBody.h"
 
 using namespace vistrel;
 
@@ -39,12 +40,24 @@ TEST(FuzzCorpus, EveryKeptInputStillHoldsTheRules) {
     EXPECT_GT(replay("winpath", fuzz::winPathCase), 0);
     EXPECT_GT(replay("pattern", fuzz::patternCase), 0);
     EXPECT_GT(replay("screencheck", fuzz::screenCheckCase), 0);
+    EXPECT_GT(replay("packsets", fuzz::packSetsCase), 0);
     EXPECT_GT(replay("state", fuzz::stateCase), 0);
     EXPECT_GT(replay("mounts", [&](std::string_view input) { return fuzz::mountsCase(input, scratch.root() / "fuzz"); }),
               0);
+    EXPECT_GT(replay("disk", [&](std::string_view input) { return fuzz::diskImageCase(input, scratch.root() / "disk.img"); }),
+              0);
+    EXPECT_GT(replay("listing", fuzz::imageListingCase), 0);
 }
 
 TEST(FuzzCorpus, TheBodiesSeeABrokenRule) {
+    // A listing is read a line an entry, its first byte its kind.
+    const auto listing = fuzz::packListing("fSet/LOGO.SYS\nd../x\ne");
+    ASSERT_EQ(listing.size(), 3u);
+    EXPECT_EQ(listing[0].name, "Set/LOGO.SYS");
+    EXPECT_EQ(listing[1].kind, import::EntryKind::Folder);
+    EXPECT_TRUE(listing[2].encrypted);
+    EXPECT_TRUE(fuzz::reachesOut("a/../b"));
+    EXPECT_FALSE(fuzz::reachesOut("a/..b/c"));
     // The reference itself: a pattern that must not match, checked the slow way.
     EXPECT_FALSE(fuzz::referencePattern("a*b", "acb-"));
     EXPECT_TRUE(fuzz::referencePattern("A*.*", "abc"));

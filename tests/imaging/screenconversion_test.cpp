@@ -157,6 +157,41 @@ TEST(ScreenConversion, AddsAnAnimatedBandBelowAPictureOf236Colours) {
               kKeptPicture);
 }
 
+TEST(ScreenConversion, ABandLeavesThePictureWholeAboveIt) {
+    // A 4:3 picture fills the screen's whole height; its last tenth is red.
+    QImage picture = solid(640, 480, Qt::white);
+    QPainter(&picture).fillRect(0, 432, 640, 48, Qt::red);
+    for (Framing framing : {Framing::Fit, Framing::Fill}) {
+        SCOPED_TRACE(framing == Framing::Fit ? "fit" : "fill");
+        ConversionOptions options;
+        options.framing = framing;
+        options.bandHeight = 40;
+        std::string error;
+        const auto bytes = screenFile(picture, options, error);
+        ASSERT_TRUE(bytes) << error;
+        const auto [first, last] = rowsShowing(decoded(*bytes), 160, Qt::red);
+        // The red bottom of the picture reaches down to the band, not under it.
+        EXPECT_GT(first, 300);
+        EXPECT_LT(first, 350);
+        EXPECT_EQ(last, 359);
+    }
+}
+
+TEST(ScreenConversion, APictureOfFewColoursKeepsThemUndithered) {
+    // Four flat colours: scaled, their edges blend into a few dozen more.
+    QImage picture = solid(640, 480, QColor(200, 30, 30));
+    QPainter painter(&picture);
+    painter.fillRect(0, 0, 321, 241, QColor(20, 90, 200));
+    painter.fillRect(321, 241, 319, 239, QColor(240, 240, 120));
+    painter.fillRect(100, 300, 77, 55, QColor(10, 10, 10));
+    painter.end();
+    std::string error;
+    const auto bytes = screenFile(picture, ConversionOptions{}, error);
+    ASSERT_TRUE(bytes) << error;
+    EXPECT_EQ(decoded(*bytes).convertToFormat(QImage::Format_RGB32),
+              framedPicture(picture, ConversionOptions{}).convertToFormat(QImage::Format_RGB32));
+}
+
 TEST(PaletteAnimation, RotatesTheCyclingEntriesOneLowerEachStep) {
     QList<QRgb> palette;
     for (int i = 0; i < 256; ++i) palette.push_back(qRgb(i, 0, 0));

@@ -72,6 +72,7 @@ TEST_F(Form, MenuTreeAtStart) {
                                                         "  Create &Default Set...",
                                                         "  -",
                                                         "  &Randomize Sets (checked)",
+                                                        "  &Import Screens...",
                                                         "  -",
                                                         "  E&xit",
                                                         "&Customize",

@@ -4,15 +4,19 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 
 #include "library/commands/DrawSettings.h"
 #include "tests/fixtures/MainWindowFixture.h"
 #include "tests/fixtures/Programs.h"
+#include "tests/platform/FatImage.h"
 
 using namespace vistrel;
 using namespace vistrel::testing;
 
 namespace {
+
+const char* const kScreenNames[] = {"logo.sys", "logow.sys", "logos.sys"};
 
 class Memory : public MainWindowTest {
 public:
@@ -270,6 +274,62 @@ TEST_F(Memory, LeftOutOnTheCommandLineAndNothingToUndo) {
     EXPECT_EQ(run.err, "vistrel undo: There is no install to undo.\n");
     run = vistrel({"history"});
     EXPECT_EQ(run.out, "No install has been recorded for this library and drive yet.\n");
+}
+
+// Drive C: a disk image: an install there is undone as on a folder, to the
+// former bytes and attributes, and a screen that was not there is taken off.
+TEST_F(Memory, InstallsOnADiskImageAreUndoneAsOnAFolder) {
+    if (!fs::fstest::imageToolsPresent()) GTEST_SKIP() << "mkfs.fat, sfdisk and mtools are needed to make a disk image";
+    fs::fstest::FatImage image(drive.root() / "win95.img", fs::fstest::FatImage::Layout::Partitioned);
+    image.put("/logo.sys", TestDrive::screenBytes(400));
+    image.put("/WINDOWS/logow.sys", TestDrive::screenBytes(301), "+h +s");
+    const std::string drivesIni = "[Mounts]\nC:\\=image:" + image.file().string() + "\nZ:\\=/\n[Library]\nFolder=" +
+                                  drive.library().string() + "\n";
+    const char* const paths[] = {"/logo.sys", "/WINDOWS/logow.sys", "/WINDOWS/logos.sys"};
+    auto screens = [&] {
+        std::vector<std::string> out;
+        for (const char* path : paths) out.push_back(image.read(path) + image.attributes(path));
+        return out;
+    };
+    const std::vector<std::string> before = screens();
+    ASSERT_EQ(before[2], "<failed><failed>");
+
+    const struct {
+        const char* program;
+        std::vector<std::string> arguments;
+    } installs[] = {{VISTREL_CLI, {"install", "Sun"}}, {VISTREL_RANDOMIZER, {}}};
+    for (const auto& install : installs) {
+        ProgramRun run = runProgram(drive, install.program, drive.library(), drivesIni, install.arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(screens(), before) << install.program;
+        run = runProgram(drive, VISTREL_CLI, drive.library(), drivesIni, {"undo"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(run.out.ends_with("C:\\WINDOWS\\logos.sys: removed, as there was none\n")) << run.out;
+        EXPECT_EQ(screens(), before) << install.program;
+    }
+    EXPECT_EQ(image.fsck(), "");
+    // The history is the image's own, apart from that of the folder drive C:.
+    EXPECT_EQ(vistrel({"history"}).out, "No install has been recorded for this library and drive yet.\n");
+}
+
+// Sets imported from a pack join the round without repeats as any new set does.
+TEST_F(Memory, ImportedSetsJoinTheRoundWithoutRepeats) {
+    ASSERT_EQ(vistrel({"randomize", "on", "--no-repeats"}).status, 0);
+    std::multiset<std::string> drawn;
+    auto draw = [&] {
+        const ProgramRun run = vistrel({"random"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        drawn.insert(run.out);
+    };
+    draw();
+    for (int slot = 0; slot < 3; ++slot)
+        drive.screen(drive.root() / "pack" / "Comet" / kScreenNames[slot], 700 + unsigned(slot));
+    const ProgramRun imported = vistrel({"import", (drive.root() / "pack" / "Comet").string()});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    for (int run = 0; run < 3; ++run) draw();
+    EXPECT_EQ(drawn, (std::multiset<std::string>{"Installed the screens of Comet\n", "Installed the screens of G\n",
+                                                 "Installed the screens of G\\Moon\n",
+                                                 "Installed the screens of Sun\n"}));
 }
 
 }  // namespace

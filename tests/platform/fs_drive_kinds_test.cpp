@@ -198,6 +198,26 @@ TEST_P(DriveKinds, EveryOperationGivesTheSameOutcome) {
              const std::string done = outcome(fs.createEmpty("C:\\Group\\New Set\\logo.sys"));
              return done + "[" + fs.readFile("C:\\Group\\New Set\\logo.sys").value_or("<failed>") + "]";
          }, "ok[]"},
+        {"rename a folder with its files", [&] {
+             const std::string done = outcome(fs.rename("C:\\Group\\New Set", "C:\\Group\\Named"));
+             return done + " " + fs.readFile("C:\\Group\\NAMED\\logo.sys").value_or("<failed>") + "[" +
+                    fs.find("C:\\Group\\New Set", Filter::Folders) + "]";
+         }, "ok []"},
+        {"rename into another folder", [&] { return outcome(fs.rename("C:\\Group\\Named", "C:\\Moved")); }, "ok"},
+        {"which is there as named", [&] { return fs.find("C:\\moved", Filter::Folders); }, "Moved"},
+        {"rename never replaces, in any letter case", [&] {
+             return std::to_string(int(fs.rename("C:\\Group\\Empty", "C:\\MOVED").error().code)) + " " +
+                    fs.find("C:\\Group\\Empty", Filter::Folders);
+         }, std::to_string(int(ErrorCode::Exists)) + " Empty"},
+        {"a new file, then flushed", [&] {
+             const std::string done = outcome(fs.createFile("C:\\Moved\\logow.sys", "new screen"));
+             return done + " " + outcome(fs.flush("C:\\Moved")) + " " + fs.readFile("C:\\MOVED\\LOGOW.SYS").value_or("<failed>");
+         }, "ok ok new screen"},
+        {"never over a file", [&] {
+             return std::to_string(int(fs.createFile("C:\\Moved\\LOGOW.sys", "other").error().code)) + " " +
+                    fs.readFile("C:\\Moved\\logow.sys").value_or("<failed>");
+         }, std::to_string(int(ErrorCode::Exists)) + " new screen"},
+        {"rename of nothing", [&] { return outcome(fs.rename("C:\\Gone", "C:\\Other")); }, "No such file or directory"},
         {"a drive root stays", [&] { return outcome(fs.removeFolder("C:\\")); },
          "a drive root, a mapped folder or the current directory stays"},
     };

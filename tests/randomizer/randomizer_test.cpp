@@ -19,6 +19,7 @@ namespace {
 // Seeds of the generated screens: a set, Default, Originals, and what is
 // installed before the run.
 constexpr unsigned kSet = 1, kDefault = 11, kOriginals = 21, kInstalled = 31;
+constexpr unsigned kMissing = 1000;  // no file there
 const float kJustBelowOne = std::nextafter(1.0f, 0.0f);
 
 ProgramValues randomizerValues() {
@@ -50,7 +51,8 @@ void installOldScreens(TestDrive& drive) {
 // Each slot holds the screen seed + slot of the folder it was meant to come from.
 void expectInstalled(TestDrive& drive, const std::array<unsigned, 3>& seeds, const std::string& label) {
     for (int slot = 0; slot < 3; ++slot)
-        EXPECT_EQ(TestDrive::read(installed(drive, slot)), TestDrive::screenBytes(seeds[slot] + slot))
+        EXPECT_EQ(TestDrive::read(installed(drive, slot)),
+                  seeds[slot] == kMissing ? "<missing>" : TestDrive::screenBytes(seeds[slot] + slot))
             << label << ", slot " << slot;
 }
 
@@ -131,8 +133,15 @@ TEST(Randomizer, InstallsTheChosenEntryAndFillsWhatItLacks) {
                                                                 std::filesystem::perms::others_write,
                                           std::filesystem::perm_options::remove);
          },
-         0.0f, {kSet, kInstalled, kInstalled},
+         0.0f, {kInstalled, kInstalled, kInstalled},  // known before anything is written: nothing is
          "cannot copy C:\\Vistrel\\Set\\\\logow.sys to C:\\WINDOWS\\logow.sys: the file is read-only"},
+        {"no Windows folder on C:",
+         [](TestDrive& d) {
+             screens(d, "Set", kSet);
+             std::filesystem::remove_all(installed(d, 1).parent_path());
+         },
+         0.0f, {kInstalled, kMissing, kMissing},
+         "cannot copy C:\\Vistrel\\Set\\\\logow.sys to C:\\WINDOWS\\logow.sys: No such file or directory"},
     };
     for (const auto& c : cases) {
         TestDrive drive;

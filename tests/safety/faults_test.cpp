@@ -201,13 +201,13 @@ TEST_F(Faults, AMissingOrUnmappedDriveIsNamedInEveryRefusal) {
                               "Vistrel|The screen C:\\Vistrel\\Set\\logos.sys could not be installed.\n\n"
                               "copy " + c.winDir + "\\logos.sys: " + c.reason}));
 
-        // Randomizer names the same failure and keeps the slot it installed.
+        // Randomizer names the same failure, known before it wrote anything, and writes nothing.
         installAll();
         const ProgramRun run = runProgram(drive, VISTREL_RANDOMIZER, drive.library(), c.ini);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, "Randomizer: cannot copy C:\\Vistrel\\Set\\\\logow.sys to " + c.winDir +
                                "\\logow.sys: " + c.reason + "\n");
-        EXPECT_EQ(installedOnDisk(), (Seeds{100, 401, 402}));
+        EXPECT_EQ(installedOnDisk(), (Seeds{400, 401, 402}));
     }
 }
 
@@ -224,10 +224,11 @@ TEST_F(Faults, ADrivesIniThatMapsNothingFallsBackToTheDefaultDrive) {
         std::filesystem::remove_all(ownDriveC);
         const ProgramRun run = runProgram(drive, VISTREL_RANDOMIZER, drive.library(), ini);
         EXPECT_EQ(run.status, 1);
-        // C:\ is Vistrel's own folder, which has no Windows folder until one is made.
+        // C:\ is Vistrel's own folder, which has no Windows folder until one
+        // is made: known before anything is written, so nothing is.
         EXPECT_EQ(run.err, "Randomizer: cannot copy " + library + "\\Set\\\\logow.sys to C:\\WINDOWS\\logow.sys: "
                            "No such file or directory\n");
-        EXPECT_EQ(TestDrive::read(ownDriveC / "logo.sys"), TestDrive::screenBytes(100));
+        EXPECT_EQ(TestDrive::read(ownDriveC / "logo.sys"), "<missing>");
         EXPECT_EQ(installedOnDisk(), (Seeds{400, 401, 402}));
     }
 }

@@ -123,3 +123,28 @@ TEST_F(ImageDriveTest, ARefusedImageStopsTheRandomizerAndTheWindowWithItsReason)
 
 }  // namespace
 }  // namespace vistrel::testing
+
+namespace vistrel::testing {
+namespace {
+
+std::string fileBytes(const std::filesystem::path& file) { return TestDrive::read(file); }
+
+TEST_F(ImageDriveTest, StartingOnPlainScreensWritesNothing) {
+    image->put("/logo.sys", TestDrive::screenBytes(400), "-a");
+    image->put("/WINDOWS/logow.sys", TestDrive::screenBytes(401), "-a");
+    image->put("/WINDOWS/logos.sys", TestDrive::screenBytes(402), "-a");
+    makeOriginals();
+    const std::string before = fileBytes(image->file());
+    startOnImage();
+    EXPECT_EQ(installedPreviews(), (std::vector<int>{400, 401, 402}));
+    EXPECT_TRUE(fileBytes(image->file()) == before) << "a start on plain screens wrote to the image";
+    image->put("/WINDOWS/logos.sys", TestDrive::screenBytes(402), "+a");
+    startOnImage();
+    EXPECT_EQ(image->attributes("/WINDOWS/logos.sys").find('A'), std::string::npos) << "the archive bit was left";
+    const std::string cleared = fileBytes(image->file());
+    startOnImage();
+    EXPECT_TRUE(fileBytes(image->file()) == cleared) << "second start wrote";
+}
+
+}  // namespace
+}  // namespace vistrel::testing

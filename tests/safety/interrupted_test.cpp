@@ -11,6 +11,7 @@
 #include <random>
 #include <thread>
 
+#include "platform/process/Owner.h"
 #include "tests/fixtures/MainWindowFixture.h"
 #include "tests/fixtures/Programs.h"
 
@@ -93,22 +94,19 @@ TEST_F(Interrupted, RandomizerKilledAtAnyMomentLeavesWholeScreens) {
         else EXPECT_EQ(WEXITSTATUS(status), 0);
         ASSERT_EQ(torn(), "") << "after run " << run;
     }
-    EXPECT_GT(killed, 0) << "no run was cut short";
+    std::cout << killed << " of 200 runs were killed before they ended\n";
+    EXPECT_GE(killed, 50) << "too few runs were cut short to tell anything";
     EXPECT_EQ(libraryBytes(), library);
     // A run killed while it wrote leaves its unfinished copy under a temporary
-    // name. Once such a copy has been left for a while, the next run clears it
-    // away; a fresh one may still be another copy at work and stays.
+    // name that names its process. The next run clears at once every such
+    // copy whose process has ended, and never one whose process still runs.
     const auto unfinished = [&] {
         std::vector<std::filesystem::path> files;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(drive.drive()))
             if (entry.path().filename().string().starts_with(".vistrel-")) files.push_back(entry.path());
         return files;
     };
-    const auto leftBehind = unfinished();
-    std::cout << killed << " of 200 runs were killed before they ended, " << leftBehind.size() << " while copying\n";
-    for (const auto& file : leftBehind)
-        std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
-    const auto atWork = drive.drive() / "WINDOWS" / ".vistrel-00000000000000aa.tmp";
+    const auto atWork = drive.drive() / "WINDOWS" / (".vistrel-" + process::ownerTag() + "-00000000000000aa.tmp");
     drive.file(atWork, "half a screen");
     EXPECT_EQ(runProgram(drive, VISTREL_RANDOMIZER, drive.library()).status, 0);
     EXPECT_EQ(unfinished(), std::vector<std::filesystem::path>{atWork});

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,7 +124,7 @@ Result<Source> HostDrive::source(const Place& place) const {
     struct stat st;
     if (::stat(from->c_str(), &st) != 0) return hostError(errno, place.operation, place.text);
     if (S_ISDIR(st.st_mode)) return place.error(ErrorCode::AccessDenied, "it is a folder");
-    return Source{*from, {}, false, place.text};
+    return Source{*from, {}, false, place.text, {}};
 }
 
 Status HostDrive::replace(const Place& place, const Source& source, bool keepAttributes) {
@@ -225,6 +226,54 @@ Status HostDrive::removeFolder(const Place& place) {
         if (err == EEXIST || err == ENOTEMPTY) return place.error(ErrorCode::NotEmpty, std::strerror(ENOTEMPTY));
         return hostError(err, op, place.text);
     }
+    return {};
+}
+
+Status HostDrive::rename(const Place& from, const Place& to) {
+    const char* op = from.operation;
+    auto source = resolve(from, false);
+    if (!source) return source.error();
+    // An entry of the new name in another letter case resolves to itself.
+    auto target = resolve(to, true);
+    if (!target) return target.error();
+    struct stat st;
+    if (::lstat(target->c_str(), &st) == 0) return to.error(ErrorCode::Exists, std::strerror(EEXIST));
+    int err = ::renameat2(AT_FDCWD, source->c_str(), AT_FDCWD, target->c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+    // A file system that cannot refuse to replace: the test above stands for it.
+    if (err == EINVAL || err == ENOSYS) err = ::rename(source->c_str(), target->c_str()) == 0 ? 0 : errno;
+    if (err == EEXIST || err == ENOTEMPTY) return to.error(ErrorCode::Exists, std::strerror(EEXIST));
+    if (err != 0) return hostError(err, op, from.text);
+    return {};
+}
+
+Status HostDrive::createFile(const Place& place, const std::string& content) {
+    const char* op = place.operation;
+    auto resolved = resolve(place, true);
+    if (!resolved) return resolved.error();
+    const int fd = ::open(resolved->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return errno == EEXIST ? place.error(ErrorCode::Exists, std::strerror(EEXIST)) : hostError(errno, op, place.text);
+    std::size_t done = 0;
+    int err = 0;
+    while (done < content.size() && err == 0) {
+        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno != EINTR) err = errno;
+        if (n > 0) done += std::size_t(n);
+    }
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err == 0) return {};
+    ::unlink(resolved->c_str());
+    return hostError(err, op, place.text);
+}
+
+Status HostDrive::flush(const Place& place) {
+    auto resolved = resolve(place, false);
+    if (!resolved) return resolved.error();
+    const int fd = ::open(resolved->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return hostError(errno, place.operation, place.text);
+    // One call for the whole file system: everything written, and every name made.
+    const int err = ::syncfs(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    if (err != 0) return hostError(err, place.operation, place.text);
     return {};
 }
 

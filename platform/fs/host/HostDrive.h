@@ -37,6 +37,9 @@ public:
     Status removeFiles(const Place& folder, std::string_view pattern, const std::string& folderText) override;
     Status makeFolder(const Place& place) override;
     Status removeFolder(const Place& place) override;
+    Status rename(const Place& from, const Place& to) override;
+    Status createFile(const Place& place, const std::string& content) override;
+    Status flush(const Place& place) override;
     Status enter(const Place& place) override;
 
 private:

@@ -7,18 +7,30 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <random>
 #include <utility>
+
+#include "platform/process/Owner.h"
 
 namespace vistrel::fs {
 namespace {
 
 namespace stdfs = std::filesystem;
 
+constexpr std::string_view kPrefix = ".vistrel-", kSuffix = ".tmp";
+
+bool hexDigits(std::string_view s) {
+    return s.size() == 16 && s.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
 // A copy cut short by a kill or a power cut leaves its unfinished file under
-// its temporary name. One that has not been written to for this long belongs
-// to no copy at work any more; the next copy into its folder clears it away.
+// its temporary name, which names the process that made it. One whose
+// process has ended is cleared by the next copy into its folder; one whose
+// process still runs may be a copy at work and stays. A name from before
+// owners were written into names is cleared once it has not been written to
+// for this long.
 constexpr std::time_t kStaleTemporarySeconds = 10 * 60;
 
 void clearStaleTemporaries(const stdfs::path& folder) {
@@ -26,11 +38,15 @@ void clearStaleTemporaries(const stdfs::path& folder) {
     if (!dir) return;
     const std::time_t now = std::time(nullptr);
     while (const dirent* entry = ::readdir(dir)) {
-        if (!hostTemporaryName(entry->d_name)) continue;
+        const std::string_view name = entry->d_name;
+        if (!hostTemporaryName(name)) continue;
         const stdfs::path file = folder / entry->d_name;
         struct stat st;
-        if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime > kStaleTemporarySeconds)
-            ::unlink(file.c_str());
+        if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        const std::string_view middle = name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
+        const bool stale = middle.size() == 16 ? now - st.st_mtime > kStaleTemporarySeconds
+                                               : process::ownerGone(middle.substr(0, middle.size() - 17)) == true;
+        if (stale) ::unlink(file.c_str());
     }
     ::closedir(dir);
 }
@@ -38,19 +54,32 @@ void clearStaleTemporaries(const stdfs::path& folder) {
 }  // namespace
 
 bool hostTemporaryName(std::string_view name) {
-    constexpr std::string_view prefix = ".vistrel-", suffix = ".tmp";
-    if (name.size() != prefix.size() + 16 + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
+    if (name.size() < kPrefix.size() + 16 + kSuffix.size() || !name.starts_with(kPrefix) || !name.ends_with(kSuffix))
         return false;
-    return name.substr(prefix.size(), 16).find_first_not_of("0123456789abcdef") == std::string_view::npos;
+    const std::string_view middle = name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
+    if (middle.size() == 16) return hexDigits(middle);  // made before names carried their owner
+    // "<owner>-<random>"
+    return middle.size() > 17 && middle[middle.size() - 17] == '-' && hexDigits(middle.substr(middle.size() - 16)) &&
+           process::ownerGone(middle.substr(0, middle.size() - 17)).has_value();
+}
+
+std::filesystem::path temporaryFolder() {
+    // A TMPDIR that names no folder (a typo, a folder since removed) is passed over, as mktemp does.
+    if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp == '/') {
+        struct stat st;
+        if (::stat(tmp, &st) == 0 && S_ISDIR(st.st_mode)) return tmp;
+    }
+    return "/tmp";
 }
 
 int HostTempFile::create(const stdfs::path& folder) {
     clearStaleTemporaries(folder);
+    const std::string owner = process::ownerTag();
     std::mt19937_64 random{std::random_device{}()};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char name[40];
-        std::snprintf(name, sizeof name, ".vistrel-%016llx.tmp", static_cast<unsigned long long>(random()));
-        stdfs::path candidate = folder / name;
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(random()));
+        stdfs::path candidate = folder / (std::string(kPrefix) + owner + "-" + hex + std::string(kSuffix));
         int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             fd_ = fd;

@@ -1,8 +1,9 @@
 #pragma once
 // A temporary file beside a target on the host, renamed over it once
 // complete: an interrupted write leaves the old file or the new one, never
-// half a file. One cut short and left behind is cleared by a later copy into
-// the same folder.
+// half a file. Its name says which process made it: one cut short and left
+// behind is cleared by the next copy into the same folder once that process
+// has ended, and never while it runs.
 
 #include <filesystem>
 #include <string_view>
@@ -12,6 +13,9 @@ namespace vistrel::fs {
 // Whether name is one that HostTempFile gives its files.
 bool hostTemporaryName(std::string_view name);
 
+// The folder for temporary files: TMPDIR when it names a folder, else /tmp.
+std::filesystem::path temporaryFolder();
+
 class HostTempFile {
 public:
     HostTempFile() = default;
@@ -20,7 +24,8 @@ public:
     ~HostTempFile() { discard(); }
 
     // 0 or errno. Made with mode 0666 so the umask gives it normal
-    // permissions; stale temporaries of the folder are cleared first.
+    // permissions; temporaries of the folder whose process has ended are
+    // cleared first.
     int create(const std::filesystem::path& folder);
 
     int fd() const { return fd_; }

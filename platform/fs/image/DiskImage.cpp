@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -60,36 +61,57 @@ struct Partition {
     int number = 0;
     unsigned char type = 0;
     std::uint64_t offset = 0;
+    std::uint64_t size = 0;  // in bytes, as the table gives it
+};
+
+struct PartitionTable {
+    std::vector<Partition> partitions;
+    int extended = 0;  // the number of the extended partition, 0 when there is none
 };
 
 // Primary partitions 1-4, then the logical ones of the first extended
 // partition as 5, 6, ... (the numbering Linux gives them).
-std::vector<Partition> partitions(int fd, const Sector& mbr, std::uint64_t limit) {
-    std::vector<Partition> found;
+PartitionTable partitions(int fd, const Sector& mbr, std::uint64_t limit) {
+    PartitionTable table;
+    std::vector<Partition>& found = table.partitions;
     std::optional<std::uint64_t> extended;
     for (int i = 0; i < 4; ++i) {
         const std::size_t e = 446 + std::size_t(i) * 16;
         const unsigned char type = mbr[e + 4];
         const std::uint64_t start = std::uint64_t(le32(mbr, e + 8)) * kSector;
-        if (type == 0 || le32(mbr, e + 12) == 0 || start >= limit) continue;
+        const std::uint64_t size = std::uint64_t(le32(mbr, e + 12)) * kSector;
+        if (type == 0 || size == 0) continue;
         if (extendedType(type)) {
-            if (!extended) extended = start;
+            if (!extended && start < limit) {
+                extended = start;
+                table.extended = i + 1;
+            }
             continue;
         }
-        found.push_back({i + 1, type, start});
+        found.push_back({i + 1, type, start, size});
     }
     std::uint64_t next = extended.value_or(0);
     for (int number = 5; extended && number < 64 && next < limit; ++number) {
         Sector ebr;
         if (!readAt(fd, next, ebr) || ebr[510] != 0x55 || ebr[511] != 0xAA) break;
         const unsigned char type = ebr[446 + 4];
-        if (type != 0) found.push_back({number, type, next + std::uint64_t(le32(ebr, 446 + 8)) * kSector});
+        if (type != 0)
+            found.push_back({number, type, next + std::uint64_t(le32(ebr, 446 + 8)) * kSector,
+                             std::uint64_t(le32(ebr, 446 + 12)) * kSector});
         const std::uint64_t link = std::uint64_t(le32(ebr, 462 + 8)) * kSector;
         if (!extendedType(ebr[462 + 4]) || link == 0) break;
         next = *extended + link;
     }
-    return found;
+    return table;
 }
+
+// The bytes a FAT volume spans, as its boot sector says: its sectors times their size.
+std::uint64_t volumeBytes(const Sector& boot) {
+    const std::uint64_t sectors = le16(boot, 19) != 0 ? le16(boot, 19) : le32(boot, 32);
+    return sectors * le16(boot, 11);
+}
+
+std::string bytes(std::uint64_t n) { return std::to_string(n) + " bytes"; }
 
 Error refused(const std::filesystem::path& image, const std::string& what) {
     return Error{ErrorCode::AccessDenied, "use disk image", image.string(), what};
@@ -132,21 +154,38 @@ Result<FatVolume> findFatVolume(const std::filesystem::path& image, int partitio
         return refused(image, "it is a dynamic VHD" + convert);
     }
 
+    // A copy cut short, or an image truncated: what lies past its end would
+    // read as zeros and grow the file when written.
+    auto shortOf = [&](const char* what, std::uint64_t end) {
+        return refused(image, "it is shorter than its " + std::string(what) + " says: it holds " + bytes(dataSize) +
+                                  " of disk, which needs " + bytes(end) + " (was it copied only in part?)");
+    };
     if (fatBootSector(first)) {
         if (partition > 1) return refused(image, "it is a single FAT volume without partitions, so it has no partition " +
                                                      std::to_string(partition));
-        return FatVolume{0};
+        if (volumeBytes(first) > dataSize) return shortOf("boot sector", volumeBytes(first));
+        return FatVolume{0, volumeBytes(first)};
     }
     if (first[510] != 0x55 || first[511] != 0xAA)
         return refused(image, "it holds neither a partition table nor a FAT file system");
     if (first[446 + 4] == 0xEE) return refused(image, "it has a GPT partition table, which Windows 95 cannot use");
 
-    const std::vector<Partition> table = partitions(fd, first, dataSize);
-    for (const Partition& p : table) {
+    const PartitionTable table = partitions(fd, first, dataSize);
+    if (partition != 0 && partition == table.extended)
+        return refused(image, "its partition " + std::to_string(partition) +
+                                  " is the extended partition, which holds logical drives: they are numbered 5 and up");
+    std::uint64_t tableEnd = 0;  // where the partitions looked at end
+    for (const Partition& p : table.partitions) {
         if (partition != 0 && p.number != partition) continue;
+        tableEnd = std::max(tableEnd, p.offset + p.size);
         Sector boot{};
-        const bool fat = readAt(fd, p.offset, boot) && fatBootSector(boot);
-        if (fat) return FatVolume{p.offset};
+        const bool fat = p.offset < dataSize && readAt(fd, p.offset, boot) && fatBootSector(boot);
+        if (fat) {
+            if (p.offset + p.size > dataSize) return shortOf("partition table", p.offset + p.size);
+            if (p.offset + volumeBytes(boot) > dataSize) return shortOf("boot sector", p.offset + volumeBytes(boot));
+            return FatVolume{p.offset, volumeBytes(boot)};
+        }
+        if (p.offset >= dataSize) return shortOf("partition table", p.offset + p.size);
         if (partition != 0) {
             char type[8];
             std::snprintf(type, sizeof type, "0x%02x", p.type);
@@ -155,6 +194,7 @@ Result<FatVolume> findFatVolume(const std::filesystem::path& image, int partitio
         }
     }
     if (partition != 0) return refused(image, "its partition table has no partition " + std::to_string(partition));
+    if (tableEnd > dataSize) return shortOf("partition table", tableEnd);
     return refused(image, "none of its partitions holds a FAT file system");
 }
 
@@ -167,7 +207,7 @@ Result<std::vector<int>> fatPartitions(const std::filesystem::path& image) {
     if (int fd = ::open(image.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
         struct stat st;
         Sector mbr{};
-        if (::fstat(fd, &st) == 0 && readAt(fd, 0, mbr)) table = partitions(fd, mbr, std::uint64_t(st.st_size));
+        if (::fstat(fd, &st) == 0 && readAt(fd, 0, mbr)) table = partitions(fd, mbr, std::uint64_t(st.st_size)).partitions;
         ::close(fd);
     }
     std::vector<int> numbers;

@@ -14,12 +14,14 @@ namespace vistrel::fs {
 
 struct FatVolume {
     std::uint64_t offset = 0;  // of the volume's boot sector in the file, in bytes
+    std::uint64_t size = 0;    // the bytes the volume spans, as its boot sector says
 };
 
 // The FAT volume of image: partition (1-4 primary, 5 and up logical) of its
 // MBR partition table, or with partition 0 the first FAT partition or the
 // whole file when it is one bare volume. An error names the file and says
-// what it is instead (qcow2, VDI, VMDK, dynamic VHD, no FAT volume, ...).
+// what it is instead (qcow2, VDI, VMDK, dynamic VHD, no FAT volume, ...), or
+// that it is shorter than its partition table or boot sector says.
 Result<FatVolume> findFatVolume(const std::filesystem::path& image, int partition);
 
 // Every FAT volume of image that findFatVolume reaches, by the number it

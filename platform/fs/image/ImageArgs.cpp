@@ -3,7 +3,18 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/process/Owner.h"
+
 namespace vistrel::fs {
+namespace {
+
+constexpr std::string_view kTempMark = ".vistrel-";
+
+bool digits(std::string_view s, std::size_t most) {
+    return !s.empty() && s.size() <= most && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+}  // namespace
 
 std::string mtoolsLookup(std::string_view path) {
     std::string out = "::";
@@ -19,8 +30,30 @@ std::string mtoolsNew(std::string_view path) {
     return mtoolsLookup(path.substr(0, slash)) + "/" + std::string(path.substr(slash + 1));
 }
 
-Error toolError(const Place& place, const ToolRun& run) {
-    const std::string reason = run.reason();
+std::string temporaryName(const std::string& target, std::uint64_t size) {
+    return target + std::string(kTempMark) + std::to_string(size) + "-" + process::ownerTag() + ".tmp";
+}
+
+std::optional<TemporaryCopy> parseTemporary(std::string_view name) {
+    if (!name.ends_with(".tmp")) return std::nullopt;
+    name.remove_suffix(4);
+    const std::size_t mark = name.rfind(kTempMark);
+    if (mark == std::string_view::npos || mark == 0) return std::nullopt;
+    const std::string_view tail = name.substr(mark + kTempMark.size());
+    // "<size>-<pid>-<start>", or "<size>" from before owners were named.
+    const std::size_t dash = tail.find('-');
+    const std::string_view size = tail.substr(0, dash);
+    if (!digits(size, 12)) return std::nullopt;
+    TemporaryCopy copy{std::string(name.substr(0, mark)), std::stoull(std::string(size)), {}};
+    if (dash != std::string_view::npos) {
+        copy.owner = std::string(tail.substr(dash + 1));
+        if (!process::ownerGone(copy.owner)) return std::nullopt;
+    }
+    return copy;
+}
+
+Error toolError(const Place& place, const ToolStep& step, const ToolRun& run) {
+    const std::string reason = Mtools::failure(step, run);
     const bool full = reason.find("Disk full") != std::string::npos || reason.find("No free") != std::string::npos;
     return place.error(full ? ErrorCode::NoSpace : ErrorCode::IoError, reason);
 }

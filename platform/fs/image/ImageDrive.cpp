@@ -8,111 +8,209 @@
 #include <utility>
 
 #include "platform/fs/HostErrors.h"
-#include "platform/fs/image/ImageArgs.h"
-#include "platform/fs/image/ImageUse.h"
-#include "platform/fs/image/Mtools.h"
 #include "platform/fs/Pattern.h"
 #include "platform/fs/WinPath.h"
+#include "platform/fs/image/ImageArgs.h"
+#include "platform/fs/image/ImageListing.h"
 
 namespace vistrel::fs {
 
 namespace stdfs = std::filesystem;
 
-ImageDrive::ImageDrive(stdfs::path image, int partition) : image_(std::move(image)), partition_(partition) {}
+namespace {
 
-Result<FatVolume> ImageDrive::volume(const Place&) const {
+// File times come from a clock that moves in steps of a few milliseconds: a
+// change made within one step of the last leaves the time as it was. A tree
+// read while the image's time was older than this is sure to see any later
+// change in the time.
+constexpr std::chrono::milliseconds kClockStep{100};
+
+bool olderThanClockStep(const timespec& mtime) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const auto age = std::chrono::seconds(now.tv_sec - mtime.tv_sec) + std::chrono::nanoseconds(now.tv_nsec - mtime.tv_nsec);
+    return age > kClockStep;
+}
+
+// mattrib finds no file on a volume that holds none, and mdir nothing on an
+// empty one: that is an empty listing, not a failure.
+bool foundNothing(const ToolRun& run) {
+    const std::string notFound = ": File \"::/\" not found\n";
+    return run.end == ToolRun::End::Exited && run.code == 1 && run.err.ends_with(notFound) &&
+           run.err.find('\n') == run.err.size() - 1;
+}
+
+}  // namespace
+
+ImageDrive::ImageDrive(stdfs::path image, int partition) : ImageDrive(std::move(image), partition, Options{}) {}
+
+ImageDrive::ImageDrive(stdfs::path image, int partition, Options options)
+    : image_(std::move(image)), partition_(partition), options_(options), tools_(options.limits) {}
+
+ImageDrive::~ImageDrive() {
+    if (ahead_.valid()) ahead_.wait();
+}
+
+Result<FatVolume> ImageDrive::volume() const {
     if (!volume_) volume_ = findFatVolume(image_, partition_);
     return *volume_;
 }
 
 Status ImageDrive::usable() const {
-    auto found = volume(Place{});
+    auto found = volume();
     if (!found) return found.error();
     return {};
 }
 
-std::vector<std::string> ImageDrive::command(const char* program, std::vector<std::string> rest) const {
-    std::vector<std::string> args{program, "-i", image_.string() + "@@" + std::to_string(volume_->value().offset)};
-    args.insert(args.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
-    return args;
+ImageDrive::Stamp ImageDrive::stampOf(const struct stat& st) { return Stamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim}; }
+
+ImageDrive::Turn::~Turn() {
+    if (drive_) drive_->endTurn();
 }
 
-ImageDrive::Stamp ImageDrive::stampOf(const struct stat& st) {
-    return Stamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+int ImageDrive::imageFd() const { return held_ ? held_->fd() : own_.fd(); }
+
+void ImageDrive::endTurn() const {
+    if (--depth_ > 0) return;
+    // Once our turn ends, a change by another program within the clock's
+    // step would leave the image's time as we saw it.
+    if (!held_) trusted_ = trusted_ && tree_ && olderThanClockStep(stamp_.mtime);
+    prepared_ = false;
+    own_.release();
 }
 
-ToolRun ImageDrive::readListing() const {
-    // Every entry with its attributes, D marking a folder, in one run.
-    return runTool(command("mattrib", {"-X", "-/", "::/"}));
-}
-
-void ImageDrive::readAhead() const {
-    if (tree_ || listingAhead_.valid() || !volume(Place{})) return;
-    struct stat st;
-    if (::stat(image_.c_str(), &st) != 0) return;  // the first look-up reports why
-    listingAhead_ = std::async(std::launch::async, [this, stamp = stampOf(st)] {
-        Listing ahead{stamp, readListing(), std::nullopt};
-        // The users too, for a first write soon after.
-        const auto looked = std::chrono::steady_clock::now();
-        if (!imageInUse(image_)) ahead.foundFree = looked;
-        return ahead;
-    });
-}
-
-void ImageDrive::takeAhead(const Stamp& now) const {
-    if (!listingAhead_.valid()) return;
-    const Listing ahead = listingAhead_.get();
-    // The listing is taken only if the image is as it was when it started.
-    if (!tree_ && ahead.run.ok() && ahead.stamp == now) {
-        tree_ = ImageTree::parse(ahead.run.out);
-        stamp_ = now;
-    }
-    if (ahead.foundFree && (!foundFree_ || *foundFree_ < *ahead.foundFree)) foundFree_ = ahead.foundFree;
-}
-
-Result<const ImageTree*> ImageDrive::tree(const Place& place) const {
-    auto found = volume(place);
+Result<ImageDrive::Turn> ImageDrive::turn(const Place& place, Mode mode) const {
+    settleAhead();
+    auto found = volume();
     if (!found) return found.error();
-    struct stat st;
-    if (::stat(image_.c_str(), &st) != 0) return hostError(errno, "use disk image", image_.string());
-    const Stamp now = stampOf(st);
-    takeAhead(now);
-    if (tree_ && now == stamp_) return &*tree_;
-    const ToolRun run = readListing();
-    if (!run.ok())
-        return place.error(ErrorCode::IoError, "cannot read the disk image " + image_.string() + ": " + run.reason());
-    tree_ = ImageTree::parse(run.out);
-    stamp_ = now;
-    return &*tree_;
+    if (held_ || (depth_ > 0 && (own_.mode() == Mode::Write || mode == Mode::Read))) {
+        ++depth_;
+        return Turn(*this);
+    }
+    if (depth_ > 0) return place.error(ErrorCode::IoError, "a change was asked for within a read of the disk image");
+    auto lock = ImageLock::take(image_, mode, options_.lockWait);
+    if (!lock) {
+        const Error& e = lock.error();
+        if (e.operation != "use disk image" || e.code != ErrorCode::AccessDenied) return e;
+        return place.error(ErrorCode::AccessDenied, "the disk image " + image_.string() + " is in use: " + e.reason +
+                                                        (mode == Mode::Write ? "; nothing was written" : ""));
+    }
+    own_ = std::move(lock.value());
+    depth_ = 1;
+    return Turn(*this);
 }
+
+Result<ImageDrive::Turn> ImageDrive::session(const Place& place, Mode mode) const {
+    auto t = turn(place, mode);
+    if (!t) return t.error();
+    struct stat st;
+    if (::fstat(imageFd(), &st) != 0) return hostError(errno, "use disk image", image_.string());
+    const Stamp now = stampOf(st);
+    if (!(tree_ && trusted_ && now == stamp_)) {
+        stamp_ = now;
+        if (Status listed = list(place); !listed) return listed.error();
+    }
+    if (mode == Mode::Write && !prepared_) {
+        prepared_ = true;
+        if (Status cleared = clearLeftovers(place); !cleared) return cleared.error();
+    }
+    return t;
+}
+
+ToolStep ImageDrive::step(const char* program, std::vector<std::string> args, std::string doing,
+                          std::uint64_t bytes) const {
+    return ToolStep{program, std::move(args), std::move(doing), bytes, -1};
+}
+
+std::vector<ToolRun> ImageDrive::run(const std::vector<ToolStep>& steps) const {
+    return tools_.run(imageFd(), volume_->value().offset, steps);
+}
+
+ToolRun ImageDrive::run(const ToolStep& one) const { return tools_.run(imageFd(), volume_->value().offset, one); }
+
+std::vector<ToolStep> ImageDrive::listingSteps() const {
+    // Every entry with its attributes, D marking a folder; and every file's size.
+    const std::uint64_t bytes = volume_->value().size / 64;  // about what the folders take
+    return {step("mattrib", {"-X", "-/", "::/"}, "listing the image's folders", bytes),
+            step("mdir", {"-/", "-a", "-f", "::/"}, "listing the image's folders", bytes)};
+}
+
+Status ImageDrive::list(const Place& place) const {
+    const std::vector<ToolStep> steps = listingSteps();
+    const std::vector<ToolRun> runs = run(steps);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (runs[i].ok() || foundNothing(runs[i])) continue;
+        tree_.reset();
+        return place.error(ErrorCode::IoError,
+                           "cannot read the disk image " + image_.string() + ": " + Mtools::failure(steps[i], runs[i]));
+    }
+    ParsedListing parsed = parseListing(runs[0].out, runs[1].out);
+    if (!parsed.tree) {
+        tree_.reset();
+        return place.error(ErrorCode::IoError, "cannot read the disk image " + image_.string() + ": " + parsed.problem +
+                                                   " (a name on it may hold a line break)");
+    }
+    tree_ = std::move(parsed.tree);
+    trusted_ = true;
+    return {};
+}
+
+void ImageDrive::reread(const Place& place) const {
+    if (list(place)) return;
+    tree_ = ImageTree();  // an empty tree for the rest of the turn, read again at the next
+    trusted_ = false;
+}
+
+ImageDrive::Ahead ImageDrive::readAheadNow(bool forChanges) const {
+    Ahead ahead;
+    auto lock = ImageLock::take(image_, forChanges ? Mode::Write : Mode::Read, options_.lockWait);
+    if (!lock) {
+        ahead.refused = lock.error();
+        return ahead;
+    }
+    ahead.stamp = stampOf(lock->file());
+    ahead.runs = tools_.run(lock->fd(), volume_->value().offset, listingSteps());
+    ahead.trusted = forChanges || olderThanClockStep(ahead.stamp.mtime);
+    if (forChanges) ahead.lock = std::move(lock.value());
+    return ahead;
+}
+
+void ImageDrive::readAhead(bool forChanges) const {
+    // A run of changes takes its hold even when a listing is at hand; the one
+    // read under the hold replaces it.
+    if ((tree_ && !forChanges) || ahead_.valid() || held_ || depth_ > 0 || !volume()) return;
+    ahead_ = std::async(std::launch::async, [this, forChanges] { return readAheadNow(forChanges); });
+}
+
+void ImageDrive::settleAhead() const {
+    if (!ahead_.valid()) return;
+    Ahead ahead = ahead_.get();
+    if (ahead.refused) return;  // the operation's own turn says why
+    if (ahead.lock) held_ = std::move(ahead.lock);
+    const bool listed = ahead.runs.size() == 2 && (ahead.runs[0].ok() || foundNothing(ahead.runs[0])) &&
+                        (ahead.runs[1].ok() || foundNothing(ahead.runs[1]));
+    if (!listed) return;
+    ParsedListing parsed = parseListing(ahead.runs[0].out, ahead.runs[1].out);
+    if (!parsed.tree) return;
+    tree_ = std::move(parsed.tree);
+    stamp_ = ahead.stamp;
+    trusted_ = ahead.trusted;
+}
+
+std::vector<std::string> ImageDrive::takeNotices() { return std::exchange(notices_, {}); }
 
 void ImageDrive::noteOwnChange() const {
     struct stat st;
-    if (::stat(image_.c_str(), &st) == 0) stamp_ = stampOf(st);
+    if (::fstat(imageFd(), &st) == 0) stamp_ = stampOf(st);
 }
 
-Status ImageDrive::writable(const Place& place) const {
-    // A change is a few writes in a row (a set is three screens, each copied
-    // and renamed): the user's processes are looked through once for them,
-    // the locks before each.
-    const auto now = std::chrono::steady_clock::now();
-    const bool lookForWriters = !foundFree_ || now - *foundFree_ >= kWritersLookedAtFor;
-    if (auto holder = imageInUse(image_, lookForWriters)) {
-        foundFree_.reset();
-        return place.error(ErrorCode::AccessDenied,
-                           "the disk image " + image_.string() + " is in use: " + *holder + "; nothing was written");
-    }
-    if (lookForWriters) foundFree_ = now;
-    return {};
-}
+void ImageDrive::flushCopies() const { ::fsync(imageFd()); }
 
-Result<stdfs::path> ImageDrive::resolve(const Place& place, bool lastMayBeMissing) const {
-    auto t = tree(place);
-    if (!t) return t.error();
-    const ImageTree::Node* node = &(*t)->root();
+Result<stdfs::path> ImageDrive::resolveIn(const Place& place, bool lastMayBeMissing) const {
+    const ImageTree::Node* node = &tree_->root();
     for (std::size_t i = 0; i < place.parts.size(); ++i) {
         if (!node->attributes.folder) return missingError(place);
-        const ImageTree::Node* next = (*t)->child(*node, place.parts[i]);
+        const ImageTree::Node* next = tree_->child(*node, place.parts[i]);
         if (!next) {
             if (i + 1 == place.parts.size() && lastMayBeMissing) return stdfs::path(childPath(node->path, place.parts[i]));
             return missingError(place);
@@ -122,8 +220,14 @@ Result<stdfs::path> ImageDrive::resolve(const Place& place, bool lastMayBeMissin
     return stdfs::path(node->path);
 }
 
+Result<stdfs::path> ImageDrive::resolve(const Place& place, bool lastMayBeMissing) const {
+    auto s = session(place, Mode::Read);
+    if (!s) return s.error();
+    return resolveIn(place, lastMayBeMissing);
+}
+
 Result<const ImageTree::Node*> ImageDrive::existing(const Place& place) const {
-    auto path = resolve(place, false);
+    auto path = resolveIn(place, false);
     if (!path) return path.error();
     return tree_->find(path->string());
 }
@@ -135,6 +239,8 @@ Result<stdfs::path> ImageDrive::hostPath(const Place& place) const {
 std::vector<std::string> ImageDrive::matches(const Place& folder, std::string_view pat, Filter filter, std::size_t limit,
                                              bool dotEntries) const {
     std::vector<std::string> names;
+    auto s = session(folder, Mode::Read);
+    if (!s) return names;
     auto node = existing(folder);
     if (!node || !(*node)->attributes.folder) return names;
     if (filter == Filter::Folders && dotEntries) {
@@ -153,6 +259,8 @@ std::vector<std::string> ImageDrive::matches(const Place& folder, std::string_vi
 }
 
 Result<std::vector<FolderEntry>> ImageDrive::listFolder(const Place& folder, Filter filter) const {
+    auto s = session(folder, Mode::Read);
+    if (!s) return s.error();
     auto node = existing(folder);
     if (!node) return node.error();
     if (!(*node)->attributes.folder) return missingError(folder);
@@ -166,6 +274,8 @@ Result<std::vector<FolderEntry>> ImageDrive::listFolder(const Place& folder, Fil
 }
 
 Result<SubFolders> ImageDrive::listSubFolders(const Place& folder, std::string_view marker) const {
+    auto s = session(folder, Mode::Read);
+    if (!s) return s.error();
     auto node = existing(folder);
     if (!node) return node.error();
     if (!(*node)->attributes.folder) return missingError(folder);
@@ -181,54 +291,86 @@ Result<SubFolders> ImageDrive::listSubFolders(const Place& folder, std::string_v
 }
 
 Result<Attributes> ImageDrive::attributes(const Place& place) const {
+    auto s = session(place, Mode::Read);
+    if (!s) return s.error();
     auto node = existing(place);
     if (!node) return node.error();
     return (*node)->attributes;
 }
 
 Status ImageDrive::setAttributes(const Place& place, const Attributes& wanted) {
+    auto same = [&](const Attributes& have) {
+        return have.readOnly == wanted.readOnly && have.hidden == wanted.hidden && have.system == wanted.system &&
+               have.archive == wanted.archive;
+    };
+    {
+        // Most often nothing is to change (a screen already plain): a read finds that out.
+        auto have = attributes(place);
+        if (!have) return have.error();
+        if (same(*have)) return {};
+    }
+    auto s = session(place, Mode::Write);
+    if (!s) return s.error();
     auto node = existing(place);
     if (!node) return node.error();
-    const Attributes have = (*node)->attributes;
-    if (have.readOnly == wanted.readOnly && have.hidden == wanted.hidden && have.system == wanted.system &&
-        have.archive == wanted.archive)
-        return {};
-    if (Status free = writable(place); !free) return free;
+    if (same((*node)->attributes)) return {};
     const std::string path = (*node)->path;
     auto flag = [](bool on, char letter) { return std::string{on ? '+' : '-', letter}; };
-    ToolRun run = runTool(command("mattrib", {flag(wanted.readOnly, 'r'), flag(wanted.hidden, 'h'),
-                                              flag(wanted.system, 's'), flag(wanted.archive, 'a'), mtoolsLookup(path)}));
-    if (!run.ok()) return toolError(place, run);
+    const ToolStep change = step("mattrib",
+                                 {flag(wanted.readOnly, 'r'), flag(wanted.hidden, 'h'), flag(wanted.system, 's'),
+                                  flag(wanted.archive, 'a'), mtoolsLookup(path)},
+                                 "setting attributes");
+    ToolRun done = run(change);
+    if (!done.ok()) {
+        reread(place);
+        return toolError(place, change, done);
+    }
     tree_->setAttributes(path, wanted);
     noteOwnChange();
     return {};
 }
 
-Result<std::string> ImageDrive::readFile(const Place& place) const {
-    auto node = existing(place);
-    if (!node) return node.error();
-    if ((*node)->attributes.folder) return place.error(ErrorCode::AccessDenied, "it is a folder");
-    ToolRun run = runTool(command("mtype", {mtoolsLookup((*node)->path)}));
-    if (!run.ok()) return toolError(place, run);
-    return std::move(run.out);
+Result<std::string> ImageDrive::readNode(const Place& place, const ImageTree::Node& node) const {
+    if (node.attributes.folder) return place.error(ErrorCode::AccessDenied, "it is a folder");
+    if (node.size > kMaxReadBytes)
+        return place.error(ErrorCode::IoError, "it is larger (" + std::to_string(node.size) +
+                                                   " bytes) than any screen or picture is");
+    const ToolStep read = step("mtype", {mtoolsLookup(node.path)}, "reading a file", node.size);
+    ToolRun done = run(read);
+    if (!done.ok()) return toolError(place, read, done);
+    // mtools hands back what it could read of a file whose clusters are
+    // missing without a word; its folder entry says how long it is.
+    if (done.out.size() != node.size)
+        return place.error(ErrorCode::IoError, "the disk image " + image_.string() + " gave " +
+                                                   std::to_string(done.out.size()) + " bytes of it where its folder "
+                                                   "entry says " + std::to_string(node.size) +
+                                                   " (is the image damaged? fsck.fat can check it)");
+    return std::move(done.out);
 }
 
-Result<Source> ImageDrive::source(const Place& place) const {
-    auto bytes = readFile(place);
-    if (!bytes) return bytes.error();
-    return Source{{}, std::move(bytes.value()), true, place.text};
+Result<std::string> ImageDrive::readFile(const Place& place) const {
+    auto s = session(place, Mode::Read);
+    if (!s) return s.error();
+    auto node = existing(place);
+    if (!node) return node.error();
+    return readNode(place, **node);
 }
 
 Status ImageDrive::erase(const Place& place, const char* program, std::string path) {
-    if (Status free = writable(place); !free) return free;
-    ToolRun run = runTool(command(program, {mtoolsLookup(path)}));
-    if (!run.ok()) return toolError(place, run);
+    const ToolStep gone = step(program, {mtoolsLookup(path)}, "removing an entry");
+    ToolRun done = run(gone);
+    if (!done.ok()) {
+        reread(place);
+        return toolError(place, gone, done);
+    }
     tree_->erase(path);
     noteOwnChange();
     return {};
 }
 
 Status ImageDrive::remove(const Place& place) {
+    auto s = session(place, Mode::Write);
+    if (!s) return s.error();
     auto node = existing(place);
     if (!node) return node.error();
     if ((*node)->attributes.folder) return place.error(ErrorCode::AccessDenied, "it is a folder");
@@ -237,6 +379,8 @@ Status ImageDrive::remove(const Place& place) {
 }
 
 Status ImageDrive::removeFiles(const Place& folder, std::string_view pat, const std::string& folderText) {
+    auto s = session(folder, Mode::Write);
+    if (!s) return s.error();
     auto node = existing(folder);
     if (!node) return node.error();
     if (!(*node)->attributes.folder) return missingError(folder);
@@ -248,38 +392,75 @@ Status ImageDrive::removeFiles(const Place& folder, std::string_view pat, const 
             paths.push_back(entry.path);
     }
     if (paths.empty()) return {};
-    if (Status free = writable(folder); !free) return free;
     std::vector<std::string> args;
     for (const std::string& path : paths) args.push_back(mtoolsLookup(path));
-    ToolRun run = runTool(command("mdel", args));
-    tree_.reset();  // which of them went is read again
-    if (!run.ok()) {
+    const ToolStep gone = step("mdel", args, "removing files");
+    ToolRun done = run(gone);
+    noteOwnChange();
+    reread(folder);  // which of them went
+    if (!done.ok()) {
         Place first = folder;
         first.text = folderText + paths.front().substr(paths.front().find_last_of('/') + 1);
-        return toolError(first, run);
+        return toolError(first, gone, done);
     }
     return {};
 }
 
 Status ImageDrive::makeFolder(const Place& place) {
-    auto path = resolve(place, true);
+    auto s = session(place, Mode::Write);
+    if (!s) return s.error();
+    auto path = resolveIn(place, true);
     if (!path) return path.error();
     if (tree_->find(path->string())) return place.error(ErrorCode::Exists, std::strerror(EEXIST));
-    if (Status free = writable(place); !free) return free;
-    ToolRun run = runTool(command("mmd", {mtoolsNew(path->string())}));
-    if (!run.ok()) return toolError(place, run);
+    const ToolStep made = step("mmd", {mtoolsNew(path->string())}, "making a folder");
+    ToolRun done = run(made);
+    if (!done.ok()) {
+        reread(place);
+        return toolError(place, made, done);
+    }
     tree_->put(path->string(), Attributes{true, false, false, false, false});
     noteOwnChange();
     return {};
 }
 
 Status ImageDrive::removeFolder(const Place& place) {
+    auto s = session(place, Mode::Write);
+    if (!s) return s.error();
     auto node = existing(place);
     if (!node) return node.error();
     if (!(*node)->attributes.folder) return place.error(ErrorCode::NotFound, std::strerror(ENOTDIR));
     if (!(*node)->children.empty()) return place.error(ErrorCode::NotEmpty, std::strerror(ENOTEMPTY));
     return erase(place, "mrd", (*node)->path);
 }
+
+Status ImageDrive::rename(const Place& from, const Place& to) {
+    auto s = session(from, Mode::Write);
+    if (!s) return s.error();
+    auto node = existing(from);
+    if (!node) return node.error();
+    const std::string source = (*node)->path;
+    auto target = resolveIn(to, true);
+    if (!target) return target.error();
+    if (tree_->find(target->string())) return to.error(ErrorCode::Exists, std::strerror(EEXIST));
+    const ToolStep moved = step("mmove", {mtoolsLookup(source), mtoolsNew(target->string())}, "renaming an entry");
+    const ToolRun done = run(moved);
+    noteOwnChange();
+    reread(from);  // a moved folder takes its whole tree along
+    if (!done.ok()) return toolError(from, moved, done);
+    return {};
+}
+
+Status ImageDrive::createFile(const Place& place, const std::string& content) {
+    auto s = session(place, Mode::Write);
+    if (!s) return s.error();
+    auto path = resolveIn(place, true);
+    if (!path) return path.error();
+    if (tree_->find(path->string())) return place.error(ErrorCode::Exists, std::strerror(EEXIST));
+    return replaceNow(place, Source{{}, content, true, place.text, {}}, false);
+}
+
+// mtools has written every change to the image file when it ended.
+Status ImageDrive::flush(const Place&) { return {}; }
 
 Status ImageDrive::enter(const Place& place) {
     return place.error(ErrorCode::AccessDenied,

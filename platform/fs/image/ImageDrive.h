@@ -1,9 +1,11 @@
 #pragma once
 // A drive that is a FAT partition inside a virtual machine's disk image,
-// reached through mtools without root and without a loop mount. Names,
-// folders and attributes are read in one go and kept while the image file is
-// unchanged; every change is a few mtools commands, made only while no other
-// program has the image in use. Replacing files is in ImageReplace.cpp.
+// reached through mtools without root and without a loop mount. Every
+// operation takes its turn on the image (ImageLock): a read waits for our
+// programs' changes, a change waits for our programs' reads and changes and
+// is refused while another program has the image in use. Names, folders,
+// attributes and sizes are read in one go and kept while the image file is
+// unchanged. Replacing files is in ImageReplace.cpp.
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -15,18 +17,25 @@
 #include <memory>
 #include <optional>
 
-#include "platform/fs/image/DiskImage.h"
 #include "platform/fs/Drive.h"
+#include "platform/fs/image/DiskImage.h"
+#include "platform/fs/image/ImageLock.h"
 #include "platform/fs/image/ImageTree.h"
 #include "platform/fs/image/Mtools.h"
 
 namespace vistrel::fs {
 
-class MemoryFile;
-
 class ImageDrive : public Drive {
 public:
+    struct Options {
+        ToolLimits limits;
+        // How long an operation waits while another of our programs has its turn.
+        std::chrono::milliseconds lockWait{30'000};
+    };
+
     ImageDrive(std::filesystem::path image, int partition);
+    ImageDrive(std::filesystem::path image, int partition, Options options);
+    ~ImageDrive() override;
 
     std::vector<std::string> matches(const Place& folder, std::string_view pattern, Filter filter, std::size_t limit,
                                      bool dotEntries) const override;
@@ -40,6 +49,7 @@ public:
     Status setAttributes(const Place& place, const Attributes& attributes) override;
 
     Result<Source> source(const Place& place) const override;
+    Status canReplace(const Place& target) const override;
     Status replace(const Place& target, const Source& source, bool keepAttributes) override;
     std::vector<Status> replaceAll(const std::vector<Replacement>& batch, bool stopAtFailure) override;
     Result<std::string> readFile(const Place& place) const override;
@@ -48,12 +58,22 @@ public:
     Status removeFiles(const Place& folder, std::string_view pattern, const std::string& folderText) override;
     Status makeFolder(const Place& place) override;
     Status removeFolder(const Place& place) override;
+    Status rename(const Place& from, const Place& to) override;
+    Status createFile(const Place& place, const std::string& content) override;
+    Status flush(const Place& place) override;
     Status enter(const Place& place) override;
     Status usable() const override;
-    void readAhead() const override;
+    void readAhead(bool forChanges) const override;
+    // Whether a listing read ahead is over and not yet taken (for tests).
+    bool readAheadOver() const {
+        return ahead_.valid() && ahead_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }
+    std::vector<std::string> takeNotices() override;
 
 private:
-    // The image's file as last seen: a change by anyone else means reading again.
+    using Mode = ImageLock::Mode;
+
+    // The image file as last seen: a change by anyone else means reading again.
     struct Stamp {
         dev_t dev = 0;
         ino_t ino = 0;
@@ -64,60 +84,100 @@ private:
                    mtime.tv_nsec == o.mtime.tv_nsec;
         }
     };
-
     static Stamp stampOf(const struct stat& st);
-    // Every entry of the image with its attributes, as mtools lists them now.
-    ToolRun readListing() const;
-    struct Listing {
-        Stamp stamp;  // the image's file as it was before the listing started
-        ToolRun run;
-        std::optional<std::chrono::steady_clock::time_point> foundFree;  // no writer among the users then
-    };
-    // What readAhead read, into the tree (if the image is as it was then)
-    // and into foundFree_, once it is over.
-    void takeAhead(const Stamp& now) const;
 
-    Result<FatVolume> volume(const Place& place) const;
-    // The tree as the image holds it now, read again when the file changed.
-    Result<const ImageTree*> tree(const Place& place) const;
-    // An mtools command on this volume: program, "-i", "image@@offset", rest.
-    std::vector<std::string> command(const char* program, std::vector<std::string> rest) const;
-    // Refuses a change while another program has the image in use.
-    Status writable(const Place& place) const;
+    // One operation's turn on the image: the lock it took, or the one the
+    // drive holds already (an operation within another, a run of changes).
+    class Turn {
+    public:
+        explicit Turn(const ImageDrive& drive) : drive_(&drive) {}
+        Turn(Turn&& other) noexcept : drive_(std::exchange(other.drive_, nullptr)) {}
+        Turn& operator=(Turn&&) = delete;
+        ~Turn();
+
+    private:
+        const ImageDrive* drive_;
+    };
+    // A turn with the tree read fresh under it.
+    Result<Turn> session(const Place& place, Mode mode) const;
+    Result<Turn> turn(const Place& place, Mode mode) const;
+    void endTurn() const;
+    int imageFd() const;
+
+    // What a listing read ahead in the background brought.
+    struct Ahead {
+        std::optional<ImageLock> lock;  // kept for a run of changes
+        std::optional<Error> refused;
+        Stamp stamp;
+        std::vector<ToolRun> runs;
+        bool trusted = false;
+    };
+    Ahead readAheadNow(bool forChanges) const;
+    void settleAhead() const;
+
+    Result<FatVolume> volume() const;
+    // Lists the whole volume under the present turn into the tree.
+    Status list(const Place& place) const;
+    // After a step failed half-way: what the image holds now, read again.
+    void reread(const Place& place) const;
+    // The listing's two steps.
+    std::vector<ToolStep> listingSteps() const;
+    // A step run under the present turn.
+    ToolRun run(const ToolStep& step) const;
+    std::vector<ToolRun> run(const std::vector<ToolStep>& steps) const;
+    ToolStep step(const char* program, std::vector<std::string> args, std::string doing,
+                  std::uint64_t bytes = 0) const;
     // After a change of our own: the tree was updated to match it.
     void noteOwnChange() const;
-    // The stored node of place, or the error of a missing one.
+    // The new copies are on the image's disk before any old file makes way
+    // for them, so that a power cut cannot take both.
+    void flushCopies() const;
+
+    Result<std::filesystem::path> resolveIn(const Place& place, bool lastMayBeMissing) const;
     Result<const ImageTree::Node*> existing(const Place& place) const;
-    // Completes or clears what a copy cut short left in folder.
-    Status recover(const Place& place, const ImageTree::Node& folder);
-    Status recoverFolder(const Place& place, const std::string& folderPath);
+    Result<std::string> readNode(const Place& place, const ImageTree::Node& node) const;
+
+    // Before the first change of a turn: completes or clears what copies cut
+    // short left anywhere on the volume, after the volume is checked.
+    Status clearLeftovers(const Place& place) const;
 
     // A replacement checked and ready to copy: the folder and name as stored,
-    // the old file's attributes, and the host path mcopy reads.
+    // the old file's attributes, and what mcopy reads.
     struct Staged {
-        std::string folderPath, name, from;
+        std::string folderPath, name;
+        std::string hostFile;  // a host file mcopy reads; empty for content in memory
+        const std::string* bytes = nullptr;
         std::uint64_t size = 0;
         Attributes before;
-        std::shared_ptr<MemoryFile> memory;  // content in memory, reached through from
-        std::optional<Error> refusal;        // in a batch: why this one was refused
-        std::string temp() const;            // the copy's name until it is whole
+        std::optional<Error> refusal;  // in a batch: why this one was refused
+        std::string temp;              // the copy's name until it is whole
     };
     Result<Staged> stage(const Place& place, const Source& source) const;
-    // The whole copy at staged.temp() takes the old file's place.
+    Status replaceNow(const Place& place, const Source& source, bool keepAttributes);
+    // The whole copy at staged.temp takes the old file's place.
     Status putInPlace(const Place& place, const Staged& staged, bool keepAttributes);
     // Takes the entry at path (as stored) off the image with program (mdel,
-    // mrd) once the image is free, and out of the tree.
+    // mrd), and out of the tree.
     Status erase(const Place& place, const char* program, std::string path);
 
     std::filesystem::path image_;
     int partition_;
+    Options options_;
+    Mtools tools_;
     mutable std::optional<Result<FatVolume>> volume_;
     mutable std::optional<ImageTree> tree_;
     mutable Stamp stamp_;
-    mutable std::future<Listing> listingAhead_;  // a listing started by readAhead
-    // When the user's processes were last found to hold no writer.
-    static constexpr std::chrono::seconds kWritersLookedAtFor{1};
-    mutable std::optional<std::chrono::steady_clock::time_point> foundFree_;
+    // The tree may be used at the next turn without listing again: no change
+    // could have left the image's stamp as it was (its time was older than
+    // the clock's step when our last turn ended).
+    mutable bool trusted_ = false;
+    mutable ImageLock own_;                // the lock of the operation at work
+    mutable std::optional<ImageLock> held_;  // a run of changes held since readAhead
+    mutable int depth_ = 0;                // operations at work within the turn
+    mutable bool prepared_ = false;        // leftovers were looked at in this turn
+    mutable bool volumeUnchecked_ = false;  // its check failed once: leftovers stay
+    mutable std::future<Ahead> ahead_;
+    mutable std::vector<std::string> notices_;
 };
 
 }  // namespace vistrel::fs

@@ -1,107 +1,151 @@
-#include "platform/fs/image/ImageDrive.h"
-
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
+#include <fstream>
 #include <utility>
 
 #include "platform/fs/HostErrors.h"
+#include "platform/fs/WinPath.h"
 #include "platform/fs/image/ImageArgs.h"
+#include "platform/fs/image/ImageDrive.h"
+#include "platform/fs/image/ImageRepair.h"
+#include "platform/fs/image/ImageStaging.h"
 #include "platform/fs/image/Mtools.h"
+#include "platform/process/Owner.h"
 
 // Replacing files on a disk image. FAT cannot replace a file in one step, so
 // a new copy is made whole under a temporary name in the same folder first
-// (several of them in one mtools run), then takes the old one's place; the
-// next copy into a folder completes or clears what a run cut short left.
+// (several of them in one mtools run), then takes the old one's place. The
+// first change of a later turn completes or clears what a run cut short left,
+// once the volume is checked.
 
 namespace vistrel::fs {
 namespace {
 
 namespace stdfs = std::filesystem;
 
-// A copy's unfinished file: the target's name, the size it will have, and
-// ".tmp", so a later copy can tell a whole one from a torn one.
-constexpr std::string_view kTempMark = ".vistrel-";
-
-std::string temporaryName(const std::string& target, std::uint64_t size) {
-    return target + std::string(kTempMark) + std::to_string(size) + ".tmp";
-}
-
-// The target and size of a temporary name; nullopt for any other name.
-std::optional<std::pair<std::string, std::uint64_t>> parseTemporary(std::string_view name) {
-    if (!name.ends_with(".tmp")) return std::nullopt;
-    name.remove_suffix(4);
-    const std::size_t mark = name.rfind(kTempMark);
-    if (mark == std::string_view::npos || mark == 0) return std::nullopt;
-    const std::string_view digits = name.substr(mark + kTempMark.size());
-    if (digits.empty() || digits.size() > 12 || digits.find_first_not_of("0123456789") != std::string_view::npos)
-        return std::nullopt;
-    return std::pair{std::string(name.substr(0, mark)), std::stoull(std::string(digits))};
-}
-
-}  // namespace
-
-// Content in memory handed to mcopy as a file of ours it can open by path.
-class MemoryFile {
+// An open file mcopy reads as Mtools::kMemoryFile: content in memory, or a
+// host file opened once, so that no character of its path means anything.
+class ReadFile {
 public:
-    explicit MemoryFile(const std::string& bytes) {
-        fd_ = ::memfd_create("vistrel-copy", 0);
-        if (fd_ < 0) return;
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                ::close(std::exchange(fd_, -1));
-                return;
-            }
-            done += std::size_t(n);
-        }
-    }
-    ~MemoryFile() {
+    ReadFile() = default;
+    ~ReadFile() {
         if (fd_ >= 0) ::close(fd_);
     }
-    MemoryFile(const MemoryFile&) = delete;
-    MemoryFile& operator=(const MemoryFile&) = delete;
-    bool ok() const { return fd_ >= 0; }
-    std::string path() const { return "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(fd_); }
+    ReadFile(const ReadFile&) = delete;
+    ReadFile& operator=(const ReadFile&) = delete;
+
+    // errno, or 0.
+    int holdBytes(const std::string& bytes) {
+        fd_ = ::memfd_create("vistrel-copy", MFD_CLOEXEC);
+        if (fd_ < 0) return errno;
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return errno ? errno : EIO;
+            done += std::size_t(n);
+        }
+        return 0;
+    }
+    int open(const std::string& file) {
+        fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        return fd_ < 0 ? errno : 0;
+    }
+    int fd() const { return fd_; }
 
 private:
     int fd_ = -1;
 };
 
-Status ImageDrive::recover(const Place& place, const ImageTree::Node& folder) {
-    std::vector<std::string> torn;
-    for (const std::string& key : std::vector<std::string>(folder.children)) {
-        const ImageTree::Node& entry = tree_->node(key);
-        auto temp = parseTemporary(entry.name);
-        if (!temp || entry.attributes.folder) continue;
-        if (!tree_->child(folder, temp->first)) {
-            // The old file went and the new one did not take its name yet:
-            // a whole new one takes it now.
-            ToolRun read = runTool(command("mtype", {mtoolsLookup(entry.path)}));
-            const std::string target = childPath(folder.path, temp->first);
-            if (!read.ok()) return toolError(place, read);
-            if (read.out.size() == temp->second) {
-                ToolRun moved = runTool(command("mmove", {"-o", mtoolsLookup(entry.path), mtoolsNew(target)}));
-                if (!moved.ok()) return toolError(place, moved);
-                tree_->erase(entry.path);
-                tree_->put(target, Attributes{false, false, false, false, true});
+bool readAsPattern(std::string_view path) { return path.find_first_of("[]*?\\") != std::string_view::npos; }
+
+}  // namespace
+
+Status ImageDrive::clearLeftovers(const Place& place) const {
+    // What runs cut short left: temporaries whose process has ended.
+    auto leftovers = [&] {
+        std::vector<std::pair<std::string, TemporaryCopy>> found;
+        tree_->forEach([&](const ImageTree::Node& node) {
+            if (node.attributes.folder) return;
+            auto copy = parseTemporary(node.name);
+            if (copy && (copy->owner.empty() || process::ownerGone(copy->owner) == true))
+                found.emplace_back(node.path, std::move(*copy));
+        });
+        return found;
+    };
+    auto left = leftovers();
+    if (left.empty()) return {};
+
+    // A copy cut short may have left a cluster chain shorter than its size,
+    // which mdel would follow into free clusters or another file's: the
+    // volume is checked, and repaired, before any of them is cleared.
+    bool checked = false;
+    if (!volumeUnchecked_) {
+        auto repaired =
+            repairVolume(image_, imageFd(), volume_->value(), tools_.limits().forBytes(volume_->value().size));
+        if (!repaired) {
+            volumeUnchecked_ = true;
+            notices_.push_back("A copy cut short left " + left.front().first + " on the disk image " + image_.string() +
+                               "; it stays there, since " + repaired.error().reason);
+        } else {
+            checked = true;
+            if (repaired->changed) {
+                notices_.push_back("The file system of the disk image " + image_.string() +
+                                   " was repaired after a copy was cut short: " + repaired->what);
+                std::vector<std::string> before;
+                for (const std::string& key : tree_->root().children) before.push_back(tree_->node(key).name);
+                if (Status listed = list(place); !listed) return listed;
+                left = leftovers();
+                // fsck.fat keeps clusters that no file claims as FSCKnnnn.REC files in
+                // the root; after a copy cut short they are that copy's, and go with it.
+                for (const std::string& key : tree_->root().children) {
+                    const ImageTree::Node& node = tree_->node(key);
+                    if (!node.attributes.folder && node.name.size() == 12 && sameName(node.name.substr(0, 4), "FSCK") &&
+                        sameName(node.name.substr(8), ".REC") &&
+                        std::find(before.begin(), before.end(), node.name) == before.end())
+                        left.emplace_back(node.path, TemporaryCopy{{}, 0, {}});
+                }
+            }
+        }
+    }
+
+    std::vector<std::string> drop;
+    for (const auto& [path, copy] : left) {
+        const ImageTree::Node* folder = tree_->find(parentOf(path));
+        const ImageTree::Node* node = tree_->find(path);
+        if (!folder || !node) continue;
+        // The old file went and the whole new one did not take its name yet:
+        // it takes it now (a rename, which frees nothing, so safe unchecked).
+        if (!copy.target.empty() && !tree_->child(*folder, copy.target) && node->size == copy.size) {
+            const std::string target = childPath(folder->path, copy.target);
+            const ToolStep finish = step("mmove", {"-o", mtoolsLookup(path), mtoolsNew(target)},
+                                         "finishing a copy cut short");
+            if (run(finish).ok()) {
+                tree_->erase(path);
+                tree_->put(target, Attributes{false, false, false, false, true}, copy.size);
                 continue;
             }
         }
-        torn.push_back(entry.path);
+        if (checked) drop.push_back(path);
     }
-    if (torn.empty()) return {};
-    std::vector<std::string> args;
-    for (const std::string& path : torn) args.push_back(mtoolsLookup(path));
-    ToolRun run = runTool(command("mdel", args));
-    if (!run.ok()) return toolError(place, run);
-    for (const std::string& path : torn) tree_->erase(path);
+    if (!drop.empty()) {
+        std::vector<std::string> args;
+        for (const std::string& path : drop) args.push_back(mtoolsLookup(path));
+        const ToolStep clear = step("mdel", args, "clearing copies cut short");
+        const ToolRun done = run(clear);
+        if (!done.ok()) {
+            noteOwnChange();
+            reread(place);
+            return toolError(place, clear, done);
+        }
+        for (const std::string& path : drop) tree_->erase(path);
+    }
+    noteOwnChange();
     return {};
 }
 
@@ -119,107 +163,139 @@ Result<ImageDrive::Staged> ImageDrive::stage(const Place& place, const Source& s
     staged.folderPath = (*folder)->path;
     staged.name = old ? old->name : place.parts.back();
     staged.before = old ? old->attributes : Attributes{};
-    staged.from = source.hostFile.string();
-    staged.size = source.bytes.size();
     if (source.inMemory) {
-        staged.memory = std::make_shared<MemoryFile>(source.bytes);
-        if (!staged.memory->ok()) return hostError(errno, place.operation, place.text);
-        staged.from = staged.memory->path();
+        staged.bytes = &source.bytes;
+        staged.size = source.bytes.size();
     } else {
+        staged.hostFile = source.hostFile.string();
         struct stat st;
-        if (::stat(staged.from.c_str(), &st) != 0) return hostError(errno, place.operation, source.text);
+        if (::stat(staged.hostFile.c_str(), &st) != 0) return hostError(errno, place.operation, source.text);
         staged.size = std::uint64_t(st.st_size);
     }
+    staged.temp = childPath(staged.folderPath, temporaryName(staged.name, staged.size));
     return staged;
 }
 
-std::string ImageDrive::Staged::temp() const { return childPath(folderPath, temporaryName(name, size)); }
-
-Status ImageDrive::recoverFolder(const Place& place, const std::string& folderPath) {
-    const ImageTree::Node* folder = tree_ ? tree_->find(folderPath) : nullptr;
-    if (!folder) return missingError(place);
-    return recover(place, *folder);
+Status ImageDrive::canReplace(const Place& target) const {
+    auto s = session(target, Mode::Read);
+    if (!s) return s.error();
+    Source nothing;
+    nothing.inMemory = true;
+    auto staged = stage(target, nothing);
+    if (!staged) return staged.error();
+    return {};
 }
 
 Status ImageDrive::putInPlace(const Place& place, const Staged& staged, bool keepAttributes) {
     const std::string target = childPath(staged.folderPath, staged.name);
-    ToolRun moved = runTool(command("mmove", {"-o", mtoolsLookup(staged.temp()), mtoolsNew(target)}));
+    const ToolStep move = step("mmove", {"-o", mtoolsLookup(staged.temp), mtoolsNew(target)},
+                               "putting the new copy in place");
+    const ToolStep* failed = nullptr;
+    ToolRun done = run(move);
+    if (!done.ok()) failed = &move;
     Attributes after{false, false, false, false, true};  // mcopy marks a new file for archiving
-    if (moved.ok() && keepAttributes && (staged.before.hidden || staged.before.system)) {
+    ToolStep mark;
+    if (done.ok() && keepAttributes && (staged.before.hidden || staged.before.system)) {
         after.hidden = staged.before.hidden;
         after.system = staged.before.system;
-        moved = runTool(
-            command("mattrib", {after.hidden ? "+h" : "-h", after.system ? "+s" : "-s", mtoolsLookup(target)}));
+        mark = step("mattrib", {after.hidden ? "+h" : "-h", after.system ? "+s" : "-s", mtoolsLookup(target)},
+                    "keeping the file's attributes");
+        done = run(mark);
+        if (!done.ok()) failed = &mark;
     }
-    // What the image holds now is read again if a step failed half-way.
-    if (!moved.ok()) {
-        tree_.reset();
-        return toolError(place, moved);
-    }
-    tree_->put(target, after);
     noteOwnChange();
+    // What the image holds now is read again if a step failed half-way.
+    if (failed) {
+        reread(place);
+        return toolError(place, *failed, done);
+    }
+    tree_->erase(staged.temp);
+    tree_->put(target, after, staged.size);
     return {};
 }
 
-// FAT cannot replace a file in one step: the new copy is made whole under a
-// temporary name in the same folder first, then takes the old one's place.
-Status ImageDrive::replace(const Place& place, const Source& source, bool keepAttributes) {
+Status ImageDrive::replaceNow(const Place& place, const Source& source, bool keepAttributes) {
     auto staged = stage(place, source);
     if (!staged) return staged.error();
-    if (Status free = writable(place); !free) return free;
-    if (Status cleared = recoverFolder(place, staged->folderPath); !cleared) return cleared;
-    const std::string temp = staged->temp();
-    ToolRun copied = runTool(command("mcopy", {"-o", staged->from, mtoolsNew(temp)}));
+    ReadFile from;
+    if (int err = staged->bytes ? from.holdBytes(*staged->bytes) : from.open(staged->hostFile))
+        return hostError(err, place.operation, staged->bytes ? place.text : source.text);
+    ToolStep copy = step("mcopy", {"-o", Mtools::kMemoryFile, mtoolsNew(staged->temp)}, "copying onto the image",
+                         staged->size);
+    copy.memoryFile = from.fd();
+    const ToolRun copied = run(copy);
     if (!copied.ok()) {
-        runTool(command("mdel", {mtoolsLookup(temp)}));
+        run(step("mdel", {mtoolsLookup(staged->temp)}, "removing an unfinished copy"));
         noteOwnChange();
-        return toolError(place, copied);
+        reread(place);
+        return toolError(place, copy, copied);
     }
+    flushCopies();
+    noteOwnChange();
+    tree_->put(staged->temp, Attributes{false, false, false, false, true}, staged->size);
     return putInPlace(place, *staged, keepAttributes);
 }
 
-namespace {
+Status ImageDrive::replace(const Place& place, const Source& source, bool keepAttributes) {
+    auto s = session(place, Mode::Write);
+    if (!s) return s.error();
+    return replaceNow(place, source, keepAttributes);
+}
 
-bool readAsPattern(std::string_view path) { return path.find_first_of("[]*?\\") != std::string_view::npos; }
+Status ImageDrive::createEmpty(const Place& place) { return replace(place, Source{{}, {}, true, place.text, {}}, true); }
 
-// A host folder of our own for one copy's sources, gone with the object.
-class HostStaging {
-public:
-    HostStaging() {
-        std::string pattern = (stdfs::temp_directory_path() / "vistrel-copy-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) root_ = pattern;
+Result<Source> ImageDrive::source(const Place& place) const {
+    auto s = session(place, Mode::Read);
+    if (!s) return s.error();
+    auto node = existing(place);
+    if (!node) return node.error();
+    if ((*node)->attributes.folder) return place.error(ErrorCode::AccessDenied, "it is a folder");
+    if ((*node)->size <= kMaxReadBytes) {
+        auto bytes = readNode(place, **node);
+        if (!bytes) return bytes.error();
+        return Source{{}, std::move(bytes.value()), true, place.text, {}};
     }
-    ~HostStaging() {
-        std::error_code ignored;
-        if (!root_.empty()) stdfs::remove_all(root_, ignored);
-    }
-    HostStaging(const HostStaging&) = delete;
-    HostStaging& operator=(const HostStaging&) = delete;
-    const stdfs::path& root() const { return root_; }
-
-private:
-    stdfs::path root_;
-};
-
-}  // namespace
+    // Larger than anything worth holding in memory: copied out to a file of ours.
+    auto staging = std::make_shared<ImageStaging>();
+    if (staging->root().empty()) return hostError(errno, place.operation, place.text);
+    const stdfs::path file = staging->root() / "copy";
+    const ToolStep out = step("mcopy", {mtoolsLookup((*node)->path), file.string()}, "copying off the image",
+                              (*node)->size);
+    const ToolRun done = run(out);
+    if (!done.ok()) return toolError(place, out, done);
+    std::error_code ec;
+    if (stdfs::file_size(file, ec) != (*node)->size)
+        return place.error(ErrorCode::IoError, "the disk image " + image_.string() + " gave less of it than its "
+                                               "folder entry says (is the image damaged? fsck.fat can check it)");
+    return Source{file, {}, false, place.text, std::move(staging)};
+}
 
 std::vector<Status> ImageDrive::replaceAll(const std::vector<Replacement>& batch, bool stopAtFailure) {
     std::vector<Status> outcomes;
+    if (batch.empty()) return outcomes;
+    auto s = session(batch.front().target, Mode::Write);
+    if (!s) {
+        for (const Replacement& r : batch) {
+            outcomes.push_back(r.target.error(s.error().code, s.error().reason));
+            if (stopAtFailure) break;
+        }
+        return outcomes;
+    }
     // Each copy checked first; with stopAtFailure nothing after a refused one goes.
     std::vector<Staged> staged;
     std::optional<Status> refused;
     for (const Replacement& r : batch) {
-        auto s = stage(r.target, r.source);
-        if (s) {
-            staged.push_back(std::move(s.value()));
+        auto st = stage(r.target, r.source);
+        if (st) {
+            staged.push_back(std::move(st.value()));
             continue;
         }
         if (stopAtFailure) {
-            refused = s.error();
+            refused = st.error();
             break;
         }
         staged.emplace_back();  // a gap: that copy is refused, the others go on
-        staged.back().refusal = s.error();
+        staged.back().refusal = st.error();
     }
     auto finish = [&] {
         if (refused) outcomes.push_back(*refused);
@@ -228,7 +304,7 @@ std::vector<Status> ImageDrive::replaceAll(const std::vector<Replacement>& batch
     auto oneByOne = [&] {
         for (std::size_t i = outcomes.size(); i < staged.size(); ++i) {
             outcomes.push_back(staged[i].refusal ? Status(*staged[i].refusal)
-                                                 : replace(batch[i].target, batch[i].source, batch[i].keepAttributes));
+                                                 : replaceNow(batch[i].target, batch[i].source, batch[i].keepAttributes));
             if (stopAtFailure && !outcomes.back()) return outcomes;
         }
         return finish();
@@ -242,30 +318,28 @@ std::vector<Status> ImageDrive::replaceAll(const std::vector<Replacement>& batch
     // pattern, or a step that fails, leaves it to one copy at a time, which
     // says which file failed and why.
     const bool patterns =
-        std::any_of(going.begin(), going.end(), [&](std::size_t i) { return readAsPattern(staged[i].temp()); });
+        std::any_of(going.begin(), going.end(), [&](std::size_t i) { return readAsPattern(staged[i].temp); });
     if (going.size() < 2 || patterns) return oneByOne();
 
-    if (Status free = writable(batch[going.front()].target); !free) {
-        for (std::size_t i = 0; i < staged.size(); ++i) {
-            outcomes.push_back(staged[i].refusal ? *staged[i].refusal
-                                                 : batch[i].target.error(free.error().code, free.error().reason));
-            if (stopAtFailure) return outcomes;
-        }
-        return finish();
-    }
-    for (std::size_t i : going)
-        if (Status cleared = recoverFolder(batch[i].target, staged[i].folderPath); !cleared) return oneByOne();
-
-    HostStaging host;
+    ImageStaging host;
     if (host.root().empty()) return oneByOne();
     std::vector<std::string> args{"-s", "-o"};
+    std::uint64_t bytes = 0;
     for (std::size_t i : going) {
-        const stdfs::path inImage = staged[i].temp().substr(1);
-        const stdfs::path link = host.root() / inImage;
+        const stdfs::path inImage = staged[i].temp.substr(1);
+        const stdfs::path file = host.root() / inImage;
         std::error_code error;
-        stdfs::create_directories(link.parent_path(), error);
-        if (!error) stdfs::create_symlink(staged[i].from, link, error);
+        stdfs::create_directories(file.parent_path(), error);
         if (error) return oneByOne();
+        if (staged[i].bytes) {
+            std::ofstream out(file, std::ios::binary);
+            out.write(staged[i].bytes->data(), std::streamsize(staged[i].bytes->size()));
+            if (!out.flush()) return oneByOne();
+        } else {
+            stdfs::create_symlink(staged[i].hostFile, file, error);
+            if (error) return oneByOne();
+        }
+        bytes += staged[i].size;
         const std::string top = (host.root() / *inImage.begin()).string();
         if (std::find(args.begin(), args.end(), top) == args.end()) args.push_back(top);
     }
@@ -273,14 +347,18 @@ std::vector<Status> ImageDrive::replaceAll(const std::vector<Replacement>& batch
     auto dropTemps = [&](std::size_t from) {
         std::vector<std::string> temps;
         for (std::size_t k = from; k < staged.size(); ++k)
-            if (!staged[k].refusal) temps.push_back(mtoolsLookup(staged[k].temp()));
-        if (!temps.empty()) runTool(command("mdel", temps));
-        tree_.reset();
+            if (!staged[k].refusal) temps.push_back(mtoolsLookup(staged[k].temp));
+        if (!temps.empty()) run(step("mdel", temps, "removing unfinished copies"));
+        noteOwnChange();
+        reread(batch.front().target);
     };
-    if (!runTool(command("mcopy", args)).ok()) {
+    if (!run(step("mcopy", args, "copying onto the image", bytes)).ok()) {
         dropTemps(0);  // whichever of them were made
         return oneByOne();
     }
+    flushCopies();
+    noteOwnChange();
+    for (std::size_t i : going) tree_->put(staged[i].temp, Attributes{false, false, false, false, true}, staged[i].size);
     for (std::size_t i = 0; i < staged.size(); ++i) {
         outcomes.push_back(staged[i].refusal ? Status(*staged[i].refusal)
                                              : putInPlace(batch[i].target, staged[i], batch[i].keepAttributes));
@@ -291,7 +369,5 @@ std::vector<Status> ImageDrive::replaceAll(const std::vector<Replacement>& batch
     }
     return finish();
 }
-
-Status ImageDrive::createEmpty(const Place& place) { return replace(place, Source{{}, {}, true, place.text}, true); }
 
 }  // namespace vistrel::fs

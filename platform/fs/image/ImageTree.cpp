@@ -5,24 +5,6 @@
 #include "platform/fs/WinPath.h"
 
 namespace vistrel::fs {
-namespace {
-
-// The lines of an mtools listing, each with its "::" drive prefix taken off.
-template <class Visit>
-void forEachPath(std::string_view text, Visit visit) {
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
-        const std::size_t drive = line.find("::/");
-        if (drive == std::string_view::npos) continue;
-        visit(line.substr(0, drive), line.substr(drive + 2));
-    }
-}
-
-}  // namespace
 
 std::string parentOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
@@ -40,7 +22,7 @@ std::string ImageTree::key(std::string_view path) {
 }
 
 ImageTree::ImageTree() {
-    Node root{"/", "", {}, {}};
+    Node root{"/", "", {}, 0, {}};
     root.attributes.folder = true;
     nodes_.emplace("/", std::move(root));
 }
@@ -54,23 +36,9 @@ ImageTree::Node& ImageTree::ensure(const std::string& path, bool folder) {
     const std::string parent = parentOf(path);
     Node& up = ensure(parent, true);
     up.children.push_back(k);
-    Node node{path, path.substr(path.find_last_of('/') + 1), {}, {}};
+    Node node{path, path.substr(path.find_last_of('/') + 1), {}, 0, {}};
     node.attributes.folder = folder;
     return nodes_.emplace(k, std::move(node)).first->second;
-}
-
-ImageTree ImageTree::parse(std::string_view listing) {
-    ImageTree tree;
-    // "AD ::/WINDOWS", "ASHR ::/path": the letters stand before the path, D for a folder.
-    forEachPath(listing, [&](std::string_view flags, std::string_view path) {
-        if (path == "/") return;
-        Attributes& a = tree.ensure(std::string(path), flags.find('D') != std::string_view::npos).attributes;
-        a.archive = flags.find('A') != std::string_view::npos;
-        a.system = flags.find('S') != std::string_view::npos;
-        a.hidden = flags.find('H') != std::string_view::npos;
-        a.readOnly = flags.find('R') != std::string_view::npos;
-    });
-    return tree;
 }
 
 const ImageTree::Node* ImageTree::find(const std::string& path) const {
@@ -88,11 +56,12 @@ const ImageTree::Node* ImageTree::child(const Node& folder, std::string_view nam
     return find(childPath(folder.path, name));
 }
 
-void ImageTree::put(const std::string& path, const Attributes& attributes) {
+void ImageTree::put(const std::string& path, const Attributes& attributes, std::uint64_t size) {
     Node& node = ensure(path, attributes.folder);
     node.path = path;
     node.name = path.substr(path.find_last_of('/') + 1);
     node.attributes = attributes;
+    node.size = size;
 }
 
 void ImageTree::erase(const std::string& path) {

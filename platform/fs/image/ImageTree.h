@@ -1,8 +1,9 @@
 #pragma once
-// Every folder and file of a FAT volume with its attributes, read at once
-// from one mtools listing (mattrib -X -/: the attribute letters, D for a
-// folder, and the path) and kept while the image is unchanged.
+// Every folder and file of a FAT volume with its attributes and size, read at
+// once from a listing of the whole volume (ImageListing.h) and kept while the
+// image is unchanged.
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,12 +20,11 @@ public:
         std::string path;                   // as stored, from the root: "/WINDOWS/LogoW.sys"; "/" for the root
         std::string name;                   // the last name as stored
         Attributes attributes;              // folder included
+        std::uint64_t size = 0;             // of a file, as its directory entry gives it
         std::vector<std::string> children;  // keys of the entries in a folder, in the folder's order
     };
 
     ImageTree();
-    // From the output of `mattrib -X -/ ::/`.
-    static ImageTree parse(std::string_view listing);
 
     // The node at names below the root, each matched without regard to case.
     const Node* find(const std::vector<std::string>& names) const;
@@ -32,10 +32,16 @@ public:
     const Node& root() const { return *find(std::string("/")); }
     const Node* child(const Node& folder, std::string_view name) const;
     const Node& node(const std::string& key) const { return nodes_.at(key); }
+    // Every entry but the root, in no particular order.
+    template <class Visit>
+    void forEach(Visit visit) const {
+        for (const auto& [key, node] : nodes_)
+            if (key != "/") visit(node);
+    }
 
     // Records what an mtools command did: a file or folder now at path (its
     // folder must be known), or nothing there any more.
-    void put(const std::string& path, const Attributes& attributes);
+    void put(const std::string& path, const Attributes& attributes, std::uint64_t size = 0);
     void erase(const std::string& path);
     void setAttributes(const std::string& path, const Attributes& attributes);
 

@@ -3,11 +3,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string_view>
 
 namespace vistrel::fs {
@@ -17,92 +19,133 @@ namespace stdfs = std::filesystem;
 
 bool isNumber(std::string_view s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos; }
 
-std::string programName(const std::string& pid) {
-    std::ifstream comm("/proc/" + pid + "/comm");
-    std::string name;
-    std::getline(comm, name);
+std::string readSmall(int dir, const char* name) {
+    const int fd = ::openat(dir, name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    char buffer[4096];
+    std::string text;
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, std::size_t(n));
+    ::close(fd);
+    return text;
+}
+
+// The value after "key:\t" in fdinfo text, as an unsigned number in base.
+std::optional<unsigned long long> field(std::string_view text, std::string_view key, int base) {
+    std::size_t at = 0;
+    while ((at = text.find(key, at)) != std::string_view::npos) {
+        if (at == 0 || text[at - 1] == '\n') break;
+        at += key.size();
+    }
+    if (at == std::string_view::npos) return std::nullopt;
+    std::size_t pos = at + key.size();
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+    unsigned long long value = 0;
+    const auto [end, error] = std::from_chars(text.data() + pos, text.data() + text.size(), value, base);
+    if (error != std::errc()) return std::nullopt;
+    return value;
+}
+
+// The device of mount id mount as process pid sees its mounts.
+std::optional<dev_t> mountDevice(const std::string& pid, unsigned long long mount) {
+    std::ifstream in("/proc/" + pid + "/mountinfo");
+    std::string id, parent, device;
+    std::string rest;
+    while (in >> id >> parent >> device) {
+        std::getline(in, rest);
+        if (id != std::to_string(mount)) continue;
+        unsigned major = 0, minor = 0;
+        const std::size_t colon = device.find(':');
+        if (colon == std::string::npos) return std::nullopt;
+        std::from_chars(device.data(), device.data() + colon, major);
+        std::from_chars(device.data() + colon + 1, device.data() + device.size(), minor);
+        return makedev(major, minor);
+    }
+    return std::nullopt;
+}
+
+// The full name of process pid's program: its command line's first word, or
+// its executable's name (the kernel keeps only 15 characters of it as its name).
+std::string programName(pid_t pid) {
+    const std::string folder = "/proc/" + std::to_string(pid);
+    std::ifstream cmdline(folder + "/cmdline", std::ios::binary);
+    std::string first;
+    std::getline(cmdline, first, '\0');
+    if (first.empty()) {
+        std::error_code ec;
+        first = stdfs::read_symlink(folder + "/exe", ec).string();
+    }
+    if (first.empty()) {
+        std::ifstream comm(folder + "/comm");
+        std::getline(comm, first);
+    }
+    const std::string name = stdfs::path(first).filename().string();
     return name.empty() ? "a program" : name;
-}
-
-// The access mode of an open file from /proc/PID/fdinfo/FD ("flags: 0100002").
-bool openForWriting(const std::string& pid, const char* fd) {
-    std::ifstream info("/proc/" + pid + "/fdinfo/" + fd);
-    std::string word;
-    while (info >> word) {
-        if (word != "flags:") continue;
-        std::string octal;
-        info >> octal;
-        return (std::strtoul(octal.c_str(), nullptr, 8) & O_ACCMODE) != O_RDONLY;
-    }
-    return false;
-}
-
-struct Holder {
-    std::string pid, name;
-    bool writing = false;
-};
-
-// The user's processes (ours aside) that have image open, a writer first.
-std::optional<Holder> findHolder(const struct stat& image) {
-    DIR* proc = ::opendir("/proc");
-    if (!proc) return std::nullopt;
-    const std::string self = std::to_string(::getpid());
-    const uid_t uid = ::getuid();
-    std::optional<Holder> found;
-    while (const dirent* entry = ::readdir(proc)) {
-        const std::string pid = entry->d_name;
-        if (!isNumber(pid) || pid == self) continue;
-        const std::string fdFolder = "/proc/" + pid + "/fd";
-        struct stat owner;
-        if (::stat(("/proc/" + pid).c_str(), &owner) != 0 || owner.st_uid != uid) continue;
-        DIR* fds = ::opendir(fdFolder.c_str());
-        if (!fds) continue;  // not ours to read
-        while (const dirent* fd = ::readdir(fds)) {
-            if (!isNumber(fd->d_name)) continue;
-            struct stat st;
-            // stat through the link: the same file even when reached by another path.
-            if (::stat((fdFolder + "/" + fd->d_name).c_str(), &st) != 0 || st.st_dev != image.st_dev ||
-                st.st_ino != image.st_ino)
-                continue;
-            const bool writing = openForWriting(pid, fd->d_name);
-            if (!found || (writing && !found->writing)) found = Holder{pid, programName(pid), writing};
-            if (writing) break;
-        }
-        ::closedir(fds);
-        if (found && found->writing) break;
-    }
-    ::closedir(proc);
-    return found;
 }
 
 }  // namespace
 
-std::optional<std::string> imageInUse(const stdfs::path& image, bool lookForWriters) {
-    const int fd = ::open(image.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;  // the write that follows reports why it cannot open it
-    struct stat st {};
-    bool locked = false;
-    const bool known = ::fstat(fd, &st) == 0;
-    if (known) {
-        // Any lock on any byte would conflict with a write lock on the whole
-        // file; the open-file-description query also sees POSIX locks.
-        struct flock probe {};
-        probe.l_type = F_WRLCK;
-        probe.l_whence = SEEK_SET;
-        locked = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
-    }
-    ::close(fd);
+int lockOpenFlags() { return O_RDWR | O_APPEND; }
 
-    // The processes are looked through for a writer when asked, and always
-    // to name who holds a lock.
-    const auto holder = known && (lookForWriters || locked) ? findHolder(st) : std::nullopt;
-    if (holder && holder->writing)
-        return "it is open for writing in " + holder->name + " (process " + holder->pid + ")";
-    if (locked) {
-        if (holder) return "it is locked by " + holder->name + " (process " + holder->pid + ")";
-        return "another program has locked it (a virtual machine running on it?)";
+std::optional<ImageUser> imageUser(const stdfs::path& image, dev_t device, ino_t inode,
+                                   const std::function<bool(const ImageUser&)>& wanted) {
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return std::nullopt;
+    const std::string self = std::to_string(::getpid());
+    const uid_t uid = ::getuid();
+    std::error_code ec;
+    const stdfs::path real = stdfs::weakly_canonical(image, ec);
+    // The name an open file's link ends in, read without touching the file:
+    // only a file of that name is looked at more closely.
+    const std::string names[] = {"/" + image.filename().string(), "/" + real.filename().string()};
+    std::optional<ImageUser> found;
+    while (!found) {
+        const dirent* entry = ::readdir(proc);
+        if (!entry) break;
+        const std::string pid = entry->d_name;
+        if (!isNumber(pid) || pid == self) continue;
+        const std::string folder = "/proc/" + pid;
+        struct stat owner;
+        if (::stat(folder.c_str(), &owner) != 0 || owner.st_uid != uid) continue;
+        const int fdDir = ::open((folder + "/fd").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fdDir < 0) continue;  // not ours to read
+        DIR* fds = ::fdopendir(fdDir);
+        if (!fds) {
+            ::close(fdDir);
+            continue;
+        }
+        const int infoDir = ::open((folder + "/fdinfo").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        while (const dirent* fd = ::readdir(fds)) {
+            if (!isNumber(fd->d_name) || infoDir < 0) continue;
+            char target[4096];
+            const ssize_t length = ::readlinkat(fdDir, fd->d_name, target, sizeof target - 1);
+            if (length <= 0) continue;
+            const std::string_view link(target, std::size_t(length));
+            if (!link.ends_with(names[0]) && !link.ends_with(names[1])) continue;
+            const std::string info = readSmall(infoDir, fd->d_name);
+            if (field(info, "ino:", 10) != std::optional<unsigned long long>(inode)) continue;
+            // The same inode number on the same device: the mount's device, or
+            // the same path where the mount cannot be told (a btrfs subvolume).
+            const auto mount = field(info, "mnt_id:", 10);
+            const auto dev = mount ? mountDevice(pid, *mount) : std::nullopt;
+            if (dev != std::optional<dev_t>(device) && link != real.string()) continue;
+            const auto flags = field(info, "flags:", 8).value_or(0);
+            ImageUser user;
+            user.pid = pid_t(std::stol(pid));
+            user.ours = (flags & (O_ACCMODE | O_APPEND)) == unsigned(lockOpenFlags());
+            user.writing = (flags & O_ACCMODE) != O_RDONLY && !user.ours;
+            user.locking = info.find("\nlock:") != std::string::npos;
+            if (wanted(user)) {
+                user.program = programName(user.pid);
+                found = std::move(user);
+                break;
+            }
+        }
+        if (infoDir >= 0) ::close(infoDir);
+        ::closedir(fds);
     }
-    return std::nullopt;
+    ::closedir(proc);
+    return found;
 }
 
 }  // namespace vistrel::fs
