@@ -12,8 +12,9 @@ int restore(const Invocation& call) {
     int exit = kExitOk;
     Library library;
     if (!start(call, {"restore", {}, {}, 0, 0, ""}, library, exit)) return exit;
-    if (!prepareInstall(call, "restore", library)) return kExitFailure;
+    // The screens as they were before the command made them plain: what an undo puts back.
     InstallRecorder recorder(library.fs, library.values, library.stateHome);
+    if (!prepareInstall(call, "restore", library)) return kExitFailure;
     const InstallReport report = restoreOriginals(library.fs, library.values);
     const int status = reportInstall(call, "restore", library, report);
     return reportRecord(call, "restore", recorder.record("vistrel restore", "Originals", report), status);

@@ -200,7 +200,7 @@ inline Finding mountsCase(std::string_view input, const std::filesystem::path& s
         std::ofstream out(scratch / "config" / "vistrel" / "drives.ini", std::ios::binary | std::ios::trunc);
         out.write(ini.data(), std::streamsize(ini.size()));
     }
-    const fs::Environment env{scratch / "config", scratch / "data"};
+    const fs::Environment env{scratch / "config", scratch / "data", scratch / "state"};
     const fs::MountTable table = fs::loadMounts(env);
     (void)fs::startupFolder(table);
     const fs::FileSystem files(table);

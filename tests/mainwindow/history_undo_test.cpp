@@ -60,7 +60,7 @@ TEST_F(Memory, LeaveOutOfRandomSitsAfterDeleteSetForSetsAndGroups) {
               (std::vector<std::string>{"&New Set...", "New &Group...", "&Add To Group...", "-", "&Delete Set",
                                         "&Leave Out of Random", "Delete Group", "Remove Group", "-",
                                         "Remake &Original Set", "Create &Default Set...", "-", "&Randomize Sets",
-                                        "&Undo Install", "-", "E&xit"}));
+                                        "&Import Screens...", "&Undo Install", "-", "E&xit"}));
     EXPECT_EQ(captions(window->mnuTree),
               (std::vector<std::string>{"&New Set...", "New &Group...", "&Add To Group...", "-", "&Delete Set",
                                         "&Leave Out of Random", "Delete Group", "Remove Group"}));
@@ -288,11 +288,12 @@ TEST_F(Memory, InstallsOnADiskImageAreUndoneAsOnAFolder) {
     const char* const paths[] = {"/logo.sys", "/WINDOWS/logow.sys", "/WINDOWS/logos.sys"};
     auto screens = [&] {
         std::vector<std::string> out;
-        for (const char* path : paths) out.push_back(image.read(path) + image.attributes(path));
+        for (const char* path : paths)
+            out.push_back(std::to_string(std::hash<std::string>()(image.read(path))) + image.attributes(path));
         return out;
     };
     const std::vector<std::string> before = screens();
-    ASSERT_EQ(before[2], "<failed><failed>");
+    ASSERT_EQ(image.read(paths[2]), "<failed>");
 
     const struct {
         const char* program;
