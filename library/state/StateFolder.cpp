@@ -33,15 +33,17 @@ fs::Error failure(const char* operation, const stdfs::path& path, int err) {
     return fs::hostError(err, operation, path.string());
 }
 
-// Which library and drive: where each lies, read through the mounts.
+// Which library and drive: where each lies, read through the mounts. A
+// drive that no folder is mapped to is named as written: its installs are
+// refused and said so, and the history still records them.
 fs::Result<std::string> placeText(const fs::FileSystem& fs, const ProgramValues& values) {
     std::string text;
     const std::pair<const char*, const std::string*> places[] = {
         {"Library", &values.LibraryRoot}, {"Boot drive", &values.BootRoot}, {"Windows folder", &values.WinDir}};
     for (const auto& [name, path] : places) {
         auto location = fs.locationOf(*path);
-        if (!location) return location.error();
-        text += std::string(name) + ": " + *location + "\n";
+        if (!location && location.error().code != fs::ErrorCode::NotMapped) return location.error();
+        text += std::string(name) + ": " + (location ? *location : "unmapped " + *path) + "\n";
     }
     return text;
 }
