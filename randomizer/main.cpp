@@ -11,6 +11,7 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/process/Process.h"
 #include "platform/shell/CommandLine.h"
+#include "platform/shell/UnexpectedFailure.h"
 
 namespace {
 
@@ -65,8 +66,8 @@ int main(int argc, char* argv[]) {
             std::cerr << '\n';
         }
         return ran.unrecorded.empty() ? 0 : 1;
-    } catch (const std::exception& error) {
-        std::cerr << "Randomizer: " << error.what() << '\n';
+    } catch (...) {
+        std::cerr << "Randomizer: " << unexpectedFailureReason(std::current_exception()) << '\n';
         return 1;
     }
 }

@@ -94,7 +94,7 @@ fs::Result<StateFolder> StateFolder::open(const fs::FileSystem& fs, const Progra
 
     const stdfs::path placeFile = folder / "place.txt";
     if (!stdfs::exists(placeFile, ec)) {
-        if (int err = fs::writeWholeHostFile(placeFile, *place); err != 0) return failure("write", placeFile, err);
+        if (int err = fs::writeWholeFile(placeFile, *place); err != 0) return failure("write", placeFile, err);
     }
 
     const stdfs::path file = opened.stateFile();
@@ -132,7 +132,7 @@ fs::Status StateFolder::keep(const std::string& hash, std::string_view bytes) {
     const stdfs::path file = screenFile(hash);
     std::error_code ec;
     if (stdfs::file_size(file, ec) == bytes.size() && !ec) return {};
-    if (int err = fs::writeWholeHostFile(file, bytes); err != 0) return failure("keep a copy in", file, err);
+    if (int err = fs::writeWholeFile(file, bytes); err != 0) return failure("keep a copy in", file, err);
     return {};
 }
 
@@ -179,7 +179,7 @@ void StateFolder::bound() {
 fs::Status StateFolder::save() {
     bound();
     const stdfs::path file = stateFile();
-    if (int err = fs::writeWholeHostFile(file, formatState(state)); err != 0) return failure("write", file, err);
+    if (int err = fs::writeWholeFile(file, formatState(state)); err != 0) return failure("write", file, err);
 
     std::unordered_set<std::string> needed;
     for (const HistoryEntry& entry : state.history)

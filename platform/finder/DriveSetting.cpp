@@ -73,7 +73,7 @@ fs::Status writeDrivesIni(const stdfs::path& ini, const std::string& text) {
     stdfs::path target = ini;
     if (stdfs::is_symlink(ini, ec)) target = stdfs::weakly_canonical(ini, ec);
     stdfs::create_directories(target.parent_path(), ec);
-    if (int err = fs::writeWholeHostFile(target, text); err != 0) return fs::hostError(err, "write", ini.string());
+    if (int err = fs::writeWholeFile(target, text); err != 0) return fs::hostError(err, "write", ini.string());
     return {};
 }
 

@@ -117,12 +117,11 @@ int HostTempFile::commit(const stdfs::path& target) {
     return 0;
 }
 
-int writeWholeHostFile(const stdfs::path& file, std::string_view bytes) {
+int writeWholeFile(const stdfs::path& file, std::string_view bytes) {
     HostTempFile temp;
-    int err = temp.create(file.parent_path());
-    if (err == 0) err = temp.write(bytes.data(), bytes.size());
-    if (err == 0) err = temp.commit(file);
-    return err;
+    if (int err = temp.create(file.has_parent_path() ? file.parent_path() : stdfs::path("."))) return err;
+    if (int err = temp.write(bytes.data(), bytes.size())) return err;
+    return temp.commit(file);
 }
 
 void HostTempFile::discard() {
