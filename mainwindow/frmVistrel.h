@@ -88,6 +88,11 @@ public:
     // dialog, or dropped onto the tree (onto a group: into it).
     void mnuLogoImport_Click();
     void importScreens(const std::vector<std::filesystem::path>& paths, const std::string& groupKey);
+    // The selected set or group left out of the random draw, or taken back in.
+    void mnuLogoLeaveOut_Click();
+    // The screens from before the last install put back; where the history lies.
+    void mnuLogoUndo_Click();
+    std::filesystem::path stateHome;
 
     // Which disk is drive C:, chosen in the Windows Drive window; the file
     // system and the values that hang on the drive are made afresh for it.
@@ -126,6 +131,7 @@ public:
     QAction* mnuLogoAddToGroup = nullptr;
     QAction* mnuLogoSeparate = nullptr;
     QAction* mnuLogoDelSet = nullptr;
+    QAction* mnuLogoLeaveOut = nullptr;
     QAction* mnuLogoDelGroup = nullptr;
     QAction* mnuLogoRemGroup = nullptr;
     QAction* mnuLogoSeparate2 = nullptr;
@@ -134,6 +140,7 @@ public:
     QAction* mnuLogoSeparate3 = nullptr;
     QAction* mnuLogoRandomize = nullptr;
     QAction* mnuLogoImport = nullptr;
+    QAction* mnuLogoUndo = nullptr;
     QAction* mnuLogoDrive = nullptr;
     QAction* mnuLogoSeparate4 = nullptr;
     QAction* mnuLogoExit = nullptr;
@@ -151,6 +158,7 @@ public:
     QAction* mnuTreeAddToGroup = nullptr;
     QAction* mnuTreeSeparate = nullptr;
     QAction* mnuTreeDelSet = nullptr;
+    QAction* mnuTreeLeaveOut = nullptr;
     QAction* mnuTreeDelGroup = nullptr;
     QAction* mnuTreeRemGroup = nullptr;
 
@@ -182,6 +190,8 @@ private:
     InstalledScreens prepareInstalled();
     void Form_Paint();
     void reportFailure(const QString& what, const fs::Error& error);
+    // Undo Install is offered while the history holds an install to undo.
+    void refreshUndo();
     std::optional<unsigned> chooseCustomColour();
     // Stores the keys of section "Colors" as one write; a failure is told once.
     void saveSettings(const std::vector<IniChange>& changes);

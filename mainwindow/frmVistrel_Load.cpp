@@ -33,6 +33,7 @@ void frmVistrel::Form_Load() {
 
     for (ImageBox* preview : imgCurLogos) preview->setToolTip(QStringLiteral("Double-click to view full size"));
     showNotices(dialogs_, fs_);
+    refreshUndo();
 }
 
 InstalledScreens frmVistrel::prepareInstalled() {

@@ -23,7 +23,7 @@ enum class Stream {
     Discard,  // /dev/null
 };
 
-struct Spec {
+struct Launch {
     std::vector<std::string> argv;                        // argv[0]: the program's absolute path
     std::filesystem::path workingDirectory;               // empty: ours
     std::optional<std::vector<std::string>> environment;  // "NAME=value" each; nullopt: ours
@@ -54,9 +54,9 @@ struct Run {
     std::string reason() const;
 };
 
-Run run(const Spec& spec);
+Run run(const Launch& launch);
 // Starts every program at once and waits for all of them.
-std::vector<Run> runAll(const std::vector<Spec>& specs);
+std::vector<Run> runAll(const std::vector<Launch>& launches);
 
 // The absolute path of an installed program: name searched in the absolute
 // folders of PATH (then /usr/local/bin, /usr/bin, /bin and their sbin
