@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <sys/types.h>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -55,6 +56,17 @@ struct Run {
 };
 
 Run run(const Spec& spec);
+
+// A program started and left running in a process group of its own: pidfd
+// becomes readable when it ends; the caller reaps it (waitpid) and closes
+// pidfd. Its output goes where spec says, except that Capture counts as
+// Discard; its time limit is not kept.
+struct Background {
+    pid_t pid = -1;
+    int pidfd = -1;
+    std::string failure;  // why it did not start
+};
+Background startBackground(Spec spec);
 // Starts every program at once and waits for all of them.
 std::vector<Run> runAll(const std::vector<Spec>& specs);
 

@@ -1,0 +1,79 @@
+#include "platform/process/EndsWithUs.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace vistrel::process {
+
+EndsWithUs::EndsWithUs(int pidfd, std::vector<std::string> afterwards) {
+    // Made before the fork: the watcher allocates nothing.
+    std::vector<char*> argv;
+    for (std::string& arg : afterwards) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Only calls that are safe after fork in a program with threads: no
+        // memory is allocated and nothing of ours runs.
+        ::setpgid(0, 0);
+        ::close(ends[1]);
+        if (::dup2(ends[0], 3) < 0 || ::dup2(pidfd, 4) < 0) ::_exit(1);
+        // No other file of ours stays open here: a lock on a disk image goes
+        // with the last descriptor of its open file.
+        ::syscall(SYS_close_range, 5U, ~0U, 0U);
+        const int quiet = ::open("/dev/null", O_RDWR);
+        for (int fd : {0, 1, 2}) ::dup2(quiet, fd);
+        char byte;
+        while (::read(3, &byte, 1) != 0) {
+            if (errno != EINTR) break;
+        }
+        ::syscall(SYS_pidfd_send_signal, 4, SIGTERM, nullptr, 0U);
+        if (argv.front()) {
+            pollfd ended{4, POLLIN, 0};
+            while (::poll(&ended, 1, 30'000) < 0 && errno == EINTR) {
+            }
+            ::execv(argv.front(), argv.data());
+        }
+        ::_exit(0);
+    }
+    ::close(ends[0]);
+    if (child < 0) {
+        ::close(ends[1]);
+        return;
+    }
+    watcher_ = child;
+    pipe_ = ends[1];
+}
+
+EndsWithUs::EndsWithUs(EndsWithUs&& other) noexcept
+    : watcher_(std::exchange(other.watcher_, -1)), pipe_(std::exchange(other.pipe_, -1)) {}
+
+EndsWithUs& EndsWithUs::operator=(EndsWithUs&& other) noexcept {
+    if (this != &other) {
+        release();
+        watcher_ = std::exchange(other.watcher_, -1);
+        pipe_ = std::exchange(other.pipe_, -1);
+    }
+    return *this;
+}
+
+void EndsWithUs::release() {
+    if (watcher_ > 0) {
+        ::kill(watcher_, SIGKILL);  // before the pipe closes, so that it says nothing
+        while (::waitpid(watcher_, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    if (pipe_ >= 0) ::close(pipe_);
+    watcher_ = -1;
+    pipe_ = -1;
+}
+
+}  // namespace vistrel::process

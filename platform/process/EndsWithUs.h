@@ -1,0 +1,39 @@
+#pragma once
+// A program that must not outlive us, however we end (a kill included): a
+// small watcher process, forked from ours, waits on a pipe whose only writer
+// is this process and, when it closes, sends the program SIGTERM. The watcher
+// lives in a process group of its own, so that a signal to ours (Ctrl-C, a
+// kill of the whole group) reaches it only through the pipe.
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace vistrel::process {
+
+class EndsWithUs {
+public:
+    EndsWithUs() = default;
+    // Watches the process that pidfd (a pidfd_open descriptor) stands for;
+    // watching() tells whether the watcher could be started. Once that
+    // process has ended (or after half a minute), the watcher runs
+    // afterwards (argv, its program by absolute path) when it is given.
+    explicit EndsWithUs(int pidfd, std::vector<std::string> afterwards = {});
+    EndsWithUs(EndsWithUs&& other) noexcept;
+    EndsWithUs& operator=(EndsWithUs&& other) noexcept;
+    EndsWithUs(const EndsWithUs&) = delete;
+    EndsWithUs& operator=(const EndsWithUs&) = delete;
+    // Ends the watcher without a word to the program: ending the program is
+    // then the caller's own job.
+    ~EndsWithUs() { release(); }
+
+    bool watching() const { return watcher_ > 0; }
+    void release();
+
+private:
+    pid_t watcher_ = -1;
+    int pipe_ = -1;  // our end: the watcher's pipe has no other writer
+};
+
+}  // namespace vistrel::process
