@@ -11,8 +11,24 @@
 #include <utility>
 
 namespace vistrel::process {
+namespace {
 
-EndsWithUs::EndsWithUs(int pidfd, std::vector<std::string> afterwards) {
+// Reads what the pipe brings until its end; false when it broke off.
+bool readAll(int fd, void* into, std::size_t size) {
+    auto* at = static_cast<char*>(into);
+    while (size > 0) {
+        const ssize_t n = ::read(fd, at, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+EndsWithUs::EndsWithUs(std::vector<std::string> afterwards) {
     // Made before the fork: the watcher allocates nothing.
     std::vector<char*> argv;
     for (std::string& arg : afterwards) argv.push_back(arg.data());
@@ -25,19 +41,24 @@ EndsWithUs::EndsWithUs(int pidfd, std::vector<std::string> afterwards) {
         // memory is allocated and nothing of ours runs.
         ::setpgid(0, 0);
         ::close(ends[1]);
-        if (::dup2(ends[0], 3) < 0 || ::dup2(pidfd, 4) < 0) ::_exit(1);
+        if (::dup2(ends[0], 3) < 0) ::_exit(1);
         // No other file of ours stays open here: a lock on a disk image goes
         // with the last descriptor of its open file.
-        ::syscall(SYS_close_range, 5U, ~0U, 0U);
+        ::syscall(SYS_close_range, 4U, ~0U, 0U);
         const int quiet = ::open("/dev/null", O_RDWR);
         for (int fd : {0, 1, 2}) ::dup2(quiet, fd);
+        pid_t watched = 0;
+        if (!readAll(3, &watched, sizeof watched)) ::_exit(0);
+        // The program is our parent's child: while the pipe is open it is
+        // there (or a zombie), so the id names it.
+        const int pidfd = int(::syscall(SYS_pidfd_open, watched, 0U));
         char byte;
-        while (::read(3, &byte, 1) != 0) {
-            if (errno != EINTR) break;
+        while (::read(3, &byte, 1) != 0 && errno == EINTR) {
         }
-        ::syscall(SYS_pidfd_send_signal, 4, SIGTERM, nullptr, 0U);
+        if (pidfd < 0) ::_exit(1);
+        ::syscall(SYS_pidfd_send_signal, pidfd, SIGTERM, nullptr, 0U);
         if (argv.front()) {
-            pollfd ended{4, POLLIN, 0};
+            pollfd ended{pidfd, POLLIN, 0};
             while (::poll(&ended, 1, 30'000) < 0 && errno == EINTR) {
             }
             ::execv(argv.front(), argv.data());
@@ -51,6 +72,12 @@ EndsWithUs::EndsWithUs(int pidfd, std::vector<std::string> afterwards) {
     }
     watcher_ = child;
     pipe_ = ends[1];
+}
+
+void EndsWithUs::watch(pid_t pid) {
+    if (pipe_ < 0) return;
+    while (::write(pipe_, &pid, sizeof pid) < 0 && errno == EINTR) {
+    }
 }
 
 EndsWithUs::EndsWithUs(EndsWithUs&& other) noexcept

@@ -1,9 +1,10 @@
 #pragma once
 // A program that must not outlive us, however we end (a kill included): a
-// small watcher process, forked from ours, waits on a pipe whose only writer
-// is this process and, when it closes, sends the program SIGTERM. The watcher
-// lives in a process group of its own, so that a signal to ours (Ctrl-C, a
-// kill of the whole group) reaches it only through the pipe.
+// small watcher process, forked from ours before the program starts, waits
+// on a pipe whose only writer is this process and, when it closes, sends the
+// program SIGTERM. The watcher lives in a process group of its own, so that a
+// signal to ours (Ctrl-C, a kill of the whole group) reaches it only through
+// the pipe.
 
 #include <sys/types.h>
 
@@ -15,11 +16,10 @@ namespace vistrel::process {
 class EndsWithUs {
 public:
     EndsWithUs() = default;
-    // Watches the process that pidfd (a pidfd_open descriptor) stands for;
-    // watching() tells whether the watcher could be started. Once that
-    // process has ended (or after half a minute), the watcher runs
-    // afterwards (argv, its program by absolute path) when it is given.
-    explicit EndsWithUs(int pidfd, std::vector<std::string> afterwards = {});
+    // Starts the watcher; ready() tells whether it could be. Once the program
+    // watched has ended (or after half a minute), the watcher runs afterwards
+    // (argv, its program by absolute path) when it is given.
+    explicit EndsWithUs(std::vector<std::string> afterwards);
     EndsWithUs(EndsWithUs&& other) noexcept;
     EndsWithUs& operator=(EndsWithUs&& other) noexcept;
     EndsWithUs(const EndsWithUs&) = delete;
@@ -28,7 +28,9 @@ public:
     // then the caller's own job.
     ~EndsWithUs() { release(); }
 
-    bool watching() const { return watcher_ > 0; }
+    bool ready() const { return watcher_ > 0; }
+    // The program to end: a child of ours, started just now.
+    void watch(pid_t pid);
     void release();
 
 private:

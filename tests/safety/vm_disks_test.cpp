@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <thread>
@@ -210,18 +211,45 @@ TEST_F(VmDisks, AnImageAnotherProgramHoldsIsReadAndNeverWritten) {
     EXPECT_EQ(leftBehind(drive.root()), "");
 }
 
-TEST_F(VmDisks, AnEncryptedImageIsRefusedWithItsReason) {
-    const stdfs::path image = folder / "secret.qcow2";
+// A VHD's footer (at its end, and a copy at the start of a dynamic one) with
+// its disk type changed, and its checksum made again.
+void setVhdType(std::string& bytes, std::uint32_t type) {
+    for (std::size_t at : {std::size_t(0), bytes.size() - 512}) {
+        char* footer = bytes.data() + at;
+        for (int i = 0; i < 4; ++i) footer[60 + i] = char(type >> (24 - 8 * i));
+        std::memset(footer + 64, 0, 4);
+        std::uint32_t sum = 0;
+        for (int i = 0; i < 512; ++i) sum += static_cast<unsigned char>(footer[i]);
+        sum = ~sum;
+        for (int i = 0; i < 4; ++i) footer[64 + i] = char(sum >> (24 - 8 * i));
+    }
+}
+
+TEST_F(VmDisks, AnEncryptedImageAndADifferencingVhdAreRefusedWithTheirReasons) {
+    const stdfs::path secret = folder / "secret.qcow2";
     ASSERT_EQ(std::system(("qemu-img create -q -f qcow2 --object secret,id=s,data=pw -o "
                            "encrypt.format=luks,encrypt.key-secret=s,encrypt.iter-time=10 " +
-                           shellQuoted(image.string()) + " 16M")
+                           shellQuoted(secret.string()) + " 16M")
                               .c_str()),
               0);
-    const ProgramRun run = runProgram(drive, VISTREL_RANDOMIZER, drive.library(), drivesIni(image));
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Randomizer: use disk image " + image.string() +
-                           ": it is a qcow2 image; it is encrypted, and Vistrel opens no image that needs a secret "
-                           "(decrypt it with qemu-img convert first); nothing was installed\n");
+    // A differencing VHD as Virtual PC leaves one; QEMU would read it without its parent.
+    const stdfs::path child = convert("child.vhd", "-O vpc");
+    std::string bytes = TestDrive::read(child);
+    setVhdType(bytes, 4);
+    std::ofstream(child, std::ios::binary | std::ios::trunc) << bytes;
+
+    const std::pair<stdfs::path, std::string> cases[] = {
+        {secret, "it is a qcow2 image; it is encrypted, and Vistrel opens no image that needs a secret (decrypt it "
+                 "with qemu-img convert first)"},
+        {child, "it is a differencing VHD; QEMU cannot read the parent image it builds on; merge it into its parent "
+                "first"},
+    };
+    for (const auto& [image, why] : cases) {
+        const ProgramRun run = runProgram(drive, VISTREL_RANDOMIZER, drive.library(), drivesIni(image));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "Randomizer: use disk image " + image.string() + ": " + why + "; nothing was installed\n");
+    }
+    EXPECT_EQ(TestDrive::read(child), bytes);
 }
 
 TEST_F(VmDisks, ARandomizerKilledAtRandomMomentsLeavesWholeScreensASoundImageAndNothingRunning) {

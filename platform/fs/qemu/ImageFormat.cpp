@@ -42,7 +42,7 @@ std::optional<ImageFormat> imageFormat(const std::filesystem::path& image) {
         const std::uint32_t version = be32(h, 4);
         const std::uint32_t cipher = be32(h, 32);  // 0: none, 1: AES, 2: LUKS
         ImageFormat f{version == 1 ? "qcow" : "qcow2", version == 1 ? "a QEMU (qcow) image" : "a qcow2 image", {}};
-        if (cipher != 0) f.encrypted = kSecret;
+        if (cipher != 0) f.refusal = kSecret;
         return f;
     }
     if (at(h, 0, "QED\0")) return ImageFormat{"qed", "a QEMU (QED) image", {}};
@@ -53,8 +53,12 @@ std::optional<ImageFormat> imageFormat(const std::filesystem::path& image) {
     // A dynamic or differencing VHD starts with a copy of its footer; a fixed
     // one has it only at its end.
     if (at(h, 0, "conectix")) {
-        const bool differencing = be32(h, 60) == 4;
-        return ImageFormat{"vpc", differencing ? "a differencing VHD" : "a dynamic VHD", {}};
+        // QEMU reads a differencing VHD without its parent: what the child
+        // does not hold would read as zeros, and a write would lose the rest.
+        if (be32(h, 60) == 4)
+            return ImageFormat{"vpc", "a differencing VHD",
+                               "QEMU cannot read the parent image it builds on; merge it into its parent first"};
+        return ImageFormat{"vpc", "a dynamic VHD", {}};
     }
     if (at(h, 0, "WithoutFreeSpace") || at(h, 0, "WithouFreSpacExt"))
         return ImageFormat{"parallels", "a Parallels image", {}};

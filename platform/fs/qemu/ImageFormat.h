@@ -13,8 +13,9 @@ namespace vistrel::fs::qemu {
 struct ImageFormat {
     std::string driver;  // QEMU's name for it: "qcow2", "vdi", "vmdk", "vhdx", "vpc", ...
     std::string kind;    // for a message: "a qcow2 image", "a VirtualBox (VDI) image"
-    // Why it cannot be opened without a secret, when it is encrypted.
-    std::optional<std::string> encrypted;
+    // Why it is refused: an image that needs a secret, or one QEMU would
+    // read wrongly.
+    std::optional<std::string> refusal;
 };
 
 // nullopt for a file that is read as it is (raw, a fixed VHD, anything not

@@ -122,7 +122,7 @@ Error QemuExport::refused(const std::string& why) const {
 }
 
 Status QemuExport::start(bool writable, const struct stat& image) {
-    if (format_.encrypted) return refused(*format_.encrypted);
+    if (format_.refusal) return refused(*format_.refusal);
     const auto daemon = process::findProgram("qemu-storage-daemon");
     if (!daemon)
         return refused("install qemu-system-common to let Vistrel reach it, or convert it with "
@@ -155,18 +155,18 @@ Status QemuExport::start(bool writable, const struct stat& image) {
         "type=fuse,id=raw,node-name=disk,allow-other=off,writable=" + std::string(writable ? "on" : "off") +
             ",mountpoint=" + optionValue(mount.string()),
     };
+    // The watcher is there before the daemon: a kill of ours from then on ends
+    // the daemon too, and a mount it leaves is taken away lazily (a program of
+    // ours may still hold the disk open, an mtools step cut off).
+    guard_ = process::EndsWithUs(
+        {process::findProgram("fusermount3")->string(), "-u", "-z", "-q", "--", mount.string()});
     process::Spec spec;
     spec.argv = {daemon->string()};
     spec.argv.insert(spec.argv.end(), args.begin(), args.end());
     spec.out = process::Stream::Discard;
     spec.passFiles.push_back({said, STDERR_FILENO});
     process::Background started = process::startBackground(spec);
-    // The watcher is there before anything else can happen to us: a kill from
-    // now on ends the daemon too, and a mount it leaves is taken away lazily
-    // (a program of ours may still hold the disk open, an mtools step cut off).
-    if (started.pidfd >= 0)
-        guard_ = process::EndsWithUs(started.pidfd, {process::findProgram("fusermount3")->string(), "-u", "-z", "-q",
-                                                     "--", mount.string()});
+    if (started.pid > 0) guard_.watch(started.pid);
 
     // The daemon is ready once its export is mounted; it ends at once when it cannot be.
     bool ready = false, ended = started.pidfd < 0;
@@ -190,9 +190,11 @@ Status QemuExport::start(bool writable, const struct stat& image) {
         stop();
         if (why.empty()) why = "it did not start within " + std::to_string(kStartLimit.count() / 1000) + " s";
         // QEMU names the option it failed on before its reason; the option is ours.
-        if (why.starts_with(daemon->string() + ": ")) why.erase(0, daemon->string().size() + 2);
-        for (const std::string& arg : args)
-            if (why.starts_with(arg + ": ")) why.erase(0, arg.size() + 2);
+        for (const std::string& name : {daemon->string(), daemon->filename().string()})
+            if (why.starts_with(name + ": ")) why.erase(0, name.size() + 2);
+        for (std::size_t i = 0; i + 1 < args.size(); i += 2)
+            if (const std::string option = args[i] + " " + args[i + 1] + ": "; why.starts_with(option))
+                why.erase(0, option.size());
         const bool fuse = why.find("fuse") != std::string::npos || why.find("FUSE") != std::string::npos ||
                           why.find("mount") != std::string::npos;
         return refused((fuse ? "the FUSE mount of its disk was refused: " : "QEMU cannot open it: ") + why);
@@ -205,16 +207,18 @@ Status QemuExport::start(bool writable, const struct stat& image) {
 void QemuExport::stop() {
     if (fd_ >= 0) ::close(std::exchange(fd_, -1));
     if (pidfd_ >= 0) {
-        guard_.release();
         // On SIGTERM the daemon writes out what it holds, closes the image and
-        // takes its mount away.
+        // takes its mount away; it is told before the watcher goes, so that it
+        // ends even when we end here.
         signal(pidfd_, SIGTERM);
+        guard_.release();
         if (!waitForEnd(pidfd_, kStopWaitMs)) signal(pidfd_, SIGKILL);
         while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
         }
         ::close(std::exchange(pidfd_, -1));
         pid_ = -1;
     }
+    guard_.release();
     if (mount_.empty()) return;
     if (mounted(mount_)) unmount(mount_);
     ::unlink(mount_.c_str());
