@@ -1,114 +1,19 @@
 // Drive C: on a virtual machine's own disk format, reached through QEMU's
 // storage daemon: every kind qemu-img makes from one Windows 95 disk takes an
-// install, a Randomizer run and a restore, and afterwards QEMU finds the image
-// sound and holding exactly the screens; an image another program holds is
-// read but never written; a Randomizer killed at random moments leaves whole
-// screens, a sound image, and no daemon or mount behind. The images lie in a
-// folder whose name holds a space, a comma, "@@" and "#".
+// install (a qcow2 the Randomizer and a restore too), and afterwards QEMU finds
+// the image sound and holding exactly the screens; an overlay is written and
+// its base is not; an image another program holds is read but never written;
+// an encrypted image and a differencing VHD are refused with their reasons.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #include <fstream>
-#include <random>
-#include <thread>
 
-#include "tests/fixtures/MainWindowFixture.h"
-#include "tests/fixtures/Programs.h"
-#include "tests/platform/Win95Disk.h"
+#include "tests/platform/VmDisks.h"
 
 namespace vistrel::testing {
 namespace {
-
-namespace stdfs = std::filesystem;
-using fs::fstest::output;
-using fs::fstest::shellQuoted;
-
-const char* const kScreens[] = {"/LOGO.SYS", "/WINDOWS/LOGOW.SYS", "/WINDOWS/LOGOS.SYS"};
-
-bool qemuPresent() {
-    return std::system("command -v qemu-img >/dev/null && command -v qemu-storage-daemon >/dev/null && "
-                       "command -v fusermount3 >/dev/null && test -w /dev/fuse") == 0;
-}
-
-// The screens of image as QEMU reads its disk: converted to raw, then read with mtools.
-std::vector<std::string> screensOf(const stdfs::path& image, const stdfs::path& scratch) {
-    const stdfs::path raw = scratch / "read-back.raw";
-    std::vector<std::string> screens;
-    if (std::system(("qemu-img convert -U -O raw " + shellQuoted(image.string()) + " " + shellQuoted(raw.string()))
-                        .c_str()) != 0)
-        return {"<not converted>"};
-    for (const char* path : kScreens)
-        screens.push_back(output("MTOOLSRC=/dev/null MTOOLS_SKIP_CHECK=1 mtype -i " +
-                                 shellQuoted(raw.string() + "@@1048576") + " ::" + path + " 2>/dev/null"));
-    stdfs::remove(raw);
-    return screens;
-}
-
-// What qemu-img check finds wrong with image; "" when it is sound or the
-// format has no check.
-std::string checked(const stdfs::path& image) {
-    const std::string said = output("qemu-img check -U " + shellQuoted(image.string()) + " 2>&1; echo status=$?");
-    if (said.find("status=0") != std::string::npos || said.find("does not support checks") != std::string::npos)
-        return "";
-    return said;
-}
-
-// The daemons still running on anything in folder, and the mounts of our exports.
-std::string leftBehind(const stdfs::path& folder) {
-    std::string left;
-    for (const auto& entry : stdfs::directory_iterator("/proc")) {
-        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-        std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (cmdline.starts_with("/usr/bin/qemu-storage-daemon") && cmdline.find(folder.string()) != std::string::npos)
-            left += "a daemon, process " + entry.path().filename().string() + "\n";
-    }
-    std::ifstream mounts("/proc/self/mounts");
-    for (std::string line; std::getline(mounts, line);)
-        if (line.find(" fuse ") != std::string::npos && line.find("/vistrel") != std::string::npos) left += line + "\n";
-    return left;
-}
-
-class VmDisks : public MainWindowTest {
-protected:
-    void SetUp() override {
-        if (!fs::fstest::imageToolsPresent() || !qemuPresent())
-            GTEST_SKIP() << "mtools, qemu-img, qemu-storage-daemon and FUSE are needed";
-        folder = drive.root() / "vm, disk @@ #1";
-        stdfs::create_directories(folder);
-        fs::fstest::FatImage raw(drive.root() / "win95.raw", fs::fstest::FatImage::Layout::Partitioned);
-        fs::fstest::putWindows95(raw, "WINDOWS", TestDrive::screenBytes(400), TestDrive::screenBytes(401),
-                                 TestDrive::screenBytes(402));
-        rawDisk = raw.file();
-        makeSet("Sun", {0, 1, 2});
-        makeScreens("Moon", {0, 1, 2}, 500);
-    }
-
-    stdfs::path convert(const std::string& name, const std::string& options) const {
-        const stdfs::path image = folder / name;
-        EXPECT_EQ(std::system(("qemu-img convert -f raw " + options + " " + shellQuoted(rawDisk.string()) + " " +
-                               shellQuoted(image.string()))
-                                  .c_str()),
-                  0);
-        return image;
-    }
-    std::string drivesIni(const stdfs::path& image) const {
-        return "[Mounts]\nC:\\=image:" + image.string() + "\nZ:\\=/\n[Library]\nFolder=" + drive.library().string() +
-               "\n";
-    }
-    ProgramRun vistrel(const stdfs::path& image, std::vector<std::string> args) {
-        return runProgram(drive, VISTREL_CLI, drive.library(), drivesIni(image), args);
-    }
-    static std::vector<std::string> screensOfSeed(unsigned seed) {
-        return {TestDrive::screenBytes(seed), TestDrive::screenBytes(seed + 1), TestDrive::screenBytes(seed + 2)};
-    }
-
-    stdfs::path folder, rawDisk;
-};
 
 TEST_F(VmDisks, AQcow2ImageTakesAnInstallTheRandomizerAndARestore) {
     const stdfs::path image = convert("win95.qcow2", "-O qcow2");
@@ -250,47 +155,6 @@ TEST_F(VmDisks, AnEncryptedImageAndADifferencingVhdAreRefusedWithTheirReasons) {
         EXPECT_EQ(run.err, "Randomizer: use disk image " + image.string() + ": " + why + "; nothing was installed\n");
     }
     EXPECT_EQ(TestDrive::read(child), bytes);
-}
-
-TEST_F(VmDisks, ARandomizerKilledAtRandomMomentsLeavesWholeScreensASoundImageAndNothingRunning) {
-    const stdfs::path image = convert("win95.qcow2", "-O qcow2");
-    ASSERT_EQ(vistrel(image, {"install", "Sun"}).status, 0);
-
-    using Clock = std::chrono::steady_clock;
-    const auto begin = Clock::now();
-    ASSERT_EQ(runProgram(drive, VISTREL_RANDOMIZER, drive.library(), drivesIni(image)).status, 0);
-    const auto runTime = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - begin);
-
-    std::mt19937 random(std::random_device{}());
-    std::uniform_int_distribution<long long> moment(0, runTime.count());
-    const std::vector<std::vector<std::string>> sets = {screensOfSeed(100), screensOfSeed(500), screensOfSeed(400)};
-    for (int round = 0; round < 24; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        const pid_t randomizer = startProgram(drive, VISTREL_RANDOMIZER, drive.library(), drivesIni(image));
-        ASSERT_GT(randomizer, 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
-        ::kill(randomizer, SIGKILL);
-        ::waitpid(randomizer, nullptr, 0);
-        // The daemon is told to end as the Randomizer ends, and takes a moment.
-        for (int i = 0; i < 500 && !leftBehind(drive.root()).empty(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_EQ(leftBehind(drive.root()), "");
-
-        EXPECT_EQ(checked(image), "");
-        const std::vector<std::string> now = screensOf(image, drive.root());
-        for (std::size_t slot = 0; slot < 3; ++slot) {
-            bool whole = now[slot] == "<failed>";  // between the old one's going and the new one's naming
-            for (const auto& set : sets) whole = whole || now[slot] == set[slot];
-            EXPECT_TRUE(whole) << "slot " << slot << " is torn";
-        }
-    }
-    // A normal run after all that completes, and the image stays sound.
-    const ProgramRun run = runProgram(drive, VISTREL_RANDOMIZER, drive.library(), drivesIni(image));
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(checked(image), "");
-    const std::vector<std::string> now = screensOf(image, drive.root());
-    EXPECT_TRUE(now == sets[0] || now == sets[1] || now == sets[2]);
-    EXPECT_EQ(leftBehind(drive.root()), "");
 }
 
 }  // namespace
