@@ -7,10 +7,11 @@
 // process itself, not from its output, so a program that leaves something in
 // the background holding its output open does not hold us.
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <filesystem>
 #include <optional>
-#include <sys/types.h>
 #include <string>
 #include <string_view>
 #include <utility>
