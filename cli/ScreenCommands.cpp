@@ -3,11 +3,12 @@
 #include <QColor>
 #include <QString>
 #include <charconv>
+#include <cstring>
 #include <system_error>
 
-#include "cli/OutputFile.h"
 #include "imaging/ScreenMaking.h"
 #include "library/ScreenCheck.h"
+#include "platform/fs/host/HostTempFile.h"
 
 namespace vistrel::cli {
 
@@ -108,7 +109,7 @@ int convert(const Invocation& call) {
     std::string error;
     const auto screen = imaging::makeScreenFromFile(in, parsed.options, error);
     if (!screen) return failed(in, error);
-    if (auto failure = writeWholeFile(out, screen->bytes)) return failed(out, *failure);
+    if (int err = fs::writeWholeFile(out, screen->bytes)) return failed(out, std::strerror(err));
     call.out << out << (screen->converted ? ": converted from " : ": copied unchanged from ") << in << "; "
              << describeScreen(checkScreen(screen->bytes, screen->bytes.size())) << '\n';
     return kExitOk;

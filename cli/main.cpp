@@ -9,6 +9,7 @@
 #include "cli/Commands.h"
 #include "platform/process/Process.h"
 #include "platform/shell/CommandLine.h"
+#include "platform/shell/UnexpectedFailure.h"
 
 namespace {
 
@@ -82,7 +83,10 @@ int main(int argc, char** argv) {
         printCommandHelp(std::cout, *command);
         return kExitOk;
     }
-    const int status = command->run(Invocation{rest, std::cout, std::cerr, library});
+    const int status = vistrel::runReportingFailures(
+        [&] { return command->run(Invocation{rest, std::cout, std::cerr, library}); },
+        [&](const std::string& reason) { std::cerr << "vistrel " << command->name << ": " << reason << '\n'; },
+        int(kExitFailure));
     // Output that could not be written (a full disk, a closed pipe) is a failure too.
     if (!std::cout.flush()) {
         std::cerr << "vistrel: the output could not be written\n";

@@ -30,9 +30,13 @@ struct LinkTarget {
 inline constexpr int kLinkCount = 7;
 using AboutLinks = std::array<LinkTarget, kLinkCount>;
 
+// The read-me that comes with the program, for a library that has none.
+inline constexpr const char* kShippedReadme = "README.md";
+
 // Link by link: the five web settings, the mail setting (or the feedback page
-// when there is no mailbox) and the read-me document in the library root.
-// A document setting is looked for from programFolder as AboutTargets.h says.
+// when there is no mailbox) and the read-me document in the library root, or
+// the shipped read-me when the library holds none. A document setting is
+// looked for from programFolder as AboutTargets.h says.
 AboutLinks aboutLinks(const AboutTargets& targets, const fs::FileSystem& fs, const std::string& libraryRoot,
                       const std::filesystem::path& programFolder);
 

@@ -84,14 +84,14 @@ std::optional<QCursor> loadCursor(const fs::FileSystem& fs, const std::string& p
 
 }  // namespace
 
-frmQVAbout::frmQVAbout(const ProgramValues& values, const fs::FileSystem& fs, QWidget* parent)
+frmQVAbout::frmQVAbout(const ProgramValues& values, const fs::FileSystem& fs, DialogService& dialogs, QWidget* parent)
     : QDialog(parent),
       values_(values),
       fs_(fs),
+      dialogs_(dialogs),
       links_(aboutLinks(builtAboutTargets(), fs, values.LibraryRoot,
                         QCoreApplication::applicationDirPath().toStdString())),
-      // A target the desktop cannot open goes unreported.
-      open_([&fs](const std::string& target) { OpenDocument(fs, target); }) {
+      open_([&fs](const std::string& target) { return OpenDocument(fs, target); }) {
     setObjectName(QStringLiteral("frmQVAbout"));
     setWindowTitle(QStringLiteral("About Vistrel 3.0"));
     setWindowIcon(programWindowIcon());
@@ -169,7 +169,12 @@ void frmQVAbout::lblLinks_MouseMove(int index) {
 }
 
 void frmQVAbout::lblLinks_Click(int index) {
-    if (!links_[index].target.empty()) open_(links_[index].target);
+    const LinkTarget& link = links_[index];
+    const std::optional<std::string> failure =
+        link.target.empty() ? "it does not come with this copy of Vistrel" : open_(link.target);
+    if (failure)
+        dialogs_.message(failureMessage(
+            QStringLiteral("%1 could not be opened: %2.").arg(link.tooltip, QString::fromStdString(*failure))));
 }
 
 bool frmQVAbout::eventFilter(QObject* watched, QEvent* event) {

@@ -13,16 +13,18 @@
 #include "dialogs/AboutLinks.h"
 #include "library/ProgramValues.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/toolkit/DialogService.h"
 
 namespace vistrel {
 
 class frmQVAbout : public QDialog {
     Q_OBJECT
 public:
-    // Opens one link's target; OpenDocument unless a test puts its own.
-    using Opener = std::function<void(const std::string& target)>;
+    // Opens one link's target, or says why it could not; OpenDocument unless
+    // a test puts its own.
+    using Opener = std::function<std::optional<std::string>(const std::string& target)>;
 
-    frmQVAbout(const ProgramValues& values, const fs::FileSystem& fs, QWidget* parent = nullptr);
+    frmQVAbout(const ProgramValues& values, const fs::FileSystem& fs, DialogService& dialogs, QWidget* parent = nullptr);
     ~frmQVAbout() override;
 
     void setLinks(const AboutLinks& links) { links_ = links; }
@@ -52,6 +54,7 @@ private:
 
     const ProgramValues& values_;
     const fs::FileSystem& fs_;
+    DialogService& dialogs_;
     AboutLinks links_;
     Opener open_;
     std::optional<QCursor> linkCursor_;  // "link.cur", read once it is first wanted

@@ -13,9 +13,15 @@
 #include "dialogs/DialogLook.h"
 #include "dialogs/ReportedPicture.h"
 #include "imaging/PaletteAnimation.h"
-#include "platform/toolkit/Twips.h"
 
 namespace vistrel {
+
+namespace {
+
+// The client area holds a whole screen at its own size, its last column too.
+constexpr QSize kActualSize(kScreenWidth, kScreenHeight);
+
+}  // namespace
 
 frmViewLogo::frmViewLogo(ViewedScreen screen, DialogService& dialogs, QWidget* parent)
     : QDialog(parent), screen_(std::move(screen)), dialogs_(dialogs) {
@@ -25,7 +31,7 @@ frmViewLogo::frmViewLogo(ViewedScreen screen, DialogService& dialogs, QWidget* p
     // A fixed dialog border: a close button, no minimize or maximize button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(twips(4785), twips(6000));
+    setFixedSize(kActualSize);
     useDesignColours(*this);
     animation_.setInterval(kAnimationStepMs);
     connect(&animation_, &QTimer::timeout, this, [this] {
@@ -134,7 +140,7 @@ void frmViewLogo::mnuWindowsView_Click() {
 void frmViewLogo::mnuActualSize_Click() {
     if (!windowsView_) return;
     windowsView_ = false;
-    resizeAroundCentre(QSize(twips(4785), twips(6000)));
+    resizeAroundCentre(kActualSize);
 }
 
 void frmViewLogo::mnuAboutScreen_Click() {

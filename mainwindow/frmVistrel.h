@@ -19,7 +19,7 @@
 #include "mainwindow/ScanAhead.h"
 #include "mainwindow/TreeNodes.h"
 #include "platform/fs/FileSystem.h"
-#include "platform/shell/ShellLink.h"
+#include "platform/shell/AutostartEntry.h"
 #include "platform/toolkit/Activation.h"
 #include "platform/toolkit/DialogService.h"
 #include "platform/toolkit/ImageBox.h"

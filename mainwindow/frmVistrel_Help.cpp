@@ -6,7 +6,7 @@
 namespace vistrel {
 
 void frmVistrel::mnuHelpAbout_Click() {
-    frmQVAbout dialog(values_, fs_, this);
+    frmQVAbout dialog(values_, fs_, dialogs_, this);
     showModal(dialog, *this);
 }
 

@@ -2,7 +2,6 @@
 // directory, or in the folder that --library or --default-library chooses,
 // for as long as it runs.
 
-#include <QApplication>
 #include <iostream>
 
 #include "mainwindow/LibraryCheck.h"
@@ -10,6 +9,8 @@
 #include "platform/fs/LibraryFolder.h"
 #include "platform/process/Process.h"
 #include "platform/shell/CommandLine.h"
+#include "platform/shell/UnexpectedFailure.h"
+#include "platform/toolkit/ReportingApplication.h"
 
 namespace {
 
@@ -54,13 +55,22 @@ int main(int argc, char* argv[]) {
         line.error = "--library and --default-library exclude each other";
     if (auto status = standardAnswer(line, "logo", kUsage, std::cout, std::cerr)) return *status;
 
-    QApplication app(argc, argv);
+    ReportingApplication app(argc, argv);
     LogoProgram logo;
-    if (auto folder = line.value("--library")) {
-        if (!enterLibrary(std::filesystem::path(*folder), logo.dialogs)) return 1;
-    } else if (line.has("--default-library")) {
-        if (!enterLibrary(fs::makeDefaultLibrary(fs::Environment::fromProcess()), logo.dialogs)) return 1;
-    }
-    if (!startLogo(logo)) return 1;
+    app.onFailure([&logo](const std::string& reason) {
+        logo.dialogs.message(failureMessage(
+            QStringLiteral("Vistrel could not finish what it was doing: %1.").arg(QString::fromStdString(reason))));
+    });
+    const bool started = runReportingFailures(
+        [&] {
+            if (auto folder = line.value("--library")) {
+                if (!enterLibrary(std::filesystem::path(*folder), logo.dialogs)) return false;
+            } else if (line.has("--default-library")) {
+                if (!enterLibrary(fs::makeDefaultLibrary(fs::Environment::fromProcess()), logo.dialogs)) return false;
+            }
+            return startLogo(logo);
+        },
+        [&app](const std::string& reason) { app.report(reason); }, false);
+    if (!started) return 1;
     return QApplication::exec();
 }

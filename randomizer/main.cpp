@@ -11,6 +11,7 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/process/Process.h"
 #include "platform/shell/CommandLine.h"
+#include "platform/shell/UnexpectedFailure.h"
 
 namespace {
 
@@ -57,8 +58,8 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         return 0;
-    } catch (const std::exception& error) {
-        std::cerr << "Randomizer: " << error.what() << '\n';
+    } catch (...) {
+        std::cerr << "Randomizer: " << unexpectedFailureReason(std::current_exception()) << '\n';
         return 1;
     }
 }

@@ -14,7 +14,8 @@ VISTREL_TEST_PACKAGES=(dosfstools fdisk qemu-utils qemu-system-common fuse3 liba
 # Only `.ci/package` needs these: it builds the Debian package, checks it and
 # its desktop files, installs it and removes it again.
 VISTREL_PACKAGE_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream)
-# Only `./test --fuzz` needs these: libFuzzer comes with clang's runtime.
+# Only `./test --sanitize` and `./test --fuzz` need these: both build with
+# clang, in one build that holds the fuzzers; libFuzzer comes with clang's runtime.
 VISTREL_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 vistrel_install() {

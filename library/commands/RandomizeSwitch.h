@@ -8,7 +8,7 @@
 #include "library/ProgramValues.h"
 #include "library/commands/Failure.h"
 #include "platform/fs/FileSystem.h"
-#include "platform/shell/ShellLink.h"
+#include "platform/shell/StartupShortcut.h"
 
 namespace vistrel {
 

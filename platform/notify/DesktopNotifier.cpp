@@ -8,22 +8,31 @@ namespace vistrel {
 
 namespace {
 
-// Servers that read markup in the body would take '<' or '&' in a path for
-// markup, so the text is escaped for them; the others show it as it is.
-std::string bodyText(const std::string& body) {
+bool serverReadsMarkup() {
     bool markup = false;
     GList* caps = notify_get_server_caps();
     for (GList* cap = caps; cap; cap = cap->next)
         if (g_strcmp0(static_cast<const char*>(cap->data), "body-markup") == 0) markup = true;
     g_list_free_full(caps, g_free);
-    if (!markup) return body;
-    gchar* escaped = g_markup_escape_text(body.c_str(), -1);
-    std::string text = escaped;
-    g_free(escaped);
-    return text;
+    return markup;
+}
+
+std::string taken(gchar* text) {
+    std::string copy = text;
+    g_free(text);
+    return copy;
 }
 
 }  // namespace
+
+std::string notificationText(const std::string& text, bool markup) {
+    // The service takes UTF-8 alone and shows "[Invalid UTF-8]" for anything
+    // else, such as a path in another encoding: what cannot be read becomes
+    // U+FFFD and the rest shows as it is.
+    std::string valid = taken(g_utf8_make_valid(text.data(), gssize(text.size())));
+    // A server that reads markup would take '<' or '&' in a path for markup.
+    return markup ? taken(g_markup_escape_text(valid.c_str(), -1)) : valid;
+}
 
 DesktopNotifier::DesktopNotifier() : ready_(notify_init("Vistrel")) {}
 
@@ -34,8 +43,9 @@ DesktopNotifier::~DesktopNotifier() {
 void DesktopNotifier::notify(const std::string& summary, const std::string& body) {
     GError* error = nullptr;
     if (ready_) {
-        const std::string text = bodyText(body);
-        NotifyNotification* notification = notify_notification_new(summary.c_str(), text.c_str(), VISTREL_ICON_NAME);
+        const std::string title = notificationText(summary, false);
+        const std::string text = notificationText(body, serverReadsMarkup());
+        NotifyNotification* notification = notify_notification_new(title.c_str(), text.c_str(), VISTREL_ICON_NAME);
         notify_notification_set_urgency(notification, NOTIFY_URGENCY_NORMAL);
         notify_notification_set_app_name(notification, "Vistrel");
         if (notify_notification_show(notification, &error)) {

@@ -9,6 +9,10 @@
 
 namespace vistrel {
 
+// What a notification shows of text: valid UTF-8, whatever bytes it held,
+// and escaped for a server that reads markup (the summary never is markup).
+std::string notificationText(const std::string& text, bool markup);
+
 class DesktopNotifier : public FailureNotifier {
 public:
     DesktopNotifier();

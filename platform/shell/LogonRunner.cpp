@@ -7,6 +7,7 @@
 
 #include "platform/fs/WinPath.h"
 #include "platform/process/Process.h"
+#include "platform/shell/StartupShortcut.h"
 
 namespace vistrel {
 

@@ -10,6 +10,7 @@
 #include "platform/process/Process.h"
 #include "platform/shell/CommandLine.h"
 #include "platform/shell/LogonRunner.h"
+#include "platform/shell/UnexpectedFailure.h"
 
 namespace {
 
@@ -36,11 +37,18 @@ int main(int argc, char* argv[]) {
     const CommandLine line = parseCommandLine(argc, argv, standardOptions());
     if (auto status = standardAnswer(line, "vistrel-logon", kUsage, std::cout, std::cerr)) return *status;
 
-    std::error_code ec;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) self = std::filesystem::absolute(argv[0]);
-
-    fs::FileSystem fs = fs::FileSystem::fromEnvironment();
     DesktopNotifier notifier;
-    return runStartupShortcuts(fs, self.parent_path(), std::cerr, notifier) == 0 ? 0 : 1;
+    return runReportingFailures(
+        [&] {
+            std::error_code ec;
+            std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+            if (ec) self = std::filesystem::absolute(argv[0]);
+            fs::FileSystem fs = fs::FileSystem::fromEnvironment();
+            return runStartupShortcuts(fs, self.parent_path(), std::cerr, notifier) == 0 ? 0 : 1;
+        },
+        [&](const std::string& reason) {
+            std::cerr << "vistrel-logon: " << reason << '\n';
+            notifier.notify("Vistrel: the start-up programs could not be run", reason);
+        },
+        1);
 }

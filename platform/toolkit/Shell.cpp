@@ -5,15 +5,26 @@
 
 namespace vistrel {
 
-bool OpenDocument(const fs::FileSystem& fs, const std::string& target) {
+namespace {
+
+std::optional<std::string> opened(const QUrl& url) {
+    if (QDesktopServices::openUrl(url)) return std::nullopt;
+    return "no program on this computer opens it";
+}
+
+}  // namespace
+
+std::optional<std::string> OpenDocument(const fs::FileSystem& fs, const std::string& target) {
     QString text = QString::fromStdString(target);
     QUrl url(text);
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"))
-        return QDesktopServices::openUrl(url);
+        return opened(url);
     auto host = fs.hostPath(target);
-    if (!host) return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(host->string())));
+    if (!host) return host.error().reason;
+    std::error_code ec;
+    if (!std::filesystem::exists(*host, ec)) return "it is not there";
+    return opened(QUrl::fromLocalFile(QString::fromStdString(host->string())));
 }
 
 }  // namespace vistrel

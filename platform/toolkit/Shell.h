@@ -2,6 +2,7 @@
 // Opens a web address, a mail address or a file with the program the desktop
 // associates with it. No shell and no command line are involved.
 
+#include <optional>
 #include <string>
 
 #include "platform/fs/FileSystem.h"
@@ -9,7 +10,7 @@
 namespace vistrel {
 
 // target: "http://...", "https://...", "mailto:..." or a Windows path.
-// Returns false when nothing could open it.
-bool OpenDocument(const fs::FileSystem& fs, const std::string& target);
+// Nothing when it was handed to a program; otherwise why not.
+std::optional<std::string> OpenDocument(const fs::FileSystem& fs, const std::string& target);
 
 }  // namespace vistrel

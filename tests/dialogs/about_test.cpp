@@ -7,8 +7,10 @@
 #include <memory>
 
 #include "dialogs/frmQVAbout.h"
+#include "platform/toolkit/Shell.h"
 #include "platform/toolkit/Twips.h"
 #include "tests/fixtures/QtApp.h"
+#include "tests/fixtures/ScriptedDialogs.h"
 #include "tests/fixtures/TestDrive.h"
 
 using namespace vistrel;
@@ -49,8 +51,11 @@ public:
     }
 
     std::unique_ptr<frmQVAbout> open() {
-        auto box = std::make_unique<frmQVAbout>(values, drive.fs());
-        box->setOpener([this](const std::string& target) { opened.push_back(target); });
+        auto box = std::make_unique<frmQVAbout>(values, drive.fs(), dialogs);
+        box->setOpener([this](const std::string& target) -> std::optional<std::string> {
+            opened.push_back(target);
+            return std::nullopt;
+        });
         box->show();
         return box;
     }
@@ -77,6 +82,7 @@ public:
 
     TestDrive drive;
     ProgramValues values;
+    ScriptedDialogs dialogs;
     std::vector<std::string> opened;
 };
 
@@ -131,6 +137,7 @@ TEST_F(About, ShowsTheDesignContents) {
 
 TEST_F(About, ALinkLightsUpUnderThePointerUntilThePointerReachesTheBackground) {
     drive.file(drive.lib("link.cur"), cursorFile());
+    drive.file(drive.lib("readme.doc"), "read me");
     auto box = open();
     QLabel* readme = box->lblLinks[6];
 
@@ -226,7 +233,8 @@ TEST_F(About, BuiltTargetsAreDocumentsShippedWithTheProgram) {
     } else {
         EXPECT_EQ(links[5].target, "mailto:" + builtAboutTargets().supportMail);
     }
-    EXPECT_EQ(links[6].target, "C:\\Vistrel\\readme.doc");
+    // The library has no readme.doc: the source tree's read-me stands in.
+    EXPECT_TRUE(links[6].target.ends_with("\\README.md")) << links[6].target;
 }
 
 TEST_F(About, DocumentsAreFoundWhereTheyAreInstalledOrNotAtAll) {
@@ -248,6 +256,44 @@ TEST_F(About, DocumentsAreFoundWhereTheyAreInstalledOrNotAtAll) {
     box->setLinks(installed);
     clickOn(box->lblLinks[2]);
     EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "docs/screens.md could not be opened: it does not come with this copy of Vistrel.");
+}
+
+// An installed Vistrel's own library has no readme.doc: the link opens the
+// read-me that comes with the program, until the library holds one.
+TEST_F(About, TheReadmeIsTheLibrarysOwnElseTheOneThatComesWithTheProgram) {
+    const AboutTargets targets = builtAboutTargets();
+    const std::filesystem::path prefix = drive.root() / "usr";
+    drive.file(prefix / "share/doc/vistrel/README.md", "read me");
+    drive.folder(prefix / "bin");
+    const std::string shipped = drive.fs().windowsPath(prefix / "share/doc/vistrel/README.md");
+    LinkTarget readme = aboutLinks(targets, drive.fs(), values.LibraryRoot, prefix / "bin")[6];
+    EXPECT_EQ(readme.target, shipped);
+    EXPECT_EQ(readme.tooltip.toStdString(), shipped);
+
+    drive.file(drive.lib("readme.doc"), "ours");
+    readme = aboutLinks(targets, drive.fs(), values.LibraryRoot, prefix / "bin")[6];
+    EXPECT_EQ(readme.target, "C:\\Vistrel\\readme.doc");
+    EXPECT_EQ(readme.tooltip, "C:\\Vistrel\\readme.doc");
+}
+
+// Where nothing opens a link, the user is told, and the box stays open.
+TEST_F(About, ALinkThatCannotBeOpenedIsToldInAMessage) {
+    auto box = open();
+    box->setOpener([](const std::string&) -> std::optional<std::string> { return "no program on this computer opens it"; });
+    box->setLinks(aboutLinks({"https://example.org/", "", "", "", "", "help@example.org"}, drive.fs(), values.LibraryRoot,
+                             drive.root()));
+    clickOn(box->lblLinks[0]);
+    clickOn(box->lblLinks[5]);
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[0].text, "https://example.org/ could not be opened: no program on this computer opens it.");
+    EXPECT_EQ(dialogs.messages[0].title, "Vistrel");
+    EXPECT_EQ(dialogs.messages[1].text, "help@example.org could not be opened: no program on this computer opens it.");
+    EXPECT_TRUE(box->isVisible());
+
+    // A document that is not there is not handed to any program.
+    EXPECT_EQ(OpenDocument(drive.fs(), "C:\\Vistrel\\readme.doc"), "it is not there");
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST_F(Viewer, ShowsTheScreenUnscaledInAFixedCentredWindow) {
             auto* viewer = qobject_cast<frmViewLogo*>(&w);
             ASSERT_NE(viewer, nullptr);
             EXPECT_EQ(viewer->windowTitle(), "Vistrel 3.0");
-            EXPECT_EQ(viewer->size(), QSize(319, 400));
+            EXPECT_EQ(viewer->size(), QSize(320, 400));
             EXPECT_EQ(viewer->minimumSize(), viewer->maximumSize());
             const Qt::WindowFlags flags = viewer->windowFlags();
             EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
@@ -63,9 +63,9 @@ TEST_F(Viewer, ShowsTheScreenUnscaledInAFixedCentredWindow) {
             EXPECT_TRUE(clipboardEmpty());
 
             const QImage shown = rgb(viewer->grab().toImage());
-            const int w0 = std::min(c.width, 319), h0 = std::min(c.height, 400);
+            const int w0 = std::min(c.width, 320), h0 = std::min(c.height, 400);
             EXPECT_EQ(shown.copy(0, 0, w0, h0), rgb(picture).copy(0, 0, w0, h0));
-            if (c.width < 319) {
+            if (c.width < 320) {
                 EXPECT_EQ(shown.pixelColor(c.width + 1, c.height + 1), backgroundColour(viewer));
             }
             if (QScreen* screen = viewer->screen()) {
@@ -202,7 +202,7 @@ TEST_F(Viewer, ARightClickOffersTheScreenAsWindowsShowsIt) {
         EXPECT_EQ(shownAt(viewer, {600, 440}), QColor(0, 0, 255));
 
         viewer.mnuActualSize_Click();
-        EXPECT_EQ(viewer.size(), QSize(319, 400));
+        EXPECT_EQ(viewer.size(), QSize(320, 400));
         EXPECT_EQ(shownAt(viewer, {150, 200}), QColor(255, 0, 0));
         EXPECT_EQ(shownAt(viewer, {170, 200}), QColor(0, 0, 255));
 

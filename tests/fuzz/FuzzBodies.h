@@ -22,6 +22,7 @@
 #include "platform/fs/Pattern.h"
 #include "platform/fs/ProfileFormat.h"
 #include "platform/fs/WinPath.h"
+#include "platform/shell/ShellLink.h"
 #include "platform/fs/image/DiskImage.h"
 #include "platform/fs/image/ImageListing.h"
 
@@ -230,6 +231,38 @@ inline Finding screenCheckCase(std::string_view input) {
     // A head that claims more bytes than it has is taken too.
     (void)checkScreen(input.substr(0, kScreenHeadBytes), UINT64_MAX);
     (void)describeScreen(whole);
+    return std::nullopt;
+}
+
+inline bool sameLink(const ShellLink& a, const ShellLink& b) {
+    return a.target == b.target && a.arguments == b.arguments && a.workingDirectory == b.workingDirectory;
+}
+
+inline std::string shownLink(const ShellLink& link) {
+    return "{" + shown(link.target) + ", " + shown(link.arguments) + ", " + shown(link.workingDirectory) + "}";
+}
+
+// Input: target NUL arguments NUL working directory NUL shortcut file. A
+// shortcut file of any bytes is read without harm, and what it starts has a
+// target; a shortcut written from values the program could hold reads back as
+// written, and so does one written again from what was read.
+inline Finding shellLinkCase(std::string_view input) {
+    const auto f = fields(input, 3);
+    const auto plain = [](const ShellLink& link) {
+        return plainProfileText(link.target) && plainProfileText(link.arguments) &&
+               plainProfileText(link.workingDirectory);
+    };
+    if (const auto read = parseShellLink(std::string(f[3]))) {
+        if (read->target.empty()) return "a shortcut without a target was read from " + shown(f[3]);
+        const auto again = parseShellLink(shellLinkText(*read));
+        if (plain(*read) && (!again || !sameLink(*again, *read)))
+            return shownLink(*read) + " read from " + shown(f[3]) + " does not read back from its own text";
+    }
+    const ShellLink made{std::string(f[0]), std::string(f[1]), std::string(f[2])};
+    if (made.target.empty() || !plain(made)) return std::nullopt;
+    const auto read = parseShellLink(shellLinkText(made));
+    if (!read || !sameLink(*read, made))
+        return shownLink(made) + " written reads back as " + (read ? shownLink(*read) : std::string("nothing"));
     return std::nullopt;
 }
 

@@ -40,6 +40,7 @@ TEST(FuzzCorpus, EveryKeptInputStillHoldsTheRules) {
     EXPECT_GT(replay("winpath", fuzz::winPathCase), 0);
     EXPECT_GT(replay("pattern", fuzz::patternCase), 0);
     EXPECT_GT(replay("screencheck", fuzz::screenCheckCase), 0);
+    EXPECT_GT(replay("shelllink", fuzz::shellLinkCase), 0);
     EXPECT_GT(replay("packsets", fuzz::packSetsCase), 0);
     EXPECT_GT(replay("mounts", [&](std::string_view input) { return fuzz::mountsCase(input, scratch.root() / "fuzz"); }),
               0);

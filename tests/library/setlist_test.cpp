@@ -75,7 +75,7 @@ TEST(SetList, ListsTwoLevelsOfVisibleFoldersButNotTheReservedNames) {
     TestDrive drive;
     for (const char* folder : {"Originals", "Default", "default", "DEFAULT", "ORIGINALS", "Plain/Sub", "Nature/Forest/Deep",
                                "Nature/Originals", "Nature/Default", "Nature/default", "Hidden/Inside", "Nature/Secret",
-                               "Nature/Sys", "C:/Inner"})
+                               "Nature/Sys", "C:/Inner", ".cache/Inner", "Nature/.git"})
         drive.folder(drive.lib(folder));
     drive.group("Nature");
     drive.file(drive.lib("Nature/notes.txt"));

@@ -82,7 +82,7 @@ TEST_F(DesignColours, EveryWindowIsBlackOnGreyUnderADarkTheme) {
     frmViewLogo viewer(ViewedScreen{}, *dialogs);
     EXPECT_EQ(groundAt(viewer, {2, 2}), kGrey);
 
-    frmQVAbout about(*values, drive.fs());
+    frmQVAbout about(*values, drive.fs(), *dialogs);
     std::vector<std::string> notBlackInAbout = notBlack(about);
     EXPECT_EQ(notBlackInAbout.size(), std::size_t(kLinkCount)) << "only the links are dark blue";
     for (const QLabel* link : about.lblLinks) EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(0, 0, 128));

@@ -25,8 +25,9 @@ TEST_F(Randomize, SwitchingOnMakesTheShortcutAndTheAutostartEntry) {
     EXPECT_EQ(fs::profileValue(link, "Shortcut", "Target"), "C:\\Vistrel\\Randomizer.exe");
     EXPECT_EQ(fs::profileValue(link, "Shortcut", "Arguments"), "");
     EXPECT_EQ(fs::profileValue(link, "Shortcut", "WorkingDirectory"), "C:\\Vistrel\\");
-    EXPECT_EQ(fs::profileValue(TestDrive::read(autostart()), "Desktop Entry", "Exec"),
-              "\"" + std::string(VISTREL_LOGON) + "\"");
+    const std::string entry = TestDrive::read(autostart());
+    EXPECT_EQ(fs::profileValue(entry, "Desktop Entry", "Exec"), "\"" + std::string(VISTREL_LOGON) + "\"");
+    EXPECT_EQ(fs::profileValue(entry, "Desktop Entry", "TryExec"), VISTREL_LOGON);
     EXPECT_TRUE(dialogs->messages.empty());
 
     window->mnuLogoRandomize->trigger();
@@ -85,6 +86,28 @@ TEST_F(Randomize, SwitchingOnIsAllOrNothing) {
     }
 }
 
+// A desktop entry holds one key a line: a runner whose path holds a line
+// break would write a second Exec line of its choosing.
+TEST_F(Randomize, ARunnerPathWithAControlCharacterIsRefused) {
+    drive.folder(drive.lib("Originals"));
+    start();
+    for (const char* folder : {"bin\nExec=/bin/false", "bin\r", "tab\there"}) {
+        SCOPED_TRACE(folder);
+        dialogs->messages.clear();
+        window->logonSetup.runner = drive.root() / folder / "vistrel-logon";
+        window->mnuLogoRandomize->trigger();
+
+        EXPECT_FALSE(window->mnuLogoRandomize->isChecked());
+        EXPECT_FALSE(std::filesystem::exists(shortcut()));
+        EXPECT_FALSE(std::filesystem::exists(autostart()));
+        ASSERT_EQ(dialogs->messages.size(), 1u);
+        EXPECT_EQ(dialogs->messages[0].text.toStdString(),
+                  "Random sets at log-on could not be switched on.\n\nwrite autostart entry " + autostart().string() +
+                      ": the path of vistrel-logon holds a line break or another control character, which an "
+                      "autostart entry cannot hold");
+    }
+}
+
 TEST_F(Randomize, AShortcutThatCannotBeDeletedLeavesTheSwitchOn) {
     drive.folder(drive.lib("Originals"));
     start();
@@ -131,13 +154,16 @@ TEST(AutostartEntry, QuotesTheRunnerAsDesktopEntriesRequire) {
     const struct {
         const char* runner;
         const char* exec;
+        const char* tryExec;
     } cases[] = {
-        {"/opt/vistrel/vistrel-logon", R"("/opt/vistrel/vistrel-logon")"},
-        {"/home/me/my apps/vistrel-logon", R"("/home/me/my apps/vistrel-logon")"},
-        {"/x/$HOME`a`\"b\"\\c%d/run", R"("/x/\\$HOME\\`a\\`\\"b\\"\\\\c%%d/run")"},
+        {"/opt/vistrel/vistrel-logon", R"("/opt/vistrel/vistrel-logon")", "/opt/vistrel/vistrel-logon"},
+        {"/home/me/my apps/vistrel-logon", R"("/home/me/my apps/vistrel-logon")", "/home/me/my apps/vistrel-logon"},
+        {"/x/$HOME`a`\"b\"\\c%d/run", R"("/x/\\$HOME\\`a\\`\\"b\\"\\\\c%%d/run")", R"(/x/$HOME`a`"b"\\c%d/run)"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(fs::profileValue(autostartEntryText(c.runner), "Desktop Entry", "Exec"), c.exec) << c.runner;
+        const std::string entry = autostartEntryText(c.runner);
+        EXPECT_EQ(fs::profileValue(entry, "Desktop Entry", "Exec"), c.exec) << c.runner;
+        EXPECT_EQ(fs::profileValue(entry, "Desktop Entry", "TryExec"), c.tryExec) << c.runner;
     }
 }
 

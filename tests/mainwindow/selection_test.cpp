@@ -322,11 +322,10 @@ TEST_F(Selection, DoubleClickShowsTheScreenBehindThePreviewAndActivatesTheWindow
             EXPECT_EQ(viewer.windowTitle(), "Vistrel 3.0");
             shown = viewer.grab();
         }));
-        // The viewer is 319 pixels wide: the screen's last column is clipped.
+        // The whole screen, its last column too.
         const std::string bytes = TestDrive::screenBytes(c.seed);
         const QImage expected = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()));
-        EXPECT_EQ(shown.toImage().convertToFormat(QImage::Format_RGB32).copy(0, 0, 319, 400),
-                  expected.convertToFormat(QImage::Format_RGB32).copy(0, 0, 319, 400))
+        EXPECT_EQ(shown.toImage().convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32))
             << c.seed;
         EXPECT_EQ(window->SelectedKey, "");  // the window was activated again
         click("Set\\");

@@ -10,6 +10,7 @@
 
 #include <csignal>
 
+#include "platform/fs/Drive.h"
 #include "platform/fs/host/DosAttributes.h"
 #include "platform/fs/FileSystem.h"
 #include "tests/platform/FsTestDrive.h"
@@ -20,6 +21,7 @@ namespace {
 using fstest::hostNames;
 using fstest::rawDosAttrib;
 using fstest::readHostFile;
+using fstest::writeHostFile;
 using fstest::TempDrive;
 namespace stdfs = std::filesystem;
 
@@ -380,6 +382,32 @@ TEST_F(FilesTest, ReadAndWriteFiles) {
     Status ro = fs().writeFile("C:\\lib\\new.ini", "x");
     ASSERT_FALSE(ro);
     EXPECT_EQ(ro.error().message(), "write C:\\lib\\new.ini: the file is read-only");
+}
+
+// A file past the read cap (a 10 GB logow.sys, a link to a device) is never
+// read whole, which would end the program for want of memory; a copy still
+// takes it byte for byte.
+TEST_F(FilesTest, AFileLargerThanAnyScreenIsNotReadButStillCopied) {
+    drive.folder("lib");
+    drive.folder("WINDOWS");
+    const std::uint64_t size = kMaxReadBytes + 1;
+    writeHostFile(drive.host("lib/logow.sys"), "BM");
+    ASSERT_EQ(::truncate(drive.host("lib/logow.sys").c_str(), off_t(size)), 0);
+    stdfs::create_symlink("/dev/zero", drive.host("lib/zero.sys"));
+
+    for (const char* file : {"C:\\lib\\logow.sys", "C:\\lib\\zero.sys"}) {
+        auto read = fs().readFile(file);
+        ASSERT_FALSE(read) << file;
+        EXPECT_EQ(read.error().message(),
+                  "read " + std::string(file) + ": the file is larger than any screen or picture (over 64 MB)");
+    }
+
+    ASSERT_TRUE(fs().copy("C:\\lib\\logow.sys", "C:\\WINDOWS\\logow.sys"));
+    EXPECT_EQ(stdfs::file_size(drive.host("WINDOWS/logow.sys")), size);
+    std::ifstream copied(drive.host("WINDOWS/logow.sys"), std::ios::binary);
+    char head[2] = {};
+    copied.read(head, 2);
+    EXPECT_EQ(std::string(head, 2), "BM");
 }
 
 TEST_F(FilesTest, WriteFileKeepsAHiddenFileHidden) {

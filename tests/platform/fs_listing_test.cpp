@@ -189,6 +189,42 @@ TEST(Listing, HostNamesWithABackslashAreLeftOut) {
     EXPECT_EQ(all(drive.fs().list("C:\\lib\\*.*", Filter::Normal)), Names{"ok.sys"});
 }
 
+// Linux hides a name that begins with a dot, and so do Wine and Samba: a home
+// folder's .cache or .config is no set. Only the name counts, never a folder
+// on the way, a drive's root or a mount; nothing is renamed.
+TEST(Listing, ANameThatBeginsWithADotIsHidden) {
+    TempFolder temp;
+    for (const char* folder : {"c/home/.cache", "c/home/Sun", "c/home/.config/Moon", ".d"})
+        stdfs::create_directories(temp.path() / folder);
+    fstest::writeHostFile(temp.path() / "c/home/.profile", "");
+    FileSystem fs(MountTable{{{"C:\\", temp.path() / "c"}, {"D:\\", temp.path() / ".d"}}, "C:\\WINDOWS"});
+
+    const struct {
+        const char* path;
+        Filter filter;
+        const char* found;
+    } cases[] = {
+        {"C:\\home\\.cache", Filter::Folders, ""},
+        {"C:\\home\\.profile", Filter::Normal, ""},
+        {"C:\\home\\.profile", Filter::Hidden, ".profile"},
+        {"C:\\home\\.config\\Moon", Filter::Folders, "Moon"},
+        {"C:\\home\\Sun", Filter::Folders, "Sun"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fs.find(c.path, c.filter), c.found) << c.path;
+    EXPECT_EQ(sorted(all(fs.list("C:\\home\\*", Filter::Folders))), sorted({".", "..", "Sun"}));
+    EXPECT_EQ(all(fs.list("C:\\home\\*", Filter::Hidden)), Names{".profile"});
+    auto folders = fs.listSubFolders("C:\\home");
+    ASSERT_TRUE(folders);
+    EXPECT_EQ(folders->names, Names{"Sun"});
+
+    EXPECT_TRUE(fs.attributes("C:\\home\\.cache")->hidden);
+    EXPECT_FALSE(fs.attributes("C:\\home\\.config\\Moon")->hidden);
+    EXPECT_FALSE(fs.attributes("D:\\")->hidden);
+    ASSERT_TRUE(fs.setAttributes("C:\\home\\.profile", Attributes{}));
+    EXPECT_TRUE(stdfs::exists(temp.path() / "c/home/.profile"));
+    EXPECT_TRUE(fs.attributes("C:\\home\\.profile")->hidden);
+}
+
 TEST(Listing, AMountedFolderIsAnEntryOfItsWindowsParent) {
     TempFolder temp;
     stdfs::create_directories(temp.path() / "c");

@@ -146,7 +146,7 @@ TEST_F(BadInput, FolderNamesOfAnyKindWorkLikeAnyOther) {
         "*",
         "a?c",
         "[x]",
-        "...",
+        "a..b",
         "%s%n",
         std::string(255, 'L'),
         "C:",

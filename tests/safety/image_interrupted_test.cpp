@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <random>
@@ -86,11 +87,13 @@ TEST(ImageInterrupted, ACopyKilledWithItsProgramsLeavesWholeScreensAndASoundFile
     // How long one whole run takes here; the kills are spread over that time.
     const auto begin = Clock::now();
     ASSERT_TRUE(install(1));
-    const auto runTime = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - begin);
+    double window = double(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - begin).count());
     ASSERT_TRUE(install(0));
 
+    // The window follows the machine's speed as it changes meanwhile: a run
+    // that ended before its kill narrows it to that moment, and one cut short
+    // widens it a little, so that the kills keep reaching the end of a run.
     std::mt19937 random(std::random_device{}());
-    std::uniform_int_distribution<long long> moment(0, runTime.count());
     const int rounds = 12;
     int cutShort = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -102,10 +105,13 @@ TEST(ImageInterrupted, ACopyKilledWithItsProgramsLeavesWholeScreensAndASoundFile
             ::_exit(install(next) ? 0 : 1);
         }
         ::setpgid(child, child);
-        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        const double moment = std::uniform_real_distribution<double>(0, window)(random);
+        std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long long>(moment)));
         int status = 0;
-        cutShort += ::waitpid(child, &status, WNOHANG) == 0;
+        const bool running = ::waitpid(child, &status, WNOHANG) == 0;
         killEverythingStarted(child);
+        cutShort += running;
+        window = running ? window * 1.05 : std::max(moment, 1000.0);
 
         for (int slot = 0; slot < 3; ++slot) {
             const std::string now = image.read(targets[slot]);

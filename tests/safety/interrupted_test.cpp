@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -72,26 +73,32 @@ TEST_F(Interrupted, RandomizerKilledAtAnyMomentLeavesWholeScreens) {
     const auto library = libraryBytes();
 
     // How long one whole run takes here; the kills are spread over that time.
-    auto timedRun = [&] {
-        const auto begin = Clock::now();
-        EXPECT_EQ(runProgram(drive, VISTREL_RANDOMIZER, drive.library()).status, 0);
-        return Clock::now() - begin;
-    };
-    auto runTime = std::max({timedRun(), timedRun(), timedRun()});
+    const auto begin = Clock::now();
+    EXPECT_EQ(runProgram(drive, VISTREL_RANDOMIZER, drive.library()).status, 0);
+    double window = double(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - begin).count());
     EXPECT_EQ(torn(), "");
 
+    // The machine's speed changes while the runs go on (other tests end or
+    // start), so the window follows it: a run that ended before its kill
+    // narrows it to that moment, and a run killed widens it a little, so
+    // that the kills keep reaching the end of a run.
     std::mt19937 random(std::random_device{}());
-    std::uniform_int_distribution<long long> moment(0, std::chrono::duration_cast<std::chrono::microseconds>(runTime).count());
     int killed = 0;
     for (int run = 0; run < 200; ++run) {
+        const auto moment = std::uniform_real_distribution<double>(0, window)(random);
         const pid_t pid = startProgram(drive, VISTREL_RANDOMIZER, drive.library());
         ASSERT_GT(pid, 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long long>(moment)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        if (WIFSIGNALED(status)) ++killed;
-        else EXPECT_EQ(WEXITSTATUS(status), 0);
+        if (WIFSIGNALED(status)) {
+            ++killed;
+            window *= 1.05;
+        } else {
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+            window = std::max(moment, 1000.0);
+        }
         ASSERT_EQ(torn(), "") << "after run " << run;
     }
     std::cout << killed << " of 200 runs were killed before they ended\n";

@@ -14,6 +14,14 @@ inline constexpr unsigned kDosArchive = 0x20;
 
 inline constexpr const char* kDosAttribName = "user.DOSATTRIB";
 
+// On Linux a name that begins with a dot is hidden, and Wine and Samba show
+// such files as hidden too: the hidden bit for name ("." and ".." are not
+// hidden). Read only: nothing is renamed, so setting attributes to normal
+// leaves it hidden.
+inline unsigned dotHidden(std::string_view name) {
+    return name.size() > 1 && name.front() == '.' && name != ".." ? kDosHidden : 0u;
+}
+
 // The bits of a DOSATTRIB value: Wine's "0x22" (no NUL) or Samba's binary
 // form, which starts with the same text followed by a NUL. 0 if unreadable.
 unsigned parseDosAttrib(std::string_view value);

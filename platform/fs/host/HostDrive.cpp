@@ -74,7 +74,9 @@ Result<Attributes> HostDrive::attributes(const Place& place) const {
     if (!resolved) return resolved.error();
     struct stat st;
     if (int err = statEntry(resolved->c_str(), st)) return hostError(err, place.operation, place.text);
-    return attributesOf(st, calls_.read(resolved->c_str()));
+    // A drive's root or a mount is named on the Windows side, never by the host folder's name.
+    const unsigned byName = place.parts.empty() ? 0u : dotHidden(resolved->filename().native());
+    return attributesOf(st, calls_.read(resolved->c_str()) | byName);
 }
 
 Status HostDrive::setAttributes(const Place& place, const Attributes& wanted) {
@@ -294,12 +296,19 @@ Result<std::string> HostDrive::readFile(const Place& place) const {
     struct stat st;
     if (::stat(resolved->c_str(), &st) != 0) return hostError(errno, op, path);
     if (S_ISDIR(st.st_mode)) return place.error(ErrorCode::AccessDenied, "it is a folder");
+    // Larger than any screen, picture or settings file: refused before
+    // anything is read, so such a file costs no memory. A copy still takes it.
+    auto tooLarge = [&] {
+        return place.error(ErrorCode::IoError, "the file is larger than any screen or picture (over " +
+                                                   std::to_string(kMaxReadBytes >> 20) + " MB)");
+    };
+    if (std::uint64_t(st.st_size) > kMaxReadBytes) return tooLarge();
     int fd = ::open(resolved->c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return hostError(errno, op, path);
     std::optional<std::string> content = readAll(fd, std::size_t(st.st_size));
     const int err = errno;
     ::close(fd);
-    if (!content) return hostError(err, op, path);
+    if (!content) return err == EFBIG ? tooLarge() : hostError(err, op, path);
     return std::move(*content);
 }
 

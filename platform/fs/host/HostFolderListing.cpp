@@ -89,7 +89,7 @@ std::vector<std::string> HostDrive::matches(const Place& place, std::string_view
         const char* entry = paths(name);
         const bool isFolder = isFolderEntry(entry, type);
         if (isFolder && filter != Filter::Folders) return true;  // no need to read its attributes
-        unsigned bits = calls_.read(entry, fat);
+        const unsigned bits = dotHidden(name) | calls_.read(entry, fat);
         if (passesFilter(filter, isFolder, bits & kDosHidden, bits & kDosSystem)) names.push_back(name);
         return names.size() < limit;
     });
@@ -110,7 +110,7 @@ Result<std::vector<FolderEntry>> HostDrive::listFolder(const Place& place, Filte
         const char* entry = paths(name);
         const bool isFolder = isFolderEntry(entry, type);
         if (isFolder && filter != Filter::Folders) return true;
-        const unsigned bits = calls_.read(entry, fat);
+        const unsigned bits = dotHidden(name) | calls_.read(entry, fat);
         const bool hiddenPasses = !isFolder && filter == Filter::Hidden;
         if ((bits & kDosSystem) || ((bits & kDosHidden) && !hiddenPasses)) return true;
         entries.push_back({name, isFolder});
@@ -143,7 +143,9 @@ Result<SubFolders> HostDrive::subFolders(const Place& place, std::string_view ma
         if (!fat) fat = calls_.onFat(listed.c_str());
         return *fat;
     };
-    auto hiddenOrSystem = [&](const char* entry) { return calls_.read(entry, onFat()) & (kDosHidden | kDosSystem); };
+    auto hiddenOrSystem = [&](const char* entry, const std::string& name) {
+        return dotHidden(name) || (calls_.read(entry, onFat()) & (kDosHidden | kDosSystem));
+    };
     auto visit = [&](const std::string& name, unsigned char type) {
         const char* entry = (*paths)(name);
         const bool markerLike = !marker.empty() && sameName(name, marker);
@@ -165,11 +167,11 @@ Result<SubFolders> HostDrive::subFolders(const Place& place, std::string_view ma
         }
         const bool isFolder = st && type != DT_DIR && type != DT_REG ? S_ISDIR(st->st_mode) : isFolderEntry(entry, type);
         if (markerLike) {
-            const bool counts = !isFolder && !hiddenOrSystem(entry);
+            const bool counts = !isFolder && !hiddenOrSystem(entry, name);
             if (name == marker) exactMarker = counts;
             else otherMarker = otherMarker || counts;
         }
-        if (isFolder && !hiddenOrSystem(entry)) {
+        if (isFolder && !hiddenOrSystem(entry, name)) {
             result.names.push_back(name);
             if (result.seen) result.seen->back().listed = true;
         }

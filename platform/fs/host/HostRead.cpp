@@ -4,15 +4,30 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+
+#include "platform/fs/Drive.h"
 
 namespace vistrel::fs {
 
 std::optional<std::string> readAll(int fd, std::size_t sizeHint) {
+    // A file past the cap, or one that grows past it as it is read (a device
+    // such as /dev/zero says it is empty), is never taken into memory.
+    if (sizeHint > kMaxReadBytes) {
+        errno = EFBIG;
+        return std::nullopt;
+    }
     std::string content(sizeHint + 1, '\0');
     std::size_t done = 0;
     for (;;) {
-        if (done == content.size()) content.resize(content.size() * 2);
+        if (done == content.size()) {
+            if (done > kMaxReadBytes) {
+                errno = EFBIG;
+                return std::nullopt;
+            }
+            content.resize(std::min<std::size_t>(content.size() * 2, kMaxReadBytes + 1));
+        }
         const ssize_t n = ::read(fd, content.data() + done, content.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return std::nullopt;

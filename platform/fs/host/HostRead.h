@@ -11,7 +11,8 @@ namespace vistrel::fs {
 
 // Everything left to read from the open file descriptor fd, into a string
 // sized for sizeHint bytes (one more shows the end) and grown only should the
-// file grow meanwhile. Nothing on a failed read, with errno telling why.
+// file grow meanwhile. Nothing on a failed read, with errno telling why:
+// EFBIG for more than kMaxReadBytes.
 std::optional<std::string> readAll(int fd, std::size_t sizeHint);
 
 // The whole of a host file; nothing when it cannot be read (a folder counts

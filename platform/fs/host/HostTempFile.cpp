@@ -117,6 +117,13 @@ int HostTempFile::commit(const stdfs::path& target) {
     return 0;
 }
 
+int writeWholeFile(const stdfs::path& file, std::string_view bytes) {
+    HostTempFile temp;
+    if (int err = temp.create(file.has_parent_path() ? file.parent_path() : stdfs::path("."))) return err;
+    if (int err = temp.write(bytes.data(), bytes.size())) return err;
+    return temp.commit(file);
+}
+
 void HostTempFile::discard() {
     if (fd_ >= 0) ::close(std::exchange(fd_, -1));
     if (!path_.empty()) ::unlink(path_.c_str());

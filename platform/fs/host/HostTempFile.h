@@ -44,4 +44,9 @@ private:
     std::filesystem::path path_;
 };
 
+// Writes bytes to file through a HostTempFile beside it: file is replaced
+// only once the whole new content is on disk. 0 or errno, and then file is
+// as it was.
+int writeWholeFile(const std::filesystem::path& file, std::string_view bytes);
+
 }  // namespace vistrel::fs

@@ -1,0 +1,29 @@
+// What a log-on failure's notification shows: always valid UTF-8, so that a
+// path in another encoding still shows, and escaped for servers that read markup.
+
+#include <gtest/gtest.h>
+
+#include "platform/notify/DesktopNotifier.h"
+
+using namespace vistrel;
+
+namespace {
+
+TEST(NotificationText, IsValidUtf8AndEscapedForMarkup) {
+    const struct {
+        std::string text;
+        bool markup;
+        std::string shown;
+    } cases[] = {
+        {"copy C:\\WINDOWS\\logo.sys: No space left", false, "copy C:\\WINDOWS\\logo.sys: No space left"},
+        {"Z:\\home\\J\xc3\xb6rg\\Sonne", false, "Z:\\home\\J\xc3\xb6rg\\Sonne"},
+        // Latin-1 bytes of a name, a truncated sequence and a stray continuation byte.
+        {"Z:\\home\\J\xf6rg\\Sonne", false, "Z:\\home\\J\xef\xbf\xbdrg\\Sonne"},
+        {"cut \xe2\x82", false, "cut \xef\xbf\xbd\xef\xbf\xbd"},
+        {"\x80 alone", false, "\xef\xbf\xbd alone"},
+        {"Z:\\<Sun> & \xff", true, "Z:\\&lt;Sun&gt; &amp; \xef\xbf\xbd"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(notificationText(c.text, c.markup), c.shown) << c.text;
+}
+
+}  // namespace
