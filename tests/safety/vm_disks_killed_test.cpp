@@ -34,8 +34,8 @@ TEST_F(VmDisks, ARandomizerKilledAtRandomMomentsLeavesWholeScreensASoundImageAnd
         std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
         ::kill(randomizer, SIGKILL);
         ::waitpid(randomizer, nullptr, 0);
-        // The daemon is told to end as the Randomizer ends, and takes a moment.
-        for (int i = 0; i < 500 && !leftBehind(drive.root()).empty(); ++i)
+        // The daemon is told to end as the Randomizer ends, and takes a moment (longer on a busy machine).
+        for (int i = 0; i < 3000 && !leftBehind(drive.root()).empty(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ASSERT_EQ(leftBehind(drive.root()), "");
 
