@@ -35,7 +35,7 @@ public:
     // "lib<entries>", made on first use; a complete one is reused.
     std::filesystem::path library(int entries) const;
     // The environment the programs are started with.
-    fs::Environment environment() const { return {root_ / "config", root_ / "data"}; }
+    fs::Environment environment() const { return {root_ / "config", root_ / "data", root_ / "state"}; }
     // The three installed screens, in slot order.
     std::array<std::filesystem::path, 3> installed() const;
     // A set of the library with all three screens, the name relative to the library.

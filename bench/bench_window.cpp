@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
         // The window reads its autostart folder from the environment too.
         ::setenv("XDG_CONFIG_HOME", trees.environment().configHome.c_str(), 1);
         ::setenv("XDG_DATA_HOME", trees.environment().dataHome.c_str(), 1);
+        ::setenv("XDG_STATE_HOME", trees.environment().stateHome.c_str(), 1);
         QApplication app(argc, argv);
         for (int entries : bench::kLibrarySizes) {
             const std::string size = std::to_string(entries);

@@ -32,7 +32,7 @@ cleanup() {
 trap cleanup EXIT
 export VISTREL_BENCH_DIR=$trees
 # The programs find their drives and settings here, never in the user's home.
-export XDG_CONFIG_HOME=$trees/config XDG_DATA_HOME=$trees/data QT_QPA_PLATFORM=offscreen
+export XDG_CONFIG_HOME=$trees/config XDG_DATA_HOME=$trees/data XDG_STATE_HOME=$trees/state QT_QPA_PLATFORM=offscreen
 
 echo "Making the libraries in $trees ..."
 "$build/bench/bench_trees"
@@ -121,6 +121,28 @@ for n in "${sizes[@]}"; do
     ready[$n]=$(millis "${best[$readyCmd]}")
     logoMem[$n]=$(peak "$lib" "$build/bench/bench_logo_start" --ready)
 done
+# The Randomizer drawing without repeats against the plain draw, in the same
+# library and taking turns: before each run hyperfine gives the library the
+# logo.ini that chooses the way of drawing, or takes it away.
+printf '[Randomize]\nNoRepeats=1\n' >"$trees/norepeats.ini"
+declare -A plainDraw noRepeatsDraw
+for n in "${sizes[@]}"; do
+    lib=$trees/lib$n
+    for ((round = 0; round < (n > 10000 ? 2 : n > 1000 ? 4 : 8); ++round)); do
+        for mode in plain norepeats; do
+            prepare="rm -f '$lib/logo.ini'"
+            [[ $mode == norepeats ]] && prepare="cp '$trees/norepeats.ini' '$lib/logo.ini'"
+            (cd "$lib" && hyperfine -N --warmup 1 --runs 3 --prepare "$prepare" --export-csv "$trees/race.csv" \
+                "$randomizerCmd" >"$trees/race.log" 2>&1) || { cat "$trees/race.log" >&2; exit 1; }
+            ms=$(awk -F, 'NR == 2 { printf "%.2f", $7 * 1000 }' "$trees/race.csv")
+            if [[ $mode == plain ]]; then current=${plainDraw[$n]:-}; else current=${noRepeatsDraw[$n]:-}; fi
+            if [[ -z $current ]] || awk -v a="$ms" -v b="$current" 'BEGIN { exit !(a < b) }'; then
+                if [[ $mode == plain ]]; then plainDraw[$n]=$ms; else noRepeatsDraw[$n]=$ms; fi
+            fi
+        done
+    done
+    rm -f "$lib/logo.ini"
+done
 minimalMem=$(peak "$trees/lib1000" "$build/bench/bench_qt_minimal")
 windowMem=$(peak "$trees/lib1000" "$build/bench/bench_qt_window")
 qtLibraries=$(ldd "$build/Randomizer" | grep -c 'libQt' || true)
@@ -156,6 +178,13 @@ for n in "${sizes[@]}"; do
     floor=$(sum "${copy[$n]}" "${find[$n]}" 0)
     printf '%-8s %12s %8s %8s %8s\n' "$n" "${randomizer[$n]}" "${copy[$n]}" "${find[$n]}" \
         "$(ratio "${randomizer[$n]}" "$floor")"
+done
+echo
+echo "Randomizer drawing without repeats against the plain draw, whole process, same library; goal <= 1.1"
+printf '%-8s %12s %12s %8s\n' folders plain "no repeats" ratio
+for n in "${sizes[@]}"; do
+    printf '%-8s %12s %12s %8s\n' "$n" "$(millis "${plainDraw[$n]}")" "$(millis "${noRepeatsDraw[$n]}")" \
+        "$(ratio "${noRepeatsDraw[$n]}" "${plainDraw[$n]}")"
 done
 echo
 echo "logo up to its first painted window (offscreen), whole process, against a minimal Qt Widgets"

@@ -27,7 +27,12 @@ const Command kCommands[] = {
     {"delete", "[--yes] SET", "Delete a set", kDeleteDetails, remove},
     {"import", "FILE... [--group GROUP] [--dry-run] [--json]", "Make sets from screen packs, folders and pictures",
      kImportDetails, importPacks},
-    {"randomize", "on|off|status", "Switch the random set at each log-on on or off", kRandomizeDetails, randomize},
+    {"randomize", "on [--no-repeats | --repeats] | off | status", "Switch the random set at each log-on on or off",
+     kRandomizeDetails, randomize},
+    {"leave-out", "SET", "Leave a set or group out of the random draw", kLeaveOutDetails, leaveOut},
+    {"take-in", "SET", "Take a set or group back into the random draw", kTakeInDetails, takeIn},
+    {"history", "[--json]", "List the installs, newest first", kHistoryDetails, history},
+    {"undo", "", "Put back the screens from before the last install", kUndoDetails, undo},
     {"drive", "[--find [--json] | LETTER: FOLDER|IMAGE[#N] | LETTER: --forget]",
      "Show, find and choose the Windows drive", kDriveDetails, drive},
 };

@@ -5,6 +5,7 @@
 #include "cli/Reporting.h"
 #include "cli/SetNames.h"
 #include "library/commands/Install.h"
+#include "library/commands/InstallRecord.h"
 #include "library/commands/Keys.h"
 
 namespace vistrel::cli {
@@ -21,8 +22,12 @@ int install(const Invocation& call) {
         return fail(call, "install", folder + " is a group; install takes a set");
     if (!holdsScreens(library.fs, library.values, key))
         return fail(call, "install", "The set " + folder + " holds no screen; nothing was installed.");
+    // The screens as they were before the command made them plain: what an undo puts back.
+    InstallRecorder recorder(library.fs, library.values, library.stateHome);
     if (!prepareInstall(call, "install", library)) return kExitFailure;
-    return reportInstall(call, "install", library, installSet(library.fs, library.values, key));
+    const InstallReport report = installSet(library.fs, library.values, key);
+    const int status = reportInstall(call, "install", library, report);
+    return reportRecord(call, "install", recorder.record("vistrel install", recordedName(key), report), status);
 }
 
 }  // namespace vistrel::cli

@@ -71,6 +71,37 @@ inline constexpr std::string_view kDeleteDetails =
 int randomize(const Invocation& call);
 inline constexpr std::string_view kRandomizeDetails =
     "Switches the installing of a random set at each log-on on or off, as the\n"
-    "menu item \"Randomize Sets\" does, or tells whether it is on.\n";
+    "menu item \"Randomize Sets\" does, or tells whether it is on and how sets are\n"
+    "drawn. The way of drawing is kept with the library (in its logo.ini), for\n"
+    "the Randomizer, vistrel random and the window alike; switching off and on\n"
+    "again keeps it.\n\n"
+    "  --no-repeats  with on: each set comes once before any comes again, and a\n"
+    "                new round never begins with the set shown last\n"
+    "  --repeats     with on: any set may come each time (the first way)\n";
+
+int leaveOut(const Invocation& call);
+inline constexpr std::string_view kLeaveOutDetails =
+    "Leaves SET (a set or a group) out of the random draw of the Randomizer and\n"
+    "vistrel random, as the window's \"Leave Out of Random\" does. The mark is kept\n"
+    "with the library and follows the set when it is moved. When every set is\n"
+    "left out, all are drawn from as if none were.\n";
+
+int takeIn(const Invocation& call);
+inline constexpr std::string_view kTakeInDetails = "Takes SET, left out of the random draw, back into it.\n";
+
+int history(const Invocation& call);
+inline constexpr std::string_view kHistoryDetails =
+    "Lists the installs of this library on this Windows drive, newest first:\n"
+    "when, what installed it (Set as Current, Restore originals, the\n"
+    "Randomizer, a vistrel command, an undo), the set, and whether it failed,\n"
+    "was partial or has been undone. The last 300 are kept.\n\n"
+    "  --json  print the same as one JSON array\n";
+
+int undo(const Invocation& call);
+inline constexpr std::string_view kUndoDetails =
+    "Puts the three installed screens back exactly as they were before the last\n"
+    "install (their bytes and attributes; a screen that was not there is removed\n"
+    "again), as the window's \"Undo Install\" does. Each undo goes one install\n"
+    "further back, up to the last 20 installs.\n";
 
 }  // namespace vistrel::cli

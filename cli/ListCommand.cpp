@@ -9,6 +9,7 @@
 #include "cli/ScreenOnDrive.h"
 #include "cli/SetNames.h"
 #include "library/ScreenSlots.h"
+#include "library/commands/DrawSettings.h"
 #include "library/commands/LibraryListing.h"
 
 namespace vistrel::cli {
@@ -22,6 +23,7 @@ int list(const Invocation& call) {
     int leftOut = 0;
     const std::vector<ListedFolder> folders = listLibrary(library.fs, library.values, &leftOut);
     const bool json = args->has("--json");
+    const DrawSettings draw = readDrawSettings(library.fs, library.values.IniPath);
     std::size_t width = 0;
     for (const ListedFolder& folder : folders) width = std::max(width, shownName(folder.key).size());
 
@@ -39,8 +41,12 @@ int list(const Invocation& call) {
             call.out << name << std::string(width + 2 - name.size(), ' ');
         }
         first = false;
+        const bool leftOut = draw.isLeftOut(folder.key) &&
+                             (folder.kind == ListedFolder::Kind::Group || folder.kind == ListedFolder::Kind::Set);
+        if (json && leftOut) call.out << ", \"leftOut\": true";
+        const char* leftOutText = leftOut ? "  (left out of random)\n" : "\n";
         if (folder.kind == ListedFolder::Kind::Group) {
-            call.out << (json ? "}" : "group\n");
+            call.out << (json ? "}" : "group" + std::string(leftOutText));
             continue;
         }
         if (json) call.out << ", \"screens\": [";
@@ -66,7 +72,7 @@ int list(const Invocation& call) {
             }
             any = true;
         }
-        call.out << (json ? "]}" : any ? "\n" : "no screens\n");
+        call.out << (json ? "]}" : any ? leftOutText : "no screens" + std::string(leftOutText));
     }
     if (json) call.out << (first ? "]\n" : "\n]\n");
     if (leftOut > 0)

@@ -4,6 +4,7 @@
 // use). It becomes the working directory, as the windows keep it, and the
 // program-wide values are fixed from it as logo fixes them.
 
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string_view>
@@ -17,6 +18,7 @@ namespace vistrel::cli {
 struct Library {
     fs::FileSystem fs = fs::FileSystem::fromEnvironment();
     ProgramValues values;
+    std::filesystem::path stateHome = fs::Environment::fromProcess().stateHome;  // the history's home
     // What a drive did on its own (a disk image repaired) is told once the command is done.
     ~Library() {
         for (const std::string& notice : fs.takeNotices()) std::cerr << "vistrel: " << notice << '\n';

@@ -13,13 +13,14 @@ int random(const Invocation& call) {
     Library library;
     if (!start(call, {"random", {}, {}, 0, 0, ""}, library, exit)) return exit;
     if (!prepareInstall(call, "random", library)) return kExitFailure;
-    std::string picked;
-    if (auto failure = RandomInstall(library.fs, library.values, clockSeededDraw(), kMaxSetCount, &picked))
-        return fail(call, "random", *failure);
-    call.out << (picked.empty() ? "The library holds no set: its fall-back screens were installed."
-                                : "Installed the screens of " + shownName(picked))
+    const RememberedRun ran =
+        randomInstallRemembered(library.fs, library.values, clockSeededDraw(), library.stateHome, "vistrel random");
+    if (ran.failure) return reportRecord(call, "random", ran.unrecorded, fail(call, "random", *ran.failure));
+    call.out << (ran.run.entry.empty() ? "The library holds no set: its fall-back screens were installed."
+                                       : "Installed the screens of " + shownName(ran.run.entry))
              << '\n';
-    return kExitOk;
+    if (ran.run.allLeftOut) call.out << "Every set is left out of random, so all were drawn from.\n";
+    return reportRecord(call, "random", ran.unrecorded, kExitOk);
 }
 
 }  // namespace vistrel::cli

@@ -42,4 +42,9 @@ int reportInstall(const Invocation& call, std::string_view command, const Librar
     return status;
 }
 
+int reportRecord(const Invocation& call, std::string_view command, const Failures& failures, int status) {
+    for (const Failure& failure : failures) status = fail(call, command, failure);
+    return status;
+}
+
 }  // namespace vistrel::cli

@@ -31,4 +31,8 @@ bool prepareInstall(const Invocation& call, std::string_view command, Library& l
 // The exit status.
 int reportInstall(const Invocation& call, std::string_view command, const Library& library, const InstallReport& report);
 
+// What could not be kept of the history of installs, told after the install
+// it follows; status, or kExitFailure when there was any.
+int reportRecord(const Invocation& call, std::string_view command, const Failures& failures, int status);
+
 }  // namespace vistrel::cli

@@ -4,6 +4,7 @@
 #include "cli/OpenLibrary.h"
 #include "cli/Reporting.h"
 #include "library/commands/Install.h"
+#include "library/commands/InstallRecord.h"
 
 namespace vistrel::cli {
 
@@ -11,8 +12,12 @@ int restore(const Invocation& call) {
     int exit = kExitOk;
     Library library;
     if (!start(call, {"restore", {}, {}, 0, 0, ""}, library, exit)) return exit;
+    // The screens as they were before the command made them plain: what an undo puts back.
+    InstallRecorder recorder(library.fs, library.values, library.stateHome);
     if (!prepareInstall(call, "restore", library)) return kExitFailure;
-    return reportInstall(call, "restore", library, restoreOriginals(library.fs, library.values));
+    const InstallReport report = restoreOriginals(library.fs, library.values);
+    const int status = reportInstall(call, "restore", library, report);
+    return reportRecord(call, "restore", recorder.record("vistrel restore", "Originals", report), status);
 }
 
 }  // namespace vistrel::cli

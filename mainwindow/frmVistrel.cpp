@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
@@ -82,8 +83,10 @@ frmVistrel::frmVistrel(ProgramValues& values, fs::FileSystem& fs, DialogService&
     buildControls();
     buildMenus();
     connectHandlers();
-    logonSetup = {fs::Environment::fromProcess().configHome / "autostart",
+    const fs::Environment environment = fs::Environment::fromProcess();
+    logonSetup = {environment.configHome / "autostart",
                   std::filesystem::path(QApplication::applicationDirPath().toStdString()) / "vistrel-logon"};
+    stateHome = environment.stateHome;
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -151,6 +154,7 @@ void frmVistrel::buildMenus() {
     mnuLogoAddToGroup = addItem(mnuLogo, "mnuLogoAddToGroup", QStringLiteral("&Add To Group..."));
     mnuLogoSeparate = addItem(mnuLogo, "mnuLogoSeparate", QStringLiteral("-"));
     mnuLogoDelSet = addItem(mnuLogo, "mnuLogoDelSet", QStringLiteral("&Delete Set"));
+    mnuLogoLeaveOut = addItem(mnuLogo, "mnuLogoLeaveOut", QStringLiteral("&Leave Out of Random"));
     mnuLogoDelGroup = addItem(mnuLogo, "mnuLogoDelGroup", QStringLiteral("Delete Group"));
     mnuLogoRemGroup = addItem(mnuLogo, "mnuLogoRemGroup", QStringLiteral("Remove Group"));
     mnuLogoSeparate2 = addItem(mnuLogo, "mnuLogoSeparate2", QStringLiteral("-"));
@@ -159,9 +163,13 @@ void frmVistrel::buildMenus() {
     mnuLogoSeparate3 = addItem(mnuLogo, "mnuLogoSeparate3", QStringLiteral("-"));
     mnuLogoRandomize = addItem(mnuLogo, "mnuLogoRandomize", QStringLiteral("&Randomize Sets"));
     mnuLogoImport = addItem(mnuLogo, "mnuLogoImport", QStringLiteral("&Import Screens..."));
+    mnuLogoUndo = addItem(mnuLogo, "mnuLogoUndo", QStringLiteral("&Undo Install"));
+    mnuLogoUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    mnuLogoUndo->setEnabled(false);
     mnuLogoSeparate4 = addItem(mnuLogo, "mnuLogoSeparate4", QStringLiteral("-"));
     mnuLogoExit = addItem(mnuLogo, "mnuLogoExit", QStringLiteral("E&xit"));
-    for (QAction* hidden : {mnuLogoAddToGroup, mnuLogoSeparate, mnuLogoDelSet, mnuLogoDelGroup, mnuLogoRemGroup})
+    for (QAction* hidden :
+         {mnuLogoAddToGroup, mnuLogoSeparate, mnuLogoDelSet, mnuLogoLeaveOut, mnuLogoDelGroup, mnuLogoRemGroup})
         hidden->setVisible(false);
     mnuLogoRandomize->setCheckable(true);
     mnuLogoRandomize->setChecked(true);
@@ -183,8 +191,10 @@ void frmVistrel::buildMenus() {
     mnuTreeAddToGroup = addItem(mnuTree, "mnuTreeAddToGroup", QStringLiteral("&Add To Group..."));
     mnuTreeSeparate = addItem(mnuTree, "mnuTreeSeparate", QStringLiteral("-"));
     mnuTreeDelSet = addItem(mnuTree, "mnuTreeDelSet", QStringLiteral("&Delete Set"));
+    mnuTreeLeaveOut = addItem(mnuTree, "mnuTreeLeaveOut", QStringLiteral("&Leave Out of Random"));
     mnuTreeDelGroup = addItem(mnuTree, "mnuTreeDelGroup", QStringLiteral("Delete Group"));
     mnuTreeRemGroup = addItem(mnuTree, "mnuTreeRemGroup", QStringLiteral("Remove Group"));
+    for (QAction* mark : {mnuLogoLeaveOut, mnuTreeLeaveOut}) mark->setCheckable(true);
 
 }
 
@@ -220,6 +230,16 @@ void frmVistrel::connectHandlers() {
     connect(mnuHelpAbout, &QAction::triggered, this, &frmVistrel::mnuHelpAbout_Click);
     connect(mnuLogoImport, &QAction::triggered, this, &frmVistrel::mnuLogoImport_Click);
     TreeView1->setAcceptDrops(true);
+    connect(mnuLogoUndo, &QAction::triggered, this, &frmVistrel::mnuLogoUndo_Click);
+    // Another program may have installed since: the item tells what is there to undo now.
+    connect(mnuLogo, &QMenu::aboutToShow, this, &frmVistrel::refreshUndo);
+    // The handler sets the marks of both items from what it stored.
+    for (QAction* mark : {mnuLogoLeaveOut, mnuTreeLeaveOut}) {
+        connect(mark, &QAction::triggered, this, [this, mark](bool nowChecked) {
+            mark->setChecked(!nowChecked);
+            mnuLogoLeaveOut_Click();
+        });
+    }
     // Each pop-up item runs the handler of the first-menu item it stands for.
     const std::pair<QAction*, QAction*> standsFor[] = {
         {mnuTreeNewSet, mnuLogoNewSet}, {mnuTreeNewGroup, mnuLogoNewGroup}, {mnuTreeAddToGroup, mnuLogoAddToGroup},

@@ -86,6 +86,11 @@ public:
     // dialog, or dropped onto the tree (onto a group: into it).
     void mnuLogoImport_Click();
     void importScreens(const std::vector<std::filesystem::path>& paths, const std::string& groupKey);
+    // The selected set or group left out of the random draw, or taken back in.
+    void mnuLogoLeaveOut_Click();
+    // The screens from before the last install put back; where the history lies.
+    void mnuLogoUndo_Click();
+    std::filesystem::path stateHome;
 
     // The full-size viewer.
     void imgCurLogos_DblClick(int index);
@@ -116,6 +121,7 @@ public:
     QAction* mnuLogoAddToGroup = nullptr;
     QAction* mnuLogoSeparate = nullptr;
     QAction* mnuLogoDelSet = nullptr;
+    QAction* mnuLogoLeaveOut = nullptr;
     QAction* mnuLogoDelGroup = nullptr;
     QAction* mnuLogoRemGroup = nullptr;
     QAction* mnuLogoSeparate2 = nullptr;
@@ -124,6 +130,7 @@ public:
     QAction* mnuLogoSeparate3 = nullptr;
     QAction* mnuLogoRandomize = nullptr;
     QAction* mnuLogoImport = nullptr;
+    QAction* mnuLogoUndo = nullptr;
     QAction* mnuLogoSeparate4 = nullptr;
     QAction* mnuLogoExit = nullptr;
     QMenu* mnuCustomize = nullptr;
@@ -140,6 +147,7 @@ public:
     QAction* mnuTreeAddToGroup = nullptr;
     QAction* mnuTreeSeparate = nullptr;
     QAction* mnuTreeDelSet = nullptr;
+    QAction* mnuTreeLeaveOut = nullptr;
     QAction* mnuTreeDelGroup = nullptr;
     QAction* mnuTreeRemGroup = nullptr;
 
@@ -168,6 +176,8 @@ private:
     void showInstalledScreens(const std::array<bool, kSlotCount>& found);
     void Form_Paint();
     void reportFailure(const QString& what, const fs::Error& error);
+    // Undo Install is offered while the history holds an install to undo.
+    void refreshUndo();
     std::optional<unsigned> chooseCustomColour();
     // Stores the keys of section "Colors" as one write; a failure is told once.
     void saveSettings(const std::vector<IniChange>& changes);

@@ -1,7 +1,10 @@
-// Installing screens: the selected set with its fall-backs, or the Originals.
+// Installing screens: the selected set with its fall-backs, or the Originals,
+// each install recorded; and the undo of the last one.
 
 #include "dialogs/ShowFailure.h"
 #include "library/commands/Install.h"
+#include "library/commands/InstallRecord.h"
+#include "library/commands/UndoInstall.h"
 #include "mainwindow/frmVistrel.h"
 #include "platform/toolkit/Pictures.h"
 
@@ -14,17 +17,32 @@ void frmVistrel::cmdSetCur_Click() {
     if (!anyShown) return;
 
     for (ImageBox* preview : imgCurLogos) preview->setPicture({});
-    const InstallReport report = installSet(fs_, values_, SelectedKey);
+    InstallReport report;
+    Failures unrecorded;
+    {
+        // Held against the other programs until recorded, and no longer: not while a message is up.
+        InstallRecorder recorder(fs_, values_, stateHome);
+        report = installSet(fs_, values_, SelectedKey);
+        unrecorded = recorder.record("Set as Current", recordedName(SelectedKey), report);
+    }
     for (int slot = 0; slot < kSlotCount; ++slot) {
         if (report[slot].failure) showFailure(dialogs_, *report[slot].failure);
         const std::string& installed = values_.installPath(slot);
         if (fs_.exists(installed, fs::Filter::Hidden)) imgCurLogos[slot]->setPicture(LoadPictureImage(fs_, installed));
     }
+    showFailures(dialogs_, unrecorded);
     showNotices(dialogs_, fs_);
+    refreshUndo();
 }
 
 void frmVistrel::cmdRestore_Click() {
-    const InstallReport report = restoreOriginals(fs_, values_);
+    InstallReport report;
+    Failures unrecorded;
+    {
+        InstallRecorder recorder(fs_, values_, stateHome);
+        report = restoreOriginals(fs_, values_);
+        unrecorded = recorder.record("Restore originals", "Originals", report);
+    }
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const SlotInstall& done = report[slot];
         if (done.failure) showFailure(dialogs_, *done.failure);
@@ -36,7 +54,28 @@ void frmVistrel::cmdRestore_Click() {
         const std::string& installed = values_.installPath(slot);
         imgCurLogos[slot]->setPicture(fs_.exists(installed, fs::Filter::Hidden) ? LoadPictureImage(fs_, installed) : QImage());
     }
+    showFailures(dialogs_, unrecorded);
     showNotices(dialogs_, fs_);
+    refreshUndo();
 }
+
+void frmVistrel::mnuLogoUndo_Click() {
+    const UndoReport report = undoInstall(fs_, values_, stateHome, "Undo Install");
+    if (report.refused) {
+        showFailure(dialogs_, *report.refused);
+    } else {
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            if (report.failures[slot]) showFailure(dialogs_, *report.failures[slot]);
+            const std::string& installed = values_.installPath(slot);
+            imgCurLogos[slot]->setPicture(fs_.exists(installed, fs::Filter::Hidden) ? LoadPictureImage(fs_, installed)
+                                                                                    : QImage());
+        }
+    }
+    showFailures(dialogs_, report.unrecorded);
+    showNotices(dialogs_, fs_);
+    refreshUndo();
+}
+
+void frmVistrel::refreshUndo() { mnuLogoUndo->setEnabled(canUndo(fs_, values_, stateHome)); }
 
 }  // namespace vistrel

@@ -36,6 +36,7 @@ void frmVistrel::Form_Load() {
 
     for (ImageBox* preview : imgCurLogos) preview->setToolTip(QStringLiteral("Double-click to view full size"));
     showNotices(dialogs_, fs_);
+    refreshUndo();
 }
 
 void frmVistrel::showNodePictures() {

@@ -4,6 +4,8 @@
 #include <QCursor>
 
 #include "library/ScreenSlots.h"
+#include "library/commands/DrawSettings.h"
+#include "library/commands/Keys.h"
 #include "library/commands/ScreenSources.h"
 #include "mainwindow/frmVistrel.h"
 #include "platform/toolkit/Pictures.h"
@@ -19,11 +21,22 @@ struct NodeMenu {
     QAction* addToGroup;
     QAction* separate;
     QAction* delSet;
+    QAction* leaveOut;
     QAction* delGroup;
     QAction* remGroup;
 };
 
-void showItemsFor(const NodeMenu& menu, NodeKind kind, const std::string& key) {
+bool neverDrawn(const std::string& key) { return key == "Originals\\" || key == "Default\\"; }
+
+// Checked when the node's entry is left out of the draw; the Originals and
+// Default, never drawn, show it checked and cannot change it.
+void showLeaveOut(QAction& item, const fs::FileSystem& fs, const ProgramValues& values, const std::string& key) {
+    item.setEnabled(!neverDrawn(key));
+    item.setChecked(neverDrawn(key) || readDrawSettings(fs, values.IniPath).isLeftOut(key));
+}
+
+void showItemsFor(const NodeMenu& menu, NodeKind kind, const std::string& key, const fs::FileSystem& fs,
+                  const ProgramValues& values) {
     menu.newSet->setText(kind == NodeKind::Group
                              ? QStringLiteral("&New Set in ") + QString::fromStdString(key.substr(0, key.size() - 1))
                              : QStringLiteral("&New Set"));
@@ -32,6 +45,8 @@ void showItemsFor(const NodeMenu& menu, NodeKind kind, const std::string& key) {
     menu.addToGroup->setVisible(kind == NodeKind::Set);
     menu.separate->setVisible(kind != NodeKind::Root);
     menu.delSet->setVisible(kind == NodeKind::Set);
+    menu.leaveOut->setVisible(kind != NodeKind::Root);
+    if (kind != NodeKind::Root) showLeaveOut(*menu.leaveOut, fs, values, key);
     menu.delGroup->setVisible(kind == NodeKind::Group);
     menu.remGroup->setVisible(kind == NodeKind::Group);
 }
@@ -44,21 +59,21 @@ void frmVistrel::TreeView1_NodeClick() {
     const QModelIndex node = TreeView1->currentIndex();
     SelectedKey = TreeView1->currentKey();
     const NodeMenu mainMenu{mnuLogoNewSet, mnuLogoNewGroup, mnuLogoAddToGroup, mnuLogoSeparate,
-                            mnuLogoDelSet, mnuLogoDelGroup, mnuLogoRemGroup};
+                            mnuLogoDelSet, mnuLogoLeaveOut, mnuLogoDelGroup, mnuLogoRemGroup};
 
     if (node.data().toString() == QLatin1String("Vistrel Sets")) {
-        showItemsFor(mainMenu, NodeKind::Root, SelectedKey);
+        showItemsFor(mainMenu, NodeKind::Root, SelectedKey, fs_, values_);
         return;
     }
     // Taken relative to the working directory, which is the library root; the
     // ".\" keeps a folder named like a drive ("C:") from naming that drive.
     if (fs_.exists(".\\" + SelectedKey + "group.txt", fs::Filter::Normal)) {
         values_.TargetGroup = SelectedKey;
-        showItemsFor(mainMenu, NodeKind::Group, SelectedKey);
+        showItemsFor(mainMenu, NodeKind::Group, SelectedKey, fs_, values_);
         return;
     }
     values_.TargetGroup = SelectedKey;
-    showItemsFor(mainMenu, NodeKind::Set, SelectedKey);
+    showItemsFor(mainMenu, NodeKind::Set, SelectedKey, fs_, values_);
 
     // Each path names the set's own file, or the screen its preview shows in
     // its place.
@@ -81,10 +96,19 @@ void frmVistrel::TreeView1_MouseUp(int button) {
     else if (fs_.exists(values_.LibraryRoot + SelectedKey + "group.txt", fs::Filter::Normal))
         kind = NodeKind::Group;
     showItemsFor({mnuTreeNewSet, mnuTreeNewGroup, mnuTreeAddToGroup, mnuTreeSeparate, mnuTreeDelSet,
-                  mnuTreeDelGroup, mnuTreeRemGroup},
-                 kind, SelectedKey);
+                  mnuTreeLeaveOut, mnuTreeDelGroup, mnuTreeRemGroup},
+                 kind, SelectedKey, fs_, values_);
     values_.TargetGroup = SelectedKey;
     mnuTree->popup(QCursor::pos());
+}
+
+void frmVistrel::mnuLogoLeaveOut_Click() {
+    const std::string key = SelectedKey;
+    if (!isFolderKey(key) || neverDrawn(key) || !isFolderAt(fs_, values_.LibraryRoot + key)) return;
+    const bool out = !readDrawSettings(fs_, values_.IniPath).isLeftOut(key);
+    if (fs::Status set = setLeftOut(fs_, values_.IniPath, key, out); !set)
+        reportFailure(QStringLiteral("The mark \"Leave Out of Random\" could not be saved."), set.error());
+    for (QAction* item : {mnuLogoLeaveOut, mnuTreeLeaveOut}) showLeaveOut(*item, fs_, values_, key);
 }
 
 void frmVistrel::imgNewLogos_MouseMove(int index) {

@@ -21,6 +21,10 @@ constexpr const char* kUsage =
     "directory: logo.sys in the root of drive C:, logow.sys and logos.sys in the\n"
     "Windows folder, as ~/.config/vistrel/drives.ini maps them. A screen the set\n"
     "lacks comes from the Default set, or from the Originals when there is none.\n"
+    "Sets left out of random are never drawn; with no repeats chosen\n"
+    "('vistrel randomize on --no-repeats') each set comes once before any comes\n"
+    "again. Each run is recorded in the history of installs ('vistrel history'),\n"
+    "kept in ~/.local/state/vistrel, and can be undone with 'vistrel undo'.\n"
     "\n"
     "  -h, --help     show this help and exit\n"
     "      --version  show the version and exit\n"
@@ -48,16 +52,20 @@ int main(int argc, char* argv[]) {
                       << " is on no drive that drives.ini maps; nothing was installed\n";
             return 1;
         }
-        // The image is listed, and held for the copies, while the library is scanned.
-        fs.readAhead(values.BootRoot, true);
-
-        const auto failure = RandomInstall(fs, values, clockSeededDraw());
+        const RememberedRun ran =
+            randomInstallRemembered(fs, values, clockSeededDraw(), fs::Environment::fromProcess().stateHome, "Randomizer");
         for (const std::string& notice : fs.takeNotices()) std::cerr << "Randomizer: " << notice << '\n';
-        if (failure) {
-            std::cerr << "Randomizer: " << *failure << '\n';
+        if (ran.failure) {
+            std::cerr << "Randomizer: " << *ran.failure << '\n';
             return 1;
         }
-        return 0;
+        // The screens are installed; what could not be remembered is a failure all the same.
+        for (const Failure& failure : ran.unrecorded) {
+            std::cerr << "Randomizer: " << failure.heading;
+            for (const std::string& reason : failure.reasons) std::cerr << ' ' << reason;
+            std::cerr << '\n';
+        }
+        return ran.unrecorded.empty() ? 0 : 1;
     } catch (...) {
         std::cerr << "Randomizer: " << unexpectedFailureReason(std::current_exception()) << '\n';
         return 1;

@@ -3,7 +3,7 @@
 
 VISTREL_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev libnotify-dev libgtest-dev
                   libbenchmark-dev fonts-liberation libimagequant-dev libmagickcore-6.q16-dev libarchive-dev
-                  libpugixml-dev mtools dosfstools)
+                  libpugixml-dev nettle-dev mtools dosfstools)
 # The tests make their own disk images: sfdisk (fdisk) and mkfs.fat (dosfstools),
 # and check that QEMU (qemu-io) keeps off an image Vistrel writes, and make
 # images of every format a virtual machine uses (qemu-img) that Vistrel reaches

@@ -1,6 +1,7 @@
 #include "library/commands/DeleteSet.h"
 
 #include "library/SetFolders.h"
+#include "library/commands/DrawSettings.h"
 #include "library/commands/Keys.h"
 
 namespace vistrel {
@@ -17,6 +18,7 @@ DeleteSetCase deleteSetCase(const fs::FileSystem& fs, const std::string& library
 std::optional<Failure> deleteSet(fs::FileSystem& fs, const std::string& libraryRoot, const std::string& key) {
     Problems problems;
     deleteSetFolder(fs, libraryRoot + key, problems);
+    carryMarks(fs, libraryRoot, key, std::nullopt, problems);
     if (problems.empty()) return std::nullopt;
     return Failure{key == "Default\\" ? "Your Default set could not be deleted completely."
                                       : "The set could not be deleted completely.",

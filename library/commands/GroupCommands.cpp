@@ -1,6 +1,7 @@
 #include "library/commands/GroupCommands.h"
 
 #include "library/SetFolders.h"
+#include "library/commands/DrawSettings.h"
 
 namespace vistrel {
 
@@ -16,12 +17,15 @@ std::optional<Failure> told(const std::string& heading, Problems problems) {
 std::optional<Failure> deleteGroup(fs::FileSystem& fs, const std::string& libraryRoot, const std::string& key) {
     Problems problems;
     deleteGroupFolder(fs, libraryRoot + key, problems);
+    carryMarks(fs, libraryRoot, key, std::nullopt, problems);
     return told("The group could not be deleted completely.", std::move(problems));
 }
 
 std::optional<Failure> removeGroup(fs::FileSystem& fs, const std::string& libraryRoot, const std::string& key) {
     Problems problems;
     dissolveGroup(fs, libraryRoot, libraryRoot + key, problems);
+    // Its sets are now at the top of the library.
+    carryMarks(fs, libraryRoot, key, std::string(), problems);
     return told("The group could not be removed completely.", std::move(problems));
 }
 

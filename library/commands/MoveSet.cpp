@@ -1,6 +1,7 @@
 #include "library/commands/MoveSet.h"
 
 #include "library/SetFolders.h"
+#include "library/commands/DrawSettings.h"
 #include "library/commands/Keys.h"
 
 namespace vistrel {
@@ -37,8 +38,9 @@ std::optional<Failure> moveSetNameClash(const fs::FileSystem& fs, const std::str
 std::optional<Failure> moveSet(fs::FileSystem& fs, const std::string& libraryRoot, const std::string& key,
                                const std::string& groupKey) {
     Problems problems;
-    const bool moved = moveSetFolder(fs, folderPath(libraryRoot + key),
-                                     libraryRoot + groupKey + setName(libraryRoot, key), problems);
+    const std::string name = setName(libraryRoot, key);
+    const bool moved = moveSetFolder(fs, folderPath(libraryRoot + key), libraryRoot + groupKey + name, problems);
+    if (moved) carryMarks(fs, libraryRoot, key, groupKey + name + "\\", problems);
     if (problems.empty()) return std::nullopt;
     return Failure{moved ? "The set was moved, but not completely." : "The set could not be moved.", problems};
 }

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "library/ScreenSlots.h"
+#include "library/commands/InstallRecord.h"
 #include "library/commands/Originals.h"
+#include "library/commands/RandomDraw.h"
 #include "library/commands/ScreenSources.h"
 
 namespace vistrel {
@@ -30,17 +32,21 @@ std::function<float()> clockSeededDraw() {
 }
 
 std::optional<std::string> RandomInstall(fs::FileSystem& fs, ProgramValues& values, const std::function<float()>& draw,
-                                         int limit, std::string* picked) {
+                                         int limit, RandomRun* run, const DrawSettings* settings, DrawRound* round) {
+    RandomRun local;
+    RandomRun& done = run ? *run : local;
     const ScanResult scan = ScanSetList(fs, values, limit);
     if (scan.leftOut > 0)
         return "the library " + values.LibraryRoot + " holds " + std::to_string(values.SetCount + scan.leftOut) +
                " sets and groups, more than the " + std::to_string(limit) + " it can pick from; nothing was installed";
 
     const float r = draw();
+    const DrawnEntry drawn = drawEntry(values.SetList, settings ? *settings : DrawSettings{}, round, r);
     // A top-level entry already ends in a backslash; the doubled one reads as one.
-    const std::string entry = values.SetCount > 0 ? values.SetList[pickPosition(values.SetCount, r) - 1] : "";
+    const std::string entry = drawn.position > 0 ? values.SetList[drawn.position - 1] : "";
     const std::string chosen = entry.empty() ? "" : values.LibraryRoot + entry + "\\";
-    if (picked) *picked = entry;
+    done.entry = entry;
+    done.allLeftOut = drawn.allLeftOut;
 
     // Slot by slot: a failed copy ends the run, and no later slot is touched;
     // nor is a system screen that would be lost, and the run ends there too.
@@ -52,11 +58,47 @@ std::optional<std::string> RandomInstall(fs::FileSystem& fs, ProgramValues& valu
         if (!kept) copies.emplace_back(randomSource(fs, values, chosen, slot), values.installPath(slot));
     }
     const std::vector<fs::Status> copied = fs.copyAll(copies, true);
-    for (std::size_t k = 0; k < copied.size(); ++k)
-        if (!copied[k] && copied[k].error().code != fs::ErrorCode::NotAttempted)
+    for (std::size_t k = 0; k < copied.size(); ++k) {
+        if (!copied[k] && copied[k].error().code == fs::ErrorCode::NotAttempted) continue;
+        if (!copied[k])
             return "cannot copy " + copies[k].first + " to " + copies[k].second + ": " + copied[k].error().reason;
+        ++done.installed;
+    }
     if (kept) return *kept;
     return std::nullopt;
+}
+
+std::string randomNote(const RandomRun& run) {
+    if (run.entry.empty()) return "The library holds no set: the fall-back screens were installed.";
+    if (run.allLeftOut) return "Every set was left out of random, so all were drawn from.";
+    return "";
+}
+
+RememberedRun randomInstallRemembered(fs::FileSystem& fs, ProgramValues& values, const std::function<float()>& draw,
+                                      const std::filesystem::path& stateHome, const std::string& by, int limit) {
+    // The Randomizer has no IniPath of its own; the file is the same.
+    const DrawSettings settings = readDrawSettings(fs, values.LibraryRoot + "logo.ini");
+    InstallRecorder recorder(fs, values, stateHome);
+    // The state is taken before a disk image is held, as every install takes
+    // them, so that none waits on the other; the image is held for the run.
+    fs.readAhead(values.BootRoot, true);
+    InstallState* state = recorder.state();
+    DrawRound* round = settings.noRepeats && state ? &state->round : nullptr;
+    const DrawRound roundBefore = round ? *round : DrawRound{};
+
+    RememberedRun result;
+    result.failure = RandomInstall(fs, values, draw, limit, &result.run, &settings, round);
+    // A draw that installed nothing is drawn again next time.
+    if (round && result.run.installed == 0) *round = roundBefore;
+
+    InstallOutcome outcome = InstallOutcome::Installed;
+    std::string note = randomNote(result.run);
+    if (result.failure) {
+        outcome = result.run.installed == 0 ? InstallOutcome::Failed : InstallOutcome::Partial;
+        note = *result.failure + (note.empty() ? "" : " " + note);
+    }
+    result.unrecorded = recorder.record(by, recordedName(entryKey(result.run.entry)), outcome, note);
+    return result;
 }
 
 }  // namespace vistrel

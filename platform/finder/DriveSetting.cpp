@@ -73,11 +73,7 @@ fs::Status writeDrivesIni(const stdfs::path& ini, const std::string& text) {
     stdfs::path target = ini;
     if (stdfs::is_symlink(ini, ec)) target = stdfs::weakly_canonical(ini, ec);
     stdfs::create_directories(target.parent_path(), ec);
-    fs::HostTempFile temp;
-    int err = temp.create(target.parent_path());
-    if (err == 0) err = temp.write(text.data(), text.size());
-    if (err == 0) err = temp.commit(target);
-    if (err != 0) return fs::hostError(err, "write", ini.string());
+    if (int err = fs::writeWholeFile(target, text); err != 0) return fs::hostError(err, "write", ini.string());
     return {};
 }
 

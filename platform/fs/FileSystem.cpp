@@ -116,6 +116,21 @@ Result<stdfs::path> FileSystem::hostPath(const std::string& path) const {
     return located->drive->hostPath(located->place);
 }
 
+Result<std::string> FileSystem::locationOf(const std::string& path) const {
+    auto located = map_->locate(path, "find");
+    if (!located) return located.error();
+    auto resolved = located->drive->resolve(located->place, true);
+    if (!resolved) return resolved.error();
+    // A disk image's drive is its own; a host folder's path says all.
+    const std::vector<std::shared_ptr<Drive>>& drives = map_->drives();
+    for (std::size_t i = 0; i < drives.size(); ++i) {
+        const Mount& mount = map_->table().mounts[i];
+        if (drives[i].get() == located->drive && mount.image)
+            return "image:" + mount.host.string() + "#" + std::to_string(mount.partition) + ":" + resolved->string();
+    }
+    return resolved->string();
+}
+
 std::string FileSystem::windowsPath(const stdfs::path& host) const { return map_->windowsPathOf(host); }
 
 Listing FileSystem::list(const std::string& pattern, Filter filter) const {

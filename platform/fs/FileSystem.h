@@ -59,6 +59,11 @@ public:
     // last component need not exist (it keeps the spelling given). A path on
     // a disk image has none: read it with readFile.
     Result<std::filesystem::path> hostPath(const std::string& path) const;
+    // Where a Windows path lies, the same text for every spelling of it: the
+    // host path, or the disk image and partition with the path inside it,
+    // each name as stored (a missing last name as given). For a caller that
+    // keys its own records by a folder of a drive.
+    Result<std::string> locationOf(const std::string& path) const;
     // A host path shown as a Windows path through the mounts ("" if unmapped).
     std::string windowsPath(const std::filesystem::path& host) const;
 

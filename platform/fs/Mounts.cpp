@@ -66,7 +66,8 @@ std::optional<std::pair<stdfs::path, int>> imageValue(std::string_view value) {
 }  // namespace
 
 Environment Environment::fromProcess() {
-    return {xdgFolder("XDG_CONFIG_HOME", ".config"), xdgFolder("XDG_DATA_HOME", ".local/share")};
+    return {xdgFolder("XDG_CONFIG_HOME", ".config"), xdgFolder("XDG_DATA_HOME", ".local/share"),
+            xdgFolder("XDG_STATE_HOME", ".local/state")};
 }
 
 MountTable loadMounts(const Environment& env) {

@@ -23,11 +23,13 @@ struct MountTable {
     std::string windowsDirectory = "C:\\WINDOWS";  // [Windows] Directory
 };
 
-// Where the programs look for their own files; taken from XDG_CONFIG_HOME and
-// XDG_DATA_HOME (falling back to ~/.config and ~/.local/share) and nothing else.
+// Where the programs look for their own files; taken from XDG_CONFIG_HOME,
+// XDG_DATA_HOME and XDG_STATE_HOME (falling back to ~/.config, ~/.local/share
+// and ~/.local/state) and nothing else.
 struct Environment {
     std::filesystem::path configHome;
     std::filesystem::path dataHome;
+    std::filesystem::path stateHome;  // what the programs remember between runs
     static Environment fromProcess();
 };
 

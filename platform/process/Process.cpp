@@ -114,12 +114,12 @@ sigset_t defaultSignals() {
     return set;
 }
 
-bool start(const Spec& spec, Child& child, Run& run) {
-    if (spec.argv.empty()) {
+bool start(const Launch& launch, Child& child, Run& run) {
+    if (launch.argv.empty()) {
         run.failure = "no program was given";
         return false;
     }
-    std::vector<std::string> args = spec.argv;
+    std::vector<std::string> args = launch.argv;
     if (args[0].find('/') == std::string::npos) {
         const auto found = findProgram(args[0]);
         if (!found) {
@@ -129,15 +129,15 @@ bool start(const Spec& spec, Child& child, Run& run) {
         args[0] = found->string();
     }
     std::vector<char*> argv = pointers(args);
-    std::vector<std::string> env = spec.environment.value_or(std::vector<std::string>{});
+    std::vector<std::string> env = launch.environment.value_or(std::vector<std::string>{});
     std::vector<char*> envp = pointers(env);
 
     int outPipe[2] = {-1, -1}, errPipe[2] = {-1, -1};
     auto closeAll = [&] {
         for (int* fd : {&outPipe[0], &outPipe[1], &errPipe[0], &errPipe[1]}) closeFd(*fd);
     };
-    if ((spec.out == Stream::Capture && ::pipe2(outPipe, O_CLOEXEC) != 0) ||
-        (spec.err == Stream::Capture && ::pipe2(errPipe, O_CLOEXEC) != 0)) {
+    if ((launch.out == Stream::Capture && ::pipe2(outPipe, O_CLOEXEC) != 0) ||
+        (launch.err == Stream::Capture && ::pipe2(errPipe, O_CLOEXEC) != 0)) {
         run.failure = std::strerror(errno);
         closeAll();
         return false;
@@ -145,9 +145,9 @@ bool start(const Spec& spec, Child& child, Run& run) {
     // Each passed file is first copied above every target, so that one
     // passed file's target never overwrites another's source.
     int above = 3;
-    for (const auto& [ours, its] : spec.passFiles) above = std::max(above, its + 1);
+    for (const auto& [ours, its] : launch.passFiles) above = std::max(above, its + 1);
     std::vector<int> passed;
-    for (const auto& [ours, its] : spec.passFiles) {
+    for (const auto& [ours, its] : launch.passFiles) {
         passed.push_back(::fcntl(ours, F_DUPFD_CLOEXEC, above));
         if (passed.back() < 0) {
             run.failure = std::strerror(errno);
@@ -164,12 +164,12 @@ bool start(const Spec& spec, Child& child, Run& run) {
         if (how == Stream::Capture) posix_spawn_file_actions_adddup2(&actions, pipeEnd, target);
         if (how == Stream::Discard) posix_spawn_file_actions_addopen(&actions, target, "/dev/null", O_WRONLY, 0);
     };
-    output(spec.out, STDOUT_FILENO, outPipe[1]);
-    output(spec.err, STDERR_FILENO, errPipe[1]);
+    output(launch.out, STDOUT_FILENO, outPipe[1]);
+    output(launch.err, STDERR_FILENO, errPipe[1]);
     for (std::size_t i = 0; i < passed.size(); ++i)
-        posix_spawn_file_actions_adddup2(&actions, passed[i], spec.passFiles[i].second);
-    if (!spec.workingDirectory.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, spec.workingDirectory.c_str());
+        posix_spawn_file_actions_adddup2(&actions, passed[i], launch.passFiles[i].second);
+    if (!launch.workingDirectory.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, launch.workingDirectory.c_str());
 
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -182,7 +182,7 @@ bool start(const Spec& spec, Child& child, Run& run) {
     posix_spawnattr_setsigmask(&attributes, &none);
 
     const int failed = ::posix_spawn(&child.pid, argv[0], &actions, &attributes, argv.data(),
-                                     spec.environment ? envp.data() : environ);
+                                     launch.environment ? envp.data() : environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     for (int& fd : passed) closeFd(fd);
@@ -198,7 +198,7 @@ bool start(const Spec& spec, Child& child, Run& run) {
     // Called directly: glibc 2.36 declares pidfd_open without C linkage for C++.
     child.ended = static_cast<int>(::syscall(SYS_pidfd_open, child.pid, 0));  // -1 on an old kernel: we look now and then
     child.done = false;
-    if (spec.timeLimit.count() > 0) child.deadline = Clock::now() + spec.timeLimit;
+    if (launch.timeLimit.count() > 0) child.deadline = Clock::now() + launch.timeLimit;
     return true;
 }
 
@@ -228,10 +228,10 @@ std::string Run::reason() const {
     return ending();
 }
 
-std::vector<Run> runAll(const std::vector<Spec>& specs) {
-    std::vector<Run> runs(specs.size());
-    std::vector<Child> children(specs.size());
-    for (std::size_t i = 0; i < specs.size(); ++i) start(specs[i], children[i], runs[i]);
+std::vector<Run> runAll(const std::vector<Launch>& launches) {
+    std::vector<Run> runs(launches.size());
+    std::vector<Child> children(launches.size());
+    for (std::size_t i = 0; i < launches.size(); ++i) start(launches[i], children[i], runs[i]);
 
     for (;;) {
         std::vector<pollfd> fds;
@@ -274,7 +274,7 @@ std::vector<Run> runAll(const std::vector<Spec>& specs) {
                 ::kill(-c.pid, SIGKILL);  // the whole group: what it started too
                 reap(c, runs[i], 0);
                 runs[i].end = Run::End::TimedOut;
-                runs[i].failure = "it did not finish within " + seconds(specs[i].timeLimit) + " and was stopped";
+                runs[i].failure = "it did not finish within " + seconds(launches[i].timeLimit) + " and was stopped";
             }
         }
     }
@@ -290,9 +290,9 @@ std::vector<Run> runAll(const std::vector<Spec>& specs) {
     return runs;
 }
 
-Run run(const Spec& spec) { return runAll({spec}).front(); }
+Run run(const Launch& launch) { return runAll({launch}).front(); }
 
-Background startBackground(Spec spec) {
+Background startBackground(Launch spec) {
     for (Stream* s : {&spec.out, &spec.err})
         if (*s == Stream::Capture) *s = Stream::Discard;
     spec.timeLimit = std::chrono::milliseconds(0);

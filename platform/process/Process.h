@@ -25,7 +25,7 @@ enum class Stream {
     Discard,  // /dev/null
 };
 
-struct Spec {
+struct Launch {
     std::vector<std::string> argv;                        // argv[0]: the program's absolute path
     std::filesystem::path workingDirectory;               // empty: ours
     std::optional<std::vector<std::string>> environment;  // "NAME=value" each; nullopt: ours
@@ -56,20 +56,20 @@ struct Run {
     std::string reason() const;
 };
 
-Run run(const Spec& spec);
+Run run(const Launch& launch);
 
 // A program started and left running in a process group of its own: pidfd
 // becomes readable when it ends; the caller reaps it (waitpid) and closes
-// pidfd. Its output goes where spec says, except that Capture counts as
+// pidfd. Its output goes where launch says, except that Capture counts as
 // Discard; its time limit is not kept.
 struct Background {
     pid_t pid = -1;
     int pidfd = -1;
     std::string failure;  // why it did not start
 };
-Background startBackground(Spec spec);
+Background startBackground(Launch launch);
 // Starts every program at once and waits for all of them.
-std::vector<Run> runAll(const std::vector<Spec>& specs);
+std::vector<Run> runAll(const std::vector<Launch>& launches);
 
 // The absolute path of an installed program: name searched in the absolute
 // folders of PATH (then /usr/local/bin, /usr/bin, /bin and their sbin

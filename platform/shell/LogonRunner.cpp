@@ -90,12 +90,12 @@ int runStartupShortcuts(const fs::FileSystem& fs, const std::filesystem::path& p
             fail(shortcut, command.error().message(), "");
             continue;
         }
-        process::Spec spec;
-        spec.argv = {command->program.string()};
-        spec.argv.insert(spec.argv.end(), command->arguments.begin(), command->arguments.end());
-        spec.workingDirectory = command->workingDirectory;
-        spec.out = process::Stream::Inherit;
-        const process::Run ran = process::run(spec);
+        process::Launch launch;
+        launch.argv = {command->program.string()};
+        launch.argv.insert(launch.argv.end(), command->arguments.begin(), command->arguments.end());
+        launch.workingDirectory = command->workingDirectory;
+        launch.out = process::Stream::Inherit;
+        const process::Run ran = process::run(launch);
         err << ran.err;
         if (ran.end == process::Run::End::Exited && ran.code != 0)
             fail(shortcut, "exited with status " + std::to_string(ran.code), lastLine(ran.err));

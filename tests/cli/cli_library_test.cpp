@@ -436,7 +436,7 @@ TEST_F(Cli, Randomize) {
     const std::filesystem::path shortcut = drive.root() / "startup" / "Shufflewick.lnk";
     ProgramRun run = vistrel({"randomize", "status"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "Random sets at log-on: off\n");
+    EXPECT_EQ(run.out, "Random sets at log-on: off\nDraw: any set each time\n");
 
     run = vistrel({"randomize", "on"});
     EXPECT_EQ(run.status, 0) << run.err;
@@ -454,6 +454,32 @@ TEST_F(Cli, Randomize) {
     run = vistrel({"randomize", "sometimes"});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "vistrel randomize: 'sometimes' is not on, off or status\nTry 'vistrel randomize --help'.\n");
+
+    // The way of drawing is the library's, and switching off and on keeps it.
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out, err;
+    } steps[] = {
+        {{"randomize", "on", "--no-repeats"}, 0,
+         "Random sets at log-on: on\nDraw: no repeats, each set once before any comes again\n", ""},
+        {{"randomize", "off"}, 0, "Random sets at log-on: off\n", ""},
+        {{"randomize", "on"}, 0, "Random sets at log-on: on\n", ""},
+        {{"randomize", "status"}, 0,
+         "Random sets at log-on: on\nDraw: no repeats, each set once before any comes again\n", ""},
+        {{"randomize", "off", "--repeats"}, 2, "",
+         "vistrel randomize: --no-repeats and --repeats go with on\nTry 'vistrel randomize --help'.\n"},
+        {{"randomize", "on", "--repeats", "--no-repeats"}, 2, "",
+         "vistrel randomize: give --no-repeats or --repeats, not both\nTry 'vistrel randomize --help'.\n"},
+        {{"randomize", "on", "--repeats"}, 0, "Random sets at log-on: on\nDraw: any set each time\n", ""},
+    };
+    for (const auto& step : steps) {
+        run = vistrel(step.args);
+        EXPECT_EQ(run.status, step.status) << step.args.back();
+        EXPECT_EQ(run.out, step.out) << step.args.back();
+        EXPECT_EQ(run.err, step.err) << step.args.back();
+    }
+    EXPECT_EQ(TestDrive::read(drive.lib("logo.ini")), "[Randomize]\n");
 }
 
 TEST_F(Cli, WithoutTheLibraryOptionTheMenusLibrary) {
@@ -526,7 +552,7 @@ TEST_F(Cli, TheLibraryOptionAndEveryCommandsHelp) {
                            " as the library: No such file or directory\n");
 
     for (const char* command : {"list", "status", "install", "restore", "random", "new-set", "new-group", "move",
-                                "delete", "randomize"}) {
+                                "delete", "randomize", "leave-out", "take-in", "history", "undo"}) {
         run = vistrel({command, "--help"});
         EXPECT_EQ(run.status, 0) << command;
         const std::string usage = "Usage: vistrel " + std::string(command);

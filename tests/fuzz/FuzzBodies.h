@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "library/ScreenCheck.h"
+#include "library/state/InstallState.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/fs/host/HostNames.h"
 #include "platform/fs/Mounts.h"
@@ -74,6 +75,18 @@ inline bool writableKey(std::string_view k) {
 }
 inline bool writableSection(std::string_view s) {
     return !s.empty() && plainProfileText(s) && s.find(']') == std::string_view::npos;
+}
+
+// Input: the text of a state file. A damaged one is refused, never a crash;
+// one that reads is written back as text that reads the same.
+inline Finding stateCase(std::string_view input) {
+    const std::optional<vistrel::InstallState> state = vistrel::parseState(input);
+    if (!state) return std::nullopt;
+    const std::string text = vistrel::formatState(*state);
+    const std::optional<vistrel::InstallState> again = vistrel::parseState(text);
+    if (!again) return "the state written back does not read: " + shown(text);
+    if (vistrel::formatState(*again) != text) return "the state changes when read back: " + shown(text);
+    return std::nullopt;
 }
 
 // Input: section NUL key NUL value NUL file text. Reading never fails; a key
@@ -188,7 +201,7 @@ inline Finding mountsCase(std::string_view input, const std::filesystem::path& s
         std::ofstream out(scratch / "config" / "vistrel" / "drives.ini", std::ios::binary | std::ios::trunc);
         out.write(ini.data(), std::streamsize(ini.size()));
     }
-    const fs::Environment env{scratch / "config", scratch / "data"};
+    const fs::Environment env{scratch / "config", scratch / "data", scratch / "state"};
     const fs::MountTable table = fs::loadMounts(env);
     (void)fs::startupFolder(table);
     const fs::FileSystem files(table);

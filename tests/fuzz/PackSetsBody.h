@@ -47,6 +47,20 @@ inline bool reachesOut(std::string_view name) {
     return false;
 }
 
+// The file's own name: the last part that is neither empty nor ".", as in
+// "Sun/./logo.sys/".
+inline std::string_view lastPart(std::string_view name) {
+    std::string_view last;
+    for (std::size_t start = 0; start <= name.size();) {
+        std::size_t end = name.find_first_of("/\\", start);
+        if (end == std::string_view::npos) end = name.size();
+        const std::string_view part = name.substr(start, end - start);
+        if (!part.empty() && part != ".") last = part;
+        start = end + 1;
+    }
+    return last;
+}
+
 inline Finding packSetsCase(std::string_view input) {
     const std::vector<import::PackEntry> entries = packListing(input);
     import::ImportLimits limits;
@@ -71,8 +85,7 @@ inline Finding packSetsCase(std::string_view input) {
             if (entry.kind != import::EntryKind::File || entry.encrypted || entry.size > limits.entryBytes)
                 return shown(entry.name) + " is a screen, but no plain file within bounds";
             if (reachesOut(entry.name)) return shown(entry.name) + " reaches out of the pack, and is a screen";
-            const std::string_view file = std::string_view(entry.name).substr(entry.name.find_last_of("/\\") + 1);
-            if (import::screenSlotOf(file) != slot) return shown(entry.name) + " is no screen of slot " + std::to_string(slot);
+            if (import::screenSlotOf(lastPart(entry.name)) != slot) return shown(entry.name) + " is no screen of slot " + std::to_string(slot);
         }
         if (!any) return "the set of " + shown(set.folder) + " holds no screen";
     }

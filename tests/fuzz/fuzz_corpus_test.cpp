@@ -42,6 +42,7 @@ TEST(FuzzCorpus, EveryKeptInputStillHoldsTheRules) {
     EXPECT_GT(replay("screencheck", fuzz::screenCheckCase), 0);
     EXPECT_GT(replay("shelllink", fuzz::shellLinkCase), 0);
     EXPECT_GT(replay("packsets", fuzz::packSetsCase), 0);
+    EXPECT_GT(replay("state", fuzz::stateCase), 0);
     EXPECT_GT(replay("mounts", [&](std::string_view input) { return fuzz::mountsCase(input, scratch.root() / "fuzz"); }),
               0);
     EXPECT_GT(replay("disk", [&](std::string_view input) { return fuzz::diskImageCase(input, scratch.root() / "disk.img"); }),

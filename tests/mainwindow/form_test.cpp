@@ -65,6 +65,7 @@ TEST_F(Form, MenuTreeAtStart) {
                                                         "  &Add To Group... (hidden)",
                                                         "  - (hidden)",
                                                         "  &Delete Set (hidden)",
+                                                        "  &Leave Out of Random (hidden)",
                                                         "  Delete Group (hidden)",
                                                         "  Remove Group (hidden)",
                                                         "  -",
@@ -73,6 +74,7 @@ TEST_F(Form, MenuTreeAtStart) {
                                                         "  -",
                                                         "  &Randomize Sets (checked)",
                                                         "  &Import Screens...",
+                                                        "  &Undo Install",
                                                         "  -",
                                                         "  E&xit",
                                                         "&Customize",
@@ -87,7 +89,8 @@ TEST_F(Form, MenuTreeAtStart) {
     // The tree's pop-up menu is never in the menu bar.
     EXPECT_EQ(form.mnuTree->title(), "Tree Popup");
     EXPECT_EQ(menuLines(form.mnuTree->actions()), (Lines{"&New Set...", "New &Group...", "&Add To Group...", "-",
-                                                        "&Delete Set", "Delete Group", "Remove Group"}));
+                                                        "&Delete Set", "&Leave Out of Random", "Delete Group",
+                                                        "Remove Group"}));
 }
 
 }  // namespace

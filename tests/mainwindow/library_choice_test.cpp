@@ -26,7 +26,7 @@ TEST(LibraryChoice, VistrelsOwnLibraryIsMadeOnFirstUseWhereDrivesIniSays) {
     };
     for (const auto& c : cases) {
         TestDrive drive;
-        const fs::Environment env{drive.root() / "config", drive.root() / "data"};
+        const fs::Environment env{drive.root() / "config", drive.root() / "data", drive.root() / "state"};
         if (c.drivesIni) {
             std::string text = c.drivesIni;
             if (auto at = text.find('@'); at != std::string::npos) text.replace(at, 1, drive.root().string());
@@ -49,7 +49,7 @@ TEST(LibraryChoice, AFolderThatCannotBeOpenedIsNamedAndTheWorkingDirectoryStays)
     drive.file(drive.root() / "config" / "vistrel" / "drives.ini",
                "[Library]\nFolder=" + (drive.root() / "file").string() + "\n");
     drive.file(drive.root() / "file");
-    const fs::Environment env{drive.root() / "config", drive.root() / "data"};
+    const fs::Environment env{drive.root() / "config", drive.root() / "data", drive.root() / "state"};
 
     const struct {
         fs::Result<std::filesystem::path> folder;

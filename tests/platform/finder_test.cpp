@@ -208,7 +208,7 @@ TEST_F(Finder, ChoosesThePartitionHoldingWindowsAndKeepsEveryOtherLine) {
     two.partition(1).put("/DATA/README.TXT", "data");
     TwoPartitionDisk::Partition second = two.partition(2);
     putWindows95(second, "WIN");
-    fs::Environment env{drive.root() / "config", drive.root() / "data"};
+    fs::Environment env{drive.root() / "config", drive.root() / "data", drive.root() / "state"};
     const stdfs::path ini = drivesIniPath(env);
     write(ini, "; my drives\r\n[Mounts]\r\nc:\\\\=/old\r\nD:\\=/data\r\nC:\\=/older\r\n[Library]\r\nFolder=/x\r\n");
 

@@ -88,7 +88,7 @@ protected:
         // The image: form is read from drives.ini, as a user writes it.
         fstest::writeHostFile(temp.path() / "config/vistrel/drives.ini",
                               "[Mounts]\nC:\\=" + disk->mount() + "\nL:\\=" + (temp.path() / "lib").string() + "\n");
-        return FileSystem::fromEnvironment(Environment{temp.path() / "config", temp.path() / "data"});
+        return FileSystem::fromEnvironment(Environment{temp.path() / "config", temp.path() / "data", temp.path() / "state"});
     }
 
     fstest::TempFolder temp;

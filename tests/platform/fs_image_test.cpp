@@ -114,7 +114,7 @@ TEST_F(ImageTest, ThePartitionIsChosenByNumberAndReadFromDrivesIni) {
     for (const char* suffix : {"", "#2"}) {
         fstest::writeHostFile(temp.path() / "config/vistrel/drives.ini",
                               "[Mounts]\nC:\\=image:" + file("two.img").string() + suffix + "\n");
-        FileSystem fs = FileSystem::fromEnvironment(Environment{temp.path() / "config", temp.path() / "data"});
+        FileSystem fs = FileSystem::fromEnvironment(Environment{temp.path() / "config", temp.path() / "data", temp.path() / "state"});
         EXPECT_EQ(fs.readFile("C:\\logo.sys").value_or("<failed>"), "second") << "the first FAT partition" << suffix;
     }
     EXPECT_EQ(mountImage(file("two.img"), 1).checkDrives().error().reason,
@@ -134,7 +134,7 @@ TEST_F(ImageTest, ThePartitionIsChosenByNumberAndReadFromDrivesIni) {
     for (const char* suffix : {"#", "#5", "##5"}) {
         const std::string value = "image:" + file("disk#3").string() + suffix;
         fstest::writeHostFile(temp.path() / "config/vistrel/drives.ini", "[Mounts]\nC:\\=" + value + "\n");
-        FileSystem fs = FileSystem::fromEnvironment(Environment{temp.path() / "config", temp.path() / "data"});
+        FileSystem fs = FileSystem::fromEnvironment(Environment{temp.path() / "config", temp.path() / "data", temp.path() / "state"});
         if (std::string(suffix) == "##5") {
             // "disk#3#" with partition 5: no such file.
             EXPECT_EQ(fs.checkDrives().error().code, ErrorCode::NotFound) << value;

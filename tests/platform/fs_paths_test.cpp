@@ -180,7 +180,7 @@ TEST(Mounts, WindowsPathOfAHostFolderNoMountCovers) {
 class EnvironmentTest : public ::testing::Test {
 protected:
     TempFolder temp;
-    Environment env{temp.path() / "config", temp.path() / "data"};
+    Environment env{temp.path() / "config", temp.path() / "data", temp.path() / "state"};
     stdfs::path ini() const { return env.configHome / "vistrel" / "drives.ini"; }
     static std::optional<stdfs::path> hostOf(const MountTable& table, const std::string& prefix) {
         for (const Mount& m : table.mounts)

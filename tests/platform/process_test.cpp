@@ -18,13 +18,13 @@ using End = process::Run::End;
 
 namespace {
 
-process::Spec command(std::vector<std::string> argv) {
-    process::Spec spec;
-    spec.argv = std::move(argv);
-    return spec;
+process::Launch command(std::vector<std::string> argv) {
+    process::Launch launch;
+    launch.argv = std::move(argv);
+    return launch;
 }
 
-process::Spec shell(const std::string& script) { return command({"/bin/sh", "-c", script}); }
+process::Launch shell(const std::string& script) { return command({"/bin/sh", "-c", script}); }
 
 TEST(Process, TellsHowEachProgramEnded) {
     const struct {
@@ -76,9 +76,9 @@ bool running(pid_t pid) {
 TEST(Process, ATimeLimitEndsTheProgramAndWhatItStarted) {
     TestDrive drive;
     const auto pidFile = drive.root() / "child";
-    process::Spec spec = shell("trap '' TERM; sleep 30 & echo $! > '" + pidFile.string() + "'; wait");
-    spec.timeLimit = std::chrono::milliseconds(300);
-    const process::Run run = process::run(spec);
+    process::Launch launch = shell("trap '' TERM; sleep 30 & echo $! > '" + pidFile.string() + "'; wait");
+    launch.timeLimit = std::chrono::milliseconds(300);
+    const process::Run run = process::run(launch);
     EXPECT_EQ(run.end, End::TimedOut);
     EXPECT_FALSE(run.ok());
     EXPECT_EQ(run.reason(), "it did not finish within 300 ms and was stopped");
@@ -105,9 +105,9 @@ TEST(Process, PassesOpenFilesAsTheDescriptorsAsked) {
     ASSERT_GE(memory, 0);
     ASSERT_EQ(::write(memory, "bytes", 5), 5);
     ASSERT_EQ(::lseek(memory, 0, SEEK_SET), 0);
-    process::Spec spec = shell("cat <&3");
-    spec.passFiles = {{memory, 3}};
-    const process::Run run = process::run(spec);
+    process::Launch launch = shell("cat <&3");
+    launch.passFiles = {{memory, 3}};
+    const process::Run run = process::run(launch);
     ::close(memory);
     EXPECT_TRUE(run.ok()) << run.reason();
     EXPECT_EQ(run.out, "bytes");

@@ -73,7 +73,7 @@ public:
     }
     // Starts the main window over a file system whose drives.ini holds `ini`.
     void startWith(const std::string& ini) {
-        const fs::Environment env{drive.root() / "config", drive.root() / "data"};
+        const fs::Environment env{drive.root() / "config", drive.root() / "data", drive.root() / "state"};
         drive.file(env.configHome / "vistrel" / "drives.ini", ini);
         mapped = std::make_unique<fs::FileSystem>(fs::FileSystem::fromEnvironment(env));
         dialogs = std::make_unique<ScriptedDialogs>();
@@ -243,7 +243,7 @@ TEST_F(Faults, ALibraryOnNoMappedDriveIsRefusedWithItsHostFolder) {
     installAll();
 
     std::filesystem::current_path(elsewhere);
-    const fs::Environment env{drive.root() / "config", drive.root() / "data"};
+    const fs::Environment env{drive.root() / "config", drive.root() / "data", drive.root() / "state"};
     drive.file(env.configHome / "vistrel" / "drives.ini", mounts);
     fs::FileSystem files = fs::FileSystem::fromEnvironment(env);
     const auto ini = env.configHome / "vistrel" / "drives.ini";

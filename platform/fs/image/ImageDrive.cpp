@@ -220,7 +220,9 @@ ImageDrive::Ahead ImageDrive::readAheadNow(bool forChanges) const {
 }
 
 void ImageDrive::readAhead(bool forChanges) const {
-    if (tree_ || ahead_.valid() || held_ || depth_ > 0 || !volume()) return;
+    // A run of changes takes its hold even when a listing is at hand; the one
+    // read under the hold replaces it.
+    if ((tree_ && !forChanges) || ahead_.valid() || held_ || depth_ > 0 || !volume()) return;
     ahead_ = std::async(std::launch::async, [this, forChanges] { return readAheadNow(forChanges); });
 }
 

@@ -117,12 +117,12 @@ Result<VolumeRepair> repairVolume(const stdfs::path& image, int imageFd, const F
     if (int err = copyRange(imageFd, volume.offset, copy.get(), volume.size))
         return cannot(std::string("copying it failed: ") + std::strerror(err));
 
-    process::Spec spec;
-    spec.argv = {fsck->string(), "-a", "/dev/fd/3"};
-    spec.environment = std::vector<std::string>{"PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"};
-    spec.timeLimit = timeLimit;
-    spec.passFiles.push_back({copy.get(), 3});
-    const process::Run run = process::run(spec);
+    process::Launch launch;
+    launch.argv = {fsck->string(), "-a", "/dev/fd/3"};
+    launch.environment = std::vector<std::string>{"PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"};
+    launch.timeLimit = timeLimit;
+    launch.passFiles.push_back({copy.get(), 3});
+    const process::Run run = process::run(launch);
     // 0: nothing to repair; 1: errors were found and repaired.
     if (run.end != process::Run::End::Exited || (run.code != 0 && run.code != 1))
         return cannot("fsck.fat " + (run.err.empty() ? run.ending() : run.err.substr(0, run.err.find('\n'))));

@@ -63,7 +63,7 @@ const stdfs::path* Mtools::program(const std::string& name) const {
 
 std::vector<ToolRun> Mtools::run(int imageFd, std::uint64_t offset, const std::vector<ToolStep>& steps) const {
     std::vector<ToolRun> runs(steps.size());
-    std::vector<process::Spec> specs;
+    std::vector<process::Launch> launches;
     std::vector<std::size_t> started;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const ToolStep& step = steps[i];
@@ -72,17 +72,17 @@ std::vector<ToolRun> Mtools::run(int imageFd, std::uint64_t offset, const std::v
             runs[i].failure = step.program + " is not installed (is the mtools package installed?)";
             continue;
         }
-        process::Spec spec;
-        spec.argv = {path->string(), "-i", "/dev/fd/" + std::to_string(kImageFile) + "@@" + std::to_string(offset)};
-        spec.argv.insert(spec.argv.end(), step.args.begin(), step.args.end());
-        spec.environment = environment_;
-        spec.timeLimit = limits_.forBytes(step.bytes);
-        spec.passFiles.push_back({imageFd, kImageFile});
-        if (step.memoryFile >= 0) spec.passFiles.push_back({step.memoryFile, kMemoryFileNumber});
-        specs.push_back(std::move(spec));
+        process::Launch launch;
+        launch.argv = {path->string(), "-i", "/dev/fd/" + std::to_string(kImageFile) + "@@" + std::to_string(offset)};
+        launch.argv.insert(launch.argv.end(), step.args.begin(), step.args.end());
+        launch.environment = environment_;
+        launch.timeLimit = limits_.forBytes(step.bytes);
+        launch.passFiles.push_back({imageFd, kImageFile});
+        if (step.memoryFile >= 0) launch.passFiles.push_back({step.memoryFile, kMemoryFileNumber});
+        launches.push_back(std::move(launch));
         started.push_back(i);
     }
-    std::vector<ToolRun> done = process::runAll(specs);
+    std::vector<ToolRun> done = process::runAll(launches);
     for (std::size_t k = 0; k < started.size(); ++k) runs[started[k]] = std::move(done[k]);
     for (std::size_t i = 0; i < steps.size(); ++i) {
         if (runs[i].end == ToolRun::End::TimedOut)

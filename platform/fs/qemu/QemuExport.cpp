@@ -51,7 +51,7 @@ bool mounted(const stdfs::path& path) {
 void unmount(const stdfs::path& path) {
     const auto fusermount = process::findProgram("fusermount3");
     if (!fusermount) return;
-    process::Spec spec;
+    process::Launch spec;
     spec.argv = {fusermount->string(), "-u", "-z", "--", path.string()};
     spec.timeLimit = std::chrono::seconds(10);
     (void)process::run(spec);
@@ -160,7 +160,7 @@ Status QemuExport::start(bool writable, const struct stat& image) {
     // ours may still hold the disk open, an mtools step cut off).
     guard_ = process::EndsWithUs(
         {process::findProgram("fusermount3")->string(), "-u", "-z", "-q", "--", mount.string()});
-    process::Spec spec;
+    process::Launch spec;
     spec.argv = {daemon->string()};
     spec.argv.insert(spec.argv.end(), args.begin(), args.end());
     spec.out = process::Stream::Discard;

@@ -1,0 +1,68 @@
+// vistrel history: the installs of this library on this drive, newest first.
+
+#include <algorithm>
+
+#include "cli/JsonText.h"
+#include "cli/LibraryCommands.h"
+#include "cli/OpenLibrary.h"
+#include "cli/Reporting.h"
+#include "library/state/StateFolder.h"
+
+namespace vistrel::cli {
+
+namespace {
+
+// "undone", "partial: why", ...: what a line adds after the set.
+std::string remarks(const HistoryEntry& entry) {
+    std::string text;
+    if (entry.outcome == InstallOutcome::Partial || entry.outcome == InstallOutcome::Failed)
+        text = std::string(outcomeName(entry.outcome)) + ":";
+    if (!entry.note.empty()) text += (text.empty() ? "" : " ") + entry.note;
+    if (entry.undone) text += text.empty() ? "undone" : " (undone)";
+    return text;
+}
+
+}  // namespace
+
+int history(const Invocation& call) {
+    int status = kExitOk;
+    Library library;
+    const auto args = start(call, {"history", {"--json"}, {}, 0, 0, ""}, library, status);
+    if (!args) return status;
+
+    // Opened as an install opens it, so that a damaged history is set aside and told.
+    auto opened = StateFolder::open(library.fs, library.values, library.stateHome);
+    if (!opened) return fail(call, "history", Failure{"The history of installs could not be read.", {opened.error().message()}});
+    const std::vector<HistoryEntry>& entries = opened->state.history;
+    if (opened->setAside) status = fail(call, "history", *opened->setAside);
+
+    if (args->has("--json")) {
+        call.out << "[";
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+            call.out << (it == entries.rbegin() ? "\n" : ",\n") << "  {\"time\": " << jsonText(isoTime(it->time))
+                     << ", \"by\": " << jsonText(it->by) << ", \"set\": " << jsonText(shown(it->set))
+                     << ", \"outcome\": \"" << outcomeName(it->outcome) << "\", \"undone\": "
+                     << (it->undone ? "true" : "false") << ", \"note\": " << jsonText(shown(it->note)) << "}";
+        }
+        call.out << (entries.empty() ? "]\n" : "\n]\n");
+        return status;
+    }
+    if (entries.empty()) {
+        call.out << "No install has been recorded for this library and drive yet.\n";
+        return status;
+    }
+    std::size_t byWidth = 0, setWidth = 0;
+    for (const HistoryEntry& entry : entries) {
+        byWidth = std::max(byWidth, entry.by.size());
+        setWidth = std::max(setWidth, shown(entry.set).size());
+    }
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        const std::string set = shown(it->set), more = shown(remarks(*it));
+        std::string line = shownTime(it->time) + "  " + it->by + std::string(byWidth - it->by.size(), ' ') + "  " + set;
+        if (!more.empty()) line += std::string(setWidth - set.size(), ' ') + "  " + more;
+        call.out << line << '\n';
+    }
+    return status;
+}
+
+}  // namespace vistrel::cli
