@@ -13,17 +13,26 @@
 namespace vistrel::process {
 namespace {
 
-// Reads what the pipe brings until its end; false when it broke off.
-bool readAll(int fd, void* into, std::size_t size) {
-    auto* at = static_cast<char*>(into);
-    while (size > 0) {
-        const ssize_t n = ::read(fd, at, size);
+// The watched program's id, as the shell writes it ("1234\n"); 0 when the
+// pipe closed first: nothing was started.
+pid_t readId(int fd) {
+    pid_t id = 0;
+    for (char c;;) {
+        const ssize_t n = ::read(fd, &c, 1);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        at += n;
-        size -= std::size_t(n);
+        if (n <= 0) return 0;
+        if (c == '\n') return id;
+        if (c < '0' || c > '9') return 0;
+        id = id * 10 + (c - '0');
     }
-    return true;
+}
+
+// Waits until every writer has closed the pipe.
+void waitForClose(int fd) {
+    for (char byte;;) {
+        const ssize_t n = ::read(fd, &byte, 1);
+        if (n == 0 || (n < 0 && errno != EINTR)) return;
+    }
 }
 
 }  // namespace
@@ -47,22 +56,20 @@ EndsWithUs::EndsWithUs(std::vector<std::string> afterwards) {
         ::syscall(SYS_close_range, 4U, ~0U, 0U);
         const int quiet = ::open("/dev/null", O_RDWR);
         for (int fd : {0, 1, 2}) ::dup2(quiet, fd);
-        pid_t watched = 0;
-        if (!readAll(3, &watched, sizeof watched)) ::_exit(0);
-        // The program is our parent's child: while the pipe is open it is
-        // there (or a zombie), so the id names it.
+        const pid_t watched = readId(3);
+        if (watched <= 0) ::_exit(0);
+        // The program is our parent's child, or was: until it has ended, the
+        // id names it.
         const int pidfd = int(::syscall(SYS_pidfd_open, watched, 0U));
-        char byte;
-        while (::read(3, &byte, 1) != 0 && errno == EINTR) {
-        }
-        if (pidfd < 0) ::_exit(1);
-        ::syscall(SYS_pidfd_send_signal, pidfd, SIGTERM, nullptr, 0U);
-        if (argv.front()) {
+        waitForClose(3);
+        // When it could not be opened, the program has ended already.
+        if (pidfd >= 0) {
+            ::syscall(SYS_pidfd_send_signal, pidfd, SIGTERM, nullptr, 0U);
             pollfd ended{pidfd, POLLIN, 0};
-            while (::poll(&ended, 1, 30'000) < 0 && errno == EINTR) {
+            while (argv.front() && ::poll(&ended, 1, 30'000) < 0 && errno == EINTR) {
             }
-            ::execv(argv.front(), argv.data());
         }
+        if (argv.front()) ::execv(argv.front(), argv.data());
         ::_exit(0);
     }
     ::close(ends[0]);
@@ -74,10 +81,15 @@ EndsWithUs::EndsWithUs(std::vector<std::string> afterwards) {
     pipe_ = ends[1];
 }
 
-void EndsWithUs::watch(pid_t pid) {
+void EndsWithUs::watch(Launch& launch) const {
     if (pipe_ < 0) return;
-    while (::write(pipe_, &pid, sizeof pid) < 0 && errno == EINTR) {
-    }
+    // The shell's id stays the program's: it writes it, lets go of the pipe
+    // and becomes the program. $0 and $@ are the program's own arguments,
+    // never read as script.
+    std::vector<std::string> argv = {"/bin/sh", "-c", "echo $$ >&3 && exec 3>&- && exec \"$0\" \"$@\""};
+    argv.insert(argv.end(), launch.argv.begin(), launch.argv.end());
+    launch.argv = std::move(argv);
+    launch.passFiles.push_back({pipe_, 3});
 }
 
 EndsWithUs::EndsWithUs(EndsWithUs&& other) noexcept

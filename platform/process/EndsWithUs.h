@@ -1,8 +1,8 @@
 #pragma once
 // A program that must not outlive us, however we end (a kill included): a
 // small watcher process, forked from ours before the program starts, waits
-// on a pipe whose only writer is this process and, when it closes, sends the
-// program SIGTERM. The watcher lives in a process group of its own, so that a
+// on a pipe whose only writers are this process and the program as it starts
+// and, when it closes, sends the program SIGTERM. The watcher lives in a process group of its own, so that a
 // signal to ours (Ctrl-C, a kill of the whole group) reaches it only through
 // the pipe.
 
@@ -10,6 +10,8 @@
 
 #include <string>
 #include <vector>
+
+#include "platform/process/Process.h"
 
 namespace vistrel::process {
 
@@ -29,13 +31,15 @@ public:
     ~EndsWithUs() { release(); }
 
     bool ready() const { return watcher_ > 0; }
-    // The program to end: a child of ours, started just now.
-    void watch(pid_t pid);
+    // Makes launch the program to end: it is started through the shell,
+    // which tells the watcher its own id before it becomes the program, so
+    // the watcher knows it even when we are killed while it starts. Once.
+    void watch(Launch& launch) const;
     void release();
 
 private:
     pid_t watcher_ = -1;
-    int pipe_ = -1;  // our end: the watcher's pipe has no other writer
+    int pipe_ = -1;  // our end of the watcher's pipe
 };
 
 }  // namespace vistrel::process

@@ -292,13 +292,13 @@ std::vector<Run> runAll(const std::vector<Launch>& launches) {
 
 Run run(const Launch& launch) { return runAll({launch}).front(); }
 
-Background startBackground(Launch spec) {
-    for (Stream* s : {&spec.out, &spec.err})
+Background startBackground(Launch launch) {
+    for (Stream* s : {&launch.out, &launch.err})
         if (*s == Stream::Capture) *s = Stream::Discard;
-    spec.timeLimit = std::chrono::milliseconds(0);
+    launch.timeLimit = std::chrono::milliseconds(0);
     Child child;
     Run run;
-    if (!start(spec, child, run)) return {-1, -1, run.failure};
+    if (!start(launch, child, run)) return {-1, -1, run.failure};
     if (child.ended < 0) {
         ::kill(-child.pid, SIGKILL);
         ::waitpid(child.pid, nullptr, 0);

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/process/Owner.h"
 #include "tests/fixtures/MainWindowFixture.h"
 #include "tests/fixtures/Programs.h"
 #include "tests/platform/Win95Disk.h"
@@ -51,18 +53,30 @@ inline std::string checked(const stdfs::path& image) {
     return said;
 }
 
-// The daemons still running on anything in folder, and the mounts of our exports.
+// The programs still running on anything in folder (our daemons), and the mounts of our
+// exports whose program has ended (tests running beside this one have mounts
+// of their own while their programs run).
 inline std::string leftBehind(const stdfs::path& folder) {
     std::string left;
     for (const auto& entry : stdfs::directory_iterator("/proc")) {
-        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-        std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (cmdline.starts_with("/usr/bin/qemu-storage-daemon") && cmdline.find(folder.string()) != std::string::npos)
-            left += "a daemon, process " + entry.path().filename().string() + "\n";
+        // A process may end while it is read: a stream would throw.
+        std::string cmdline;
+        if (std::FILE* in = std::fopen((entry.path() / "cmdline").c_str(), "rb")) {
+            char buffer[4096];
+            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) cmdline.append(buffer, n);
+            std::fclose(in);
+        }
+        // The daemon, or the shell that is about to become it.
+        if (cmdline.find(folder.string()) != std::string::npos)
+            left += cmdline.substr(0, cmdline.find('\0')) + ", process " + entry.path().filename().string() + "\n";
     }
     std::ifstream mounts("/proc/self/mounts");
-    for (std::string line; std::getline(mounts, line);)
-        if (line.find(" fuse ") != std::string::npos && line.find("/vistrel") != std::string::npos) left += line + "\n";
+    for (std::string line; std::getline(mounts, line);) {
+        if (line.find(" fuse ") == std::string::npos || line.find("/vistrel") == std::string::npos) continue;
+        const std::size_t at = line.find(' ') + 1;
+        const std::string point = stdfs::path(line.substr(at, line.find(' ', at) - at)).filename().string();
+        if (process::ownerGone(point.substr(0, point.find('.'))) != std::optional<bool>(false)) left += line + "\n";
+    }
     return left;
 }
 

@@ -34,9 +34,13 @@ TEST_F(VmDisks, ARandomizerKilledAtRandomMomentsLeavesWholeScreensASoundImageAnd
         std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
         ::kill(randomizer, SIGKILL);
         ::waitpid(randomizer, nullptr, 0);
-        // The daemon is told to end as the Randomizer ends, and takes a moment (longer on a busy machine).
-        for (int i = 0; i < 3000 && !leftBehind(drive.root()).empty(); ++i)
+        // The daemon is told to end as the Randomizer ends, and takes a moment (longer on a busy machine);
+        // one being started as the Randomizer was killed becomes the daemon a moment later: nothing is
+        // left once nothing has been there for half a second.
+        for (int i = 0, quiet = 0; i < 3000 && quiet < 50; ++i) {
+            quiet = leftBehind(drive.root()).empty() ? quiet + 1 : 0;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         ASSERT_EQ(leftBehind(drive.root()), "");
 
         EXPECT_EQ(checked(image), "");

@@ -51,14 +51,72 @@ bool mounted(const stdfs::path& path) {
 void unmount(const stdfs::path& path) {
     const auto fusermount = process::findProgram("fusermount3");
     if (!fusermount) return;
-    process::Launch spec;
-    spec.argv = {fusermount->string(), "-u", "-z", "--", path.string()};
-    spec.timeLimit = std::chrono::seconds(10);
-    (void)process::run(spec);
+    process::Launch launch;
+    launch.argv = {fusermount->string(), "-u", "-z", "--", path.string()};
+    launch.timeLimit = std::chrono::seconds(10);
+    (void)process::run(launch);
+}
+
+bool waitForEnd(int pidfd, int ms) {
+    pollfd p{pidfd, POLLIN, 0};
+    int n;
+    while ((n = ::poll(&p, 1, ms)) < 0 && errno == EINTR) {
+    }
+    return n > 0;
+}
+
+void signal(int pidfd, int sig) { ::syscall(SYS_pidfd_send_signal, pidfd, sig, nullptr, 0U); }
+
+// A process's arguments, each ended by a NUL; "" once it has ended (which
+// may be while it is read).
+std::string commandLine(const std::string& path) {
+    std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        text.append(buffer, std::size_t(n));
+    }
+    ::close(fd);
+    return text;
+}
+
+// Ends a daemon of ours still serving mount for a program that has ended
+// (one that was killed before it could end its daemon): left alone, it
+// serves nobody, and once its mount is taken away it spins on the device.
+void endDaemonOf(const stdfs::path& mount) {
+    const std::string argument = "mountpoint=" + optionValue(mount.string());
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return;
+    std::vector<pid_t> daemons;
+    while (const dirent* entry = ::readdir(proc)) {
+        const std::string pid = entry->d_name;
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        struct stat owner {};
+        if (::stat(("/proc/" + pid).c_str(), &owner) != 0 || owner.st_uid != ::getuid()) continue;
+        const std::string cmdline = commandLine("/proc/" + pid + "/cmdline");
+        for (std::size_t at = cmdline.find(argument); at != std::string::npos; at = cmdline.find(argument, at + 1)) {
+            const std::size_t end = at + argument.size();
+            if (at > 0 && (cmdline[at - 1] == ',' || cmdline[at - 1] == '\0') && (end == cmdline.size() || cmdline[end] == '\0')) {
+                daemons.push_back(pid_t(std::stol(pid)));
+                break;
+            }
+        }
+    }
+    ::closedir(proc);
+    for (const pid_t pid : daemons) {
+        const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0U));
+        if (pidfd < 0) continue;
+        signal(pidfd, SIGTERM);
+        if (!waitForEnd(pidfd, 5'000)) signal(pidfd, SIGKILL);
+        ::close(pidfd);
+    }
 }
 
 // Mount points and logs ("<owner>.<n>.disk", "<owner>.<n>.log") of a
-// program that has ended.
+// program that has ended, and the daemon it left.
 void clearLeftovers(const stdfs::path& folder) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
@@ -72,20 +130,11 @@ void clearLeftovers(const stdfs::path& folder) {
     ::closedir(dir);
     for (const std::string& name : gone) {
         const stdfs::path path = folder / name;
+        if (name.ends_with(".disk")) endDaemonOf(path);
         if (mounted(path)) unmount(path);
         ::unlink(path.c_str());
     }
 }
-
-bool waitForEnd(int pidfd, int ms) {
-    pollfd p{pidfd, POLLIN, 0};
-    int n;
-    while ((n = ::poll(&p, 1, ms)) < 0 && errno == EINTR) {
-    }
-    return n > 0;
-}
-
-void signal(int pidfd, int sig) { ::syscall(SYS_pidfd_send_signal, pidfd, sig, nullptr, 0U); }
 
 }  // namespace
 
@@ -160,13 +209,13 @@ Status QemuExport::start(bool writable, const struct stat& image) {
     // ours may still hold the disk open, an mtools step cut off).
     guard_ = process::EndsWithUs(
         {process::findProgram("fusermount3")->string(), "-u", "-z", "-q", "--", mount.string()});
-    process::Launch spec;
-    spec.argv = {daemon->string()};
-    spec.argv.insert(spec.argv.end(), args.begin(), args.end());
-    spec.out = process::Stream::Discard;
-    spec.passFiles.push_back({said, STDERR_FILENO});
-    process::Background started = process::startBackground(spec);
-    if (started.pid > 0) guard_.watch(started.pid);
+    process::Launch launch;
+    launch.argv = {daemon->string()};
+    launch.argv.insert(launch.argv.end(), args.begin(), args.end());
+    launch.out = process::Stream::Discard;
+    launch.passFiles.push_back({said, STDERR_FILENO});
+    guard_.watch(launch);
+    process::Background started = process::startBackground(launch);
 
     // The daemon is ready once its export is mounted; it ends at once when it cannot be.
     bool ready = false, ended = started.pidfd < 0;
