@@ -8,7 +8,8 @@
 #
 # Needs Google Benchmark (libbenchmark-dev), hyperfine (a developer tool:
 # apt-get install hyperfine) and GNU time (/usr/bin/time, package time); the
-# disk image row needs mtools, sfdisk (fdisk) and mkfs.fat (dosfstools).
+# disk image row needs mtools, sfdisk (fdisk) and mkfs.fat (dosfstools); the
+# qcow2 row qemu-img (qemu-utils), qemu-storage-daemon (qemu-system-common) and fuse3.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -239,6 +240,40 @@ echo "Randomizer with C: on a disk image, whole process, against three mcopy plu
 printf '%-8s %12s %8s %8s %8s\n' folders Randomizer mcopy find ratio
 printf '%-8s %12s %8s %8s %8s\n' 1000 "$(millis "${best[$imageRandomizerCmd]}")" "$imageCopy" \
     "$(millis "${best[$findCmd]}")" "$(ratio "${best[$imageRandomizerCmd]}" "$(sum "$imageCopy" "${best[$findCmd]}" 0)")"
+
+# The same on a disk as full as a real Windows 95 (20,000 files in 400
+# folders), raw and as a qcow2 holding the same partition, which Vistrel
+# reaches through qemu-storage-daemon (its start and stop are in the figure).
+echo
+echo "Making a full disk image and its qcow2 ..."
+full=$trees/full.img
+fullDrive="$full@@1048576"
+cp "$image" "$full"
+rm -rf "$trees/fullfiles" && mkdir -p "$trees/fullfiles"
+for ((f = 0; f < 400; ++f)); do
+    mkdir "$trees/fullfiles/DIR$f"
+    for ((k = 0; k < 50; ++k)); do : >"$trees/fullfiles/DIR$f/F$k.DLL"; done
+done
+mcopy -s -i "$fullDrive" "$trees"/fullfiles/* ::/WINDOWS/
+qemu-img convert -f raw -O qcow2 "$full" "$trees/full.qcow2"
+mkdir -p "$trees/fullconfig/vistrel" "$trees/qcowconfig/vistrel"
+printf '[Mounts]\nC:\\=image:%s\nZ:\\=/\n' "$full" >"$trees/fullconfig/vistrel/drives.ini"
+printf '[Mounts]\nC:\\=image:%s\nZ:\\=/\n' "$trees/full.qcow2" >"$trees/qcowconfig/vistrel/drives.ini"
+fullRandomizerCmd="env XDG_CONFIG_HOME='$trees/fullconfig' '$build/Randomizer'"
+qcowRandomizerCmd="env XDG_CONFIG_HOME='$trees/qcowconfig' '$build/Randomizer'"
+mcopy1="mcopy -o -i '$fullDrive' '$set1000/logo.sys' ::/logo.sys"
+mcopy2="mcopy -o -i '$fullDrive' '$set1000/logow.sys' ::/WINDOWS/logow.sys"
+mcopy3="mcopy -o -i '$fullDrive' '$set1000/logos.sys' ::/WINDOWS/logos.sys"
+race "$trees/lib1000" 4 "$findCmd" "$fullRandomizerCmd" "$qcowRandomizerCmd" "$mcopy1" "$mcopy2" "$mcopy3"
+fullCopy=$(sum "${best[$mcopy1]}" "${best[$mcopy2]}" "${best[$mcopy3]}")
+echo
+echo "Randomizer on a disk image of 20,000 files: raw against three mcopy plus find (goal <= 1.5),"
+echo "qcow2 against the raw image's own figure (goal <= 2)"
+printf '%-8s %12s %8s %8s %8s\n' image Randomizer mcopy find ratio
+printf '%-8s %12s %8s %8s %8s\n' raw "$(millis "${best[$fullRandomizerCmd]}")" "$fullCopy" \
+    "$(millis "${best[$findCmd]}")" "$(ratio "${best[$fullRandomizerCmd]}" "$(sum "$fullCopy" "${best[$findCmd]}" 0)")"
+printf '%-8s %12s %8s %8s %8s\n' qcow2 "$(millis "${best[$qcowRandomizerCmd]}")" "" "" \
+    "$(ratio "${best[$qcowRandomizerCmd]}" "${best[$fullRandomizerCmd]}")"
 
 # The look for Windows 95 disks (vistrel drive --find) on a home folder of a
 # few dozen disk images and a deep tree, made and removed by the program itself.

@@ -5,10 +5,12 @@ VISTREL_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libg
                   libbenchmark-dev fonts-liberation libimagequant-dev libmagickcore-6.q16-dev libarchive-dev
                   libpugixml-dev nettle-dev mtools dosfstools)
 # The tests make their own disk images: sfdisk (fdisk) and mkfs.fat (dosfstools),
-# and check that QEMU (qemu-io) keeps off an image Vistrel writes; their own
+# and check that QEMU (qemu-io) keeps off an image Vistrel writes, and make
+# images of every format a virtual machine uses (qemu-img) that Vistrel reaches
+# through qemu-storage-daemon (qemu-system-common) and FUSE (fuse3); their own
 # screen packs: bsdtar (libarchive-tools); and read WebP and TIFF pictures with
 # Qt's extra image formats.
-VISTREL_TEST_PACKAGES=(dosfstools fdisk qemu-utils libarchive-tools qt6-image-formats-plugins)
+VISTREL_TEST_PACKAGES=(dosfstools fdisk qemu-utils qemu-system-common fuse3 libarchive-tools qt6-image-formats-plugins)
 # Only `.ci/package` needs these: it builds the Debian package, checks it and
 # its desktop files, installs it and removes it again.
 VISTREL_PACKAGE_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream)

@@ -11,6 +11,8 @@
 #include "platform/fs/host/HostNames.h"
 #include "platform/fs/image/ImageDrive.h"
 #include "platform/fs/Pattern.h"
+#include "platform/fs/qemu/ImageFormat.h"
+#include "platform/fs/qemu/QemuExport.h"
 #include "platform/fs/WinPath.h"
 
 namespace vistrel::fs {
@@ -80,8 +82,12 @@ std::string Listing::next() { return pos_ < names_.size() ? names_[pos_++] : std
 FileSystem::FileSystem(MountTable mounts) {
     auto host = std::make_shared<HostDrive>();
     map_ = std::make_shared<DriveMap>(mounts, host, [&](const Mount& mount) -> std::shared_ptr<Drive> {
-        if (mount.image) return std::make_shared<ImageDrive>(mount.host, mount.partition);
-        return host;
+        if (!mount.image) return host;
+        // An image in a virtual machine's own format is read through QEMU's view of its disk.
+        if (auto format = qemu::imageFormat(mount.host))
+            return std::make_shared<ImageDrive>(mount.host, mount.partition, ImageDrive::Options{},
+                                                std::make_shared<qemu::QemuExport>(mount.host, *format));
+        return std::make_shared<ImageDrive>(mount.host, mount.partition);
     });
 }
 

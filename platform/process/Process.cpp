@@ -292,6 +292,21 @@ std::vector<Run> runAll(const std::vector<Launch>& launches) {
 
 Run run(const Launch& launch) { return runAll({launch}).front(); }
 
+Background startBackground(Launch launch) {
+    for (Stream* s : {&launch.out, &launch.err})
+        if (*s == Stream::Capture) *s = Stream::Discard;
+    launch.timeLimit = std::chrono::milliseconds(0);
+    Child child;
+    Run run;
+    if (!start(launch, child, run)) return {-1, -1, run.failure};
+    if (child.ended < 0) {
+        ::kill(-child.pid, SIGKILL);
+        ::waitpid(child.pid, nullptr, 0);
+        return {-1, -1, "this system cannot watch a running program (pidfd_open)"};
+    }
+    return {child.pid, child.ended, {}};
+}
+
 std::optional<stdfs::path> findProgram(std::string_view name) {
     if (name.empty() || name.find('/') != std::string_view::npos) return std::nullopt;
     std::error_code ec;

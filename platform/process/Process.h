@@ -7,6 +7,8 @@
 // process itself, not from its output, so a program that leaves something in
 // the background holding its output open does not hold us.
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -55,6 +57,17 @@ struct Run {
 };
 
 Run run(const Launch& launch);
+
+// A program started and left running in a process group of its own: pidfd
+// becomes readable when it ends; the caller reaps it (waitpid) and closes
+// pidfd. Its output goes where launch says, except that Capture counts as
+// Discard; its time limit is not kept.
+struct Background {
+    pid_t pid = -1;
+    int pidfd = -1;
+    std::string failure;  // why it did not start
+};
+Background startBackground(Launch launch);
 // Starts every program at once and waits for all of them.
 std::vector<Run> runAll(const std::vector<Launch>& launches);
 

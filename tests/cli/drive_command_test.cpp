@@ -124,8 +124,8 @@ TEST_F(DriveCommand, FindListsEveryDiskTheWindows95OnesFirst) {
             "win95 (" + h + "/.config/libvirt/qemu/win95.xml)",
         h + "/VirtualBox VMs/Win95/Win95.vhd: fixed VHD, 16 MiB; partition 1: " + windows +
             "logo.sys; seen in: VirtualBox machine Win95 (" + h + "/VirtualBox VMs/Win95/Win95.vbox), home folder",
-        h + "/.local/share/libvirt/images/ubuntu.qcow2: qcow2 image, 4 KiB; cannot be used: it is a QEMU copy-on-write "
-            "(qcow2) image; a drive can be a raw disk image or a fixed VHD (qemu-img convert -O raw makes one); seen in: "
+        h + "/.local/share/libvirt/images/ubuntu.qcow2: qcow2 image, 4 KiB; cannot be used: it is a qcow2 image; QEMU "
+            "cannot open it: Unsupported cluster size: 2^0; seen in: "
             "QEMU machine ubuntu (" + h + "/.config/libvirt/qemu/ubuntu.xml)",
         h + "/Downloads/raspios.img: raw disk image, 16 MiB; partition 1: FAT, no Windows folder, screens installed: "
             "none; seen in: home folder",

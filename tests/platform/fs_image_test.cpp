@@ -80,9 +80,10 @@ TEST_F(ImageTest, KindsOfImage) {
         {"bare.img", "bare"},
         {"fixed.vhd", "fixed vhd"},
         {"dynamic.vhd", "it is a dynamic VHD"},
-        {"disk.qcow2", "it is a QEMU copy-on-write (qcow2) image"},
-        {"disk.vmdk", "it is a VMware (VMDK) image"},
-        {"disk.vdi", "it is a VirtualBox (VDI) image"},
+        // Formats of QEMU's own: these are none QEMU can open.
+        {"disk.qcow2", "it is a qcow2 image; "},
+        {"disk.vmdk", "it is a VMware (VMDK) image; "},
+        {"disk.vdi", "it is a VirtualBox (VDI) image; "},
         {"zeros.img", "it holds neither a partition table nor a FAT file system"},
         {"linux.img", "none of its partitions holds a FAT file system"},
     };

@@ -96,13 +96,12 @@ TEST_F(ImageDriveTest, TheProgramAndTheRandomizerWorkWithCOnAnImage) {
 }
 
 TEST_F(ImageDriveTest, ARefusedImageStopsTheRandomizerAndTheWindowWithItsReason) {
-    const std::filesystem::path qcow = drive.root() / "win95.qcow2";
-    std::ofstream(qcow, std::ios::binary) << std::string("QFI\xfb") + std::string(4096, '\0');
+    const std::filesystem::path qcow = drive.root() / "win95.img";
+    std::ofstream(qcow, std::ios::binary) << std::string(4096, '\0');
     makeSet("Set A", {0, 1, 2});
     const ProgramRun run =
         runProgram(drive, VISTREL_RANDOMIZER, drive.library(), "[Mounts]\nC:\\=image:" + qcow.string() + "\nZ:\\=/\n");
-    const std::string why = "it is a QEMU copy-on-write (qcow2) image; a drive can be a raw disk image or a fixed VHD "
-                            "(qemu-img convert -O raw makes one)";
+    const std::string why = "it holds neither a partition table nor a FAT file system";
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "Randomizer: use disk image " + qcow.string() + ": " + why + "; nothing was installed\n");
 

@@ -119,9 +119,10 @@ Error refused(const std::filesystem::path& image, const std::string& what) {
 
 }  // namespace
 
-Result<FatVolume> findFatVolume(const std::filesystem::path& image, int partition) {
+Result<FatVolume> findFatVolume(const std::filesystem::path& file, int partition, const std::filesystem::path& shownAs) {
     const char* op = "use disk image";
-    int fd = ::open(image.c_str(), O_RDONLY | O_CLOEXEC);
+    const std::filesystem::path& image = shownAs.empty() ? file : shownAs;
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return hostError(errno, op, image.string());
     struct Closer {
         int fd;

@@ -21,8 +21,10 @@ struct FatVolume {
 // MBR partition table, or with partition 0 the first FAT partition or the
 // whole file when it is one bare volume. An error names the file and says
 // what it is instead (qcow2, VDI, VMDK, dynamic VHD, no FAT volume, ...), or
-// that it is shorter than its partition table or boot sector says.
-Result<FatVolume> findFatVolume(const std::filesystem::path& image, int partition);
+// that it is shorter than its partition table or boot sector says. A message
+// names shownAs when it is given (the image whose disk file is).
+Result<FatVolume> findFatVolume(const std::filesystem::path& file, int partition,
+                                const std::filesystem::path& shownAs = {});
 
 // Every FAT volume of image that findFatVolume reaches, by the number it
 // takes: 0 alone for a bare volume, else each partition holding one. An

@@ -45,14 +45,26 @@ bool foundNothing(const ToolRun& run) {
 ImageDrive::ImageDrive(stdfs::path image, int partition) : ImageDrive(std::move(image), partition, Options{}) {}
 
 ImageDrive::ImageDrive(stdfs::path image, int partition, Options options)
-    : image_(std::move(image)), partition_(partition), options_(options), tools_(options.limits) {}
+    : ImageDrive(std::move(image), partition, options, nullptr) {}
+
+ImageDrive::ImageDrive(stdfs::path image, int partition, Options options, std::shared_ptr<RawView> view)
+    : image_(std::move(image)), partition_(partition), options_(options), view_(std::move(view)),
+      tools_(options.limits) {}
 
 ImageDrive::~ImageDrive() {
     if (ahead_.valid()) ahead_.wait();
+    if (view_) view_->end();  // while the image is still ours
 }
 
 Result<FatVolume> ImageDrive::volume() const {
-    if (!volume_) volume_ = findFatVolume(image_, partition_);
+    if (volume_) return *volume_;
+    if (!view_) {
+        volume_ = findFatVolume(image_, partition_);
+    } else if (auto disk = view_->file(); !disk) {
+        volume_ = Result<FatVolume>(disk.error());
+    } else {
+        volume_ = findFatVolume(*disk, partition_, image_);
+    }
     return *volume_;
 }
 
@@ -68,10 +80,23 @@ ImageDrive::Turn::~Turn() {
     if (drive_) drive_->endTurn();
 }
 
-int ImageDrive::imageFd() const { return held_ ? held_->fd() : own_.fd(); }
+int ImageDrive::lockFd() const { return held_ ? held_->fd() : own_.fd(); }
+
+int ImageDrive::imageFd() const { return view_ ? viewFd_ : lockFd(); }
 
 void ImageDrive::endTurn() const {
     if (--depth_ > 0) return;
+    if (view_ && held_) {
+        ::fsync(viewFd_);
+    } else if (view_) {
+        // What the view kept back reaches the image file now: a stamp that
+        // matched the tree before matches it after.
+        struct stat before {}, after {};
+        const bool known = ::fstat(lockFd(), &before) == 0;
+        view_->end();
+        viewFd_ = -1;
+        if (known && stampOf(before) == stamp_ && ::fstat(lockFd(), &after) == 0) stamp_ = stampOf(after);
+    }
     // Once our turn ends, a change by another program within the clock's
     // step would leave the image's time as we saw it.
     if (!held_) trusted_ = trusted_ && tree_ && olderThanClockStep(stamp_.mtime);
@@ -95,6 +120,11 @@ Result<ImageDrive::Turn> ImageDrive::turn(const Place& place, Mode mode) const {
         return place.error(ErrorCode::AccessDenied, "the disk image " + image_.string() + " is in use: " + e.reason +
                                                         (mode == Mode::Write ? "; nothing was written" : ""));
     }
+    if (view_) {
+        auto fd = view_->begin(mode == Mode::Write, lock->file());
+        if (!fd) return fd.error();
+        viewFd_ = *fd;
+    }
     own_ = std::move(lock.value());
     depth_ = 1;
     return Turn(*this);
@@ -104,7 +134,7 @@ Result<ImageDrive::Turn> ImageDrive::session(const Place& place, Mode mode) cons
     auto t = turn(place, mode);
     if (!t) return t.error();
     struct stat st;
-    if (::fstat(imageFd(), &st) != 0) return hostError(errno, "use disk image", image_.string());
+    if (::fstat(lockFd(), &st) != 0) return hostError(errno, "use disk image", image_.string());
     const Stamp now = stampOf(st);
     if (!(tree_ && trusted_ && now == stamp_)) {
         stamp_ = now;
@@ -169,9 +199,23 @@ ImageDrive::Ahead ImageDrive::readAheadNow(bool forChanges) const {
         return ahead;
     }
     ahead.stamp = stampOf(lock->file());
-    ahead.runs = tools_.run(lock->fd(), volume_->value().offset, listingSteps());
+    int disk = lock->fd();
+    if (view_) {
+        auto fd = view_->begin(forChanges, lock->file());
+        if (!fd) {
+            ahead.refused = fd.error();
+            return ahead;
+        }
+        disk = *fd;
+    }
+    ahead.runs = tools_.run(disk, volume_->value().offset, listingSteps());
     ahead.trusted = forChanges || olderThanClockStep(ahead.stamp.mtime);
-    if (forChanges) ahead.lock = std::move(lock.value());
+    if (forChanges) {
+        ahead.lock = std::move(lock.value());
+        ahead.viewFd = disk;
+    } else if (view_) {
+        view_->end();
+    }
     return ahead;
 }
 
@@ -186,7 +230,10 @@ void ImageDrive::settleAhead() const {
     if (!ahead_.valid()) return;
     Ahead ahead = ahead_.get();
     if (ahead.refused) return;  // the operation's own turn says why
-    if (ahead.lock) held_ = std::move(ahead.lock);
+    if (ahead.lock) {
+        held_ = std::move(ahead.lock);
+        viewFd_ = ahead.viewFd;
+    }
     const bool listed = ahead.runs.size() == 2 && (ahead.runs[0].ok() || foundNothing(ahead.runs[0])) &&
                         (ahead.runs[1].ok() || foundNothing(ahead.runs[1]));
     if (!listed) return;
@@ -201,7 +248,7 @@ std::vector<std::string> ImageDrive::takeNotices() { return std::exchange(notice
 
 void ImageDrive::noteOwnChange() const {
     struct stat st;
-    if (::fstat(imageFd(), &st) == 0) stamp_ = stampOf(st);
+    if (::fstat(lockFd(), &st) == 0) stamp_ = stampOf(st);
 }
 
 void ImageDrive::flushCopies() const { ::fsync(imageFd()); }

@@ -22,6 +22,7 @@
 #include "platform/fs/image/ImageLock.h"
 #include "platform/fs/image/ImageTree.h"
 #include "platform/fs/image/Mtools.h"
+#include "platform/fs/image/RawView.h"
 
 namespace vistrel::fs {
 
@@ -35,6 +36,9 @@ public:
 
     ImageDrive(std::filesystem::path image, int partition);
     ImageDrive(std::filesystem::path image, int partition, Options options);
+    // An image whose disk view reads: the drive takes its turns on image and
+    // reads and writes what view gives.
+    ImageDrive(std::filesystem::path image, int partition, Options options, std::shared_ptr<RawView> view);
     ~ImageDrive() override;
 
     std::vector<std::string> matches(const Place& folder, std::string_view pattern, Filter filter, std::size_t limit,
@@ -102,12 +106,16 @@ private:
     Result<Turn> session(const Place& place, Mode mode) const;
     Result<Turn> turn(const Place& place, Mode mode) const;
     void endTurn() const;
+    // The image file, locked for the turn.
+    int lockFd() const;
+    // The disk the turn reads and writes: the image file, or its view.
     int imageFd() const;
 
     // What a listing read ahead in the background brought.
     struct Ahead {
         std::optional<ImageLock> lock;  // kept for a run of changes
         std::optional<Error> refused;
+        int viewFd = -1;  // the view begun for a run of changes
         Stamp stamp;
         std::vector<ToolRun> runs;
         bool trusted = false;
@@ -163,6 +171,8 @@ private:
     std::filesystem::path image_;
     int partition_;
     Options options_;
+    std::shared_ptr<RawView> view_;
+    mutable int viewFd_ = -1;  // the view's descriptor for the turn at work
     Mtools tools_;
     mutable std::optional<Result<FatVolume>> volume_;
     mutable std::optional<ImageTree> tree_;

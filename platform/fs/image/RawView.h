@@ -1,0 +1,28 @@
+#pragma once
+// The bytes of a disk image as a plain disk, for an image whose file holds
+// them in a format of its own: another piece makes them readable as a file
+// (platform/fs/qemu), and the image drive reads and writes that file while
+// it takes its turns on the image file itself.
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "platform/fs/Result.h"
+
+namespace vistrel::fs {
+
+class RawView {
+public:
+    virtual ~RawView() = default;
+    // A path at which the disk can be read now; an error says what is missing.
+    virtual Result<std::filesystem::path> file() = 0;
+    // For a turn on the image, whose lock the drive holds (image: the image
+    // file as the lock saw it): an open descriptor of the disk, writable for
+    // changes, valid until end().
+    virtual Result<int> begin(bool forChanges, const struct stat& image) = 0;
+    // The turn is over: what it wrote is in the image file.
+    virtual void end() = 0;
+};
+
+}  // namespace vistrel::fs
