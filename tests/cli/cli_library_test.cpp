@@ -507,7 +507,15 @@ TEST_F(Cli, WithoutTheLibraryOptionTheMenusLibrary) {
     EXPECT_TRUE(std::filesystem::exists(own / "Nature" / "group.txt"));
     run = runProgram(drive, VISTREL_CLI, home, mountsOnly, {"list"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "Nature  group\n");
+    // It began with the sample sets Vistrel ships.
+    EXPECT_EQ(run.out,
+              "Nature                group\n"
+              "Samples               group\n"
+              "Samples\\Amber         logo.sys, logow.sys, logos.sys\n"
+              "Samples\\Green Screen  logo.sys, logow.sys, logos.sys\n"
+              "Samples\\Mountains     logo.sys, logow.sys, logos.sys\n"
+              "Samples\\Night Sky     logo.sys, logow.sys, logos.sys\n"
+              "Samples\\Seaside       logo.sys, logow.sys, logos.sys\n");
 }
 
 TEST_F(Cli, ALibraryAtADrivesRootIsShownWithOneBackslash) {

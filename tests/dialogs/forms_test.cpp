@@ -64,7 +64,7 @@ TEST_F(Forms, WindowsDrive) {
     finder::FindPlaces places;
     places.home = places.configHome = places.dataHome = drive.root() / "home";
     places.mountInfo = drive.root() / "no-mountinfo";
-    frmDrive form({drive.root() / "config", drive.root() / "data"}, places, dialogs);
+    frmDrive form({drive.root() / "config", drive.root() / "data", drive.root() / "state"}, places, dialogs);
     EXPECT_EQ(form.windowTitle(), "Windows Drive");
     EXPECT_EQ(form.size(), QSize(twips(7815), twips(4695)));
     std::vector<ControlSpec> table = {

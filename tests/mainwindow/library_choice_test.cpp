@@ -60,7 +60,7 @@ TEST(LibraryChoice, ANewLibraryStartsWithTheSampleSetsInAGroupOfTheirOwnAndOnlyA
     TestDrive drive;
     const std::filesystem::path samples = drive.root() / "samples";
     ASSERT_EQ(std::system((std::string(VISTREL_MAKE_DEMO) + " --samples '" + samples.string() + "'").c_str()), 0);
-    const fs::Environment env{drive.root() / "config", drive.root() / "data"};
+    const fs::Environment env{drive.root() / "config", drive.root() / "data", drive.root() / "state"};
     const auto library = fs::makeDefaultLibrary(env, samples);
     ASSERT_TRUE(library);
     std::vector<std::string> expected = {"Samples/group.txt"};
