@@ -60,7 +60,7 @@ TEST_F(Memory, LeaveOutOfRandomSitsAfterDeleteSetForSetsAndGroups) {
               (std::vector<std::string>{"&New Set...", "New &Group...", "&Add To Group...", "-", "&Delete Set",
                                         "&Leave Out of Random", "Delete Group", "Remove Group", "-",
                                         "Remake &Original Set", "Create &Default Set...", "-", "&Randomize Sets",
-                                        "&Import Screens...", "&Undo Install", "-", "E&xit"}));
+                                        "&Import Screens...", "&Undo Install", "Windows &Drive...", "-", "E&xit"}));
     EXPECT_EQ(captions(window->mnuTree),
               (std::vector<std::string>{"&New Set...", "New &Group...", "&Add To Group...", "-", "&Delete Set",
                                         "&Leave Out of Random", "Delete Group", "Remove Group"}));
@@ -92,10 +92,10 @@ TEST_F(Memory, LeaveOutOfRandomSitsAfterDeleteSetForSetsAndGroups) {
     EXPECT_FALSE(window->mnuTreeLeaveOut->isChecked());
     window->mnuTreeLeaveOut->trigger();
     EXPECT_TRUE(window->mnuTreeLeaveOut->isChecked());
-    EXPECT_EQ(TestDrive::read(drive.lib("logo.ini")), "[Left Out of Random]\nG\\=1\nG\\Moon\\=1\n");
+    EXPECT_EQ(withoutOriginalsDrive(TestDrive::read(drive.lib("logo.ini"))), "[Left Out of Random]\nG\\=1\nG\\Moon\\=1\n");
     window->mnuLogoLeaveOut->trigger();  // the same node, from the first menu: taken back in
     EXPECT_FALSE(window->mnuLogoLeaveOut->isChecked());
-    EXPECT_EQ(TestDrive::read(drive.lib("logo.ini")), "[Left Out of Random]\nG\\=1\n");
+    EXPECT_EQ(withoutOriginalsDrive(TestDrive::read(drive.lib("logo.ini"))), "[Left Out of Random]\nG\\=1\n");
     click("G\\");
     EXPECT_TRUE(window->mnuLogoLeaveOut->isChecked());
     EXPECT_TRUE(dialogs->messages.empty());
