@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,18 +14,37 @@
 namespace vistrel::process {
 namespace {
 
-// The watched program's id, as the shell writes it ("1234\n"); 0 when the
-// pipe closed first: nothing was started.
-pid_t readId(int fd) {
-    pid_t id = 0;
-    for (char c;;) {
-        const ssize_t n = ::read(fd, &c, 1);
+// Reads what the pipe brings until its end; false when it broke off.
+bool readAll(int fd, void* into, std::size_t size) {
+    auto* at = static_cast<char*>(into);
+    while (size > 0) {
+        const ssize_t n = ::read(fd, at, size);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return 0;
-        if (c == '\n') return id;
-        if (c < '0' || c > '9') return 0;
-        id = id * 10 + (c - '0');
+        if (n <= 0) return false;
+        at += n;
+        size -= std::size_t(n);
     }
+    return true;
+}
+
+// The id the program wrote to path ("1234\n") once it started, waited for
+// up to half a minute; 0 when it never came. No memory is allocated.
+pid_t idFromFile(const char* path) {
+    for (int tries = 0; tries < 600; ++tries) {
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            char text[24];
+            const ssize_t n = ::read(fd, text, sizeof text);
+            ::close(fd);
+            pid_t id = 0;
+            ssize_t i = 0;
+            for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i) id = id * 10 + (text[i] - '0');
+            if (i > 0 && i < n && text[i] == '\n') return id;  // written whole
+        }
+        const timespec pause{0, 50'000'000};
+        ::nanosleep(&pause, nullptr);
+    }
+    return 0;
 }
 
 // Waits until every writer has closed the pipe.
@@ -37,7 +57,7 @@ void waitForClose(int fd) {
 
 }  // namespace
 
-EndsWithUs::EndsWithUs(std::vector<std::string> afterwards) {
+EndsWithUs::EndsWithUs(std::vector<std::string> afterwards, std::filesystem::path idFile) {
     // Made before the fork: the watcher allocates nothing.
     std::vector<char*> argv;
     for (std::string& arg : afterwards) argv.push_back(arg.data());
@@ -56,10 +76,12 @@ EndsWithUs::EndsWithUs(std::vector<std::string> afterwards) {
         ::syscall(SYS_close_range, 4U, ~0U, 0U);
         const int quiet = ::open("/dev/null", O_RDWR);
         for (int fd : {0, 1, 2}) ::dup2(quiet, fd);
-        const pid_t watched = readId(3);
-        if (watched <= 0) ::_exit(0);
         // The program is our parent's child, or was: until it has ended, the
-        // id names it.
+        // id names it. Our parent ended before it could tell us: the program,
+        // if it was started, tells the file.
+        pid_t watched = 0;
+        if (!readAll(3, &watched, sizeof watched)) watched = idFile.empty() ? 0 : idFromFile(idFile.c_str());
+        if (watched <= 0) ::_exit(0);
         const int pidfd = int(::syscall(SYS_pidfd_open, watched, 0U));
         waitForClose(3);
         // When it could not be opened, the program has ended already.
@@ -81,15 +103,10 @@ EndsWithUs::EndsWithUs(std::vector<std::string> afterwards) {
     pipe_ = ends[1];
 }
 
-void EndsWithUs::watch(Launch& launch) const {
+void EndsWithUs::watch(pid_t pid) {
     if (pipe_ < 0) return;
-    // The shell's id stays the program's: it writes it, lets go of the pipe
-    // and becomes the program. $0 and $@ are the program's own arguments,
-    // never read as script.
-    std::vector<std::string> argv = {"/bin/sh", "-c", "echo $$ >&3 && exec 3>&- && exec \"$0\" \"$@\""};
-    argv.insert(argv.end(), launch.argv.begin(), launch.argv.end());
-    launch.argv = std::move(argv);
-    launch.passFiles.push_back({pipe_, 3});
+    while (::write(pipe_, &pid, sizeof pid) < 0 && errno == EINTR) {
+    }
 }
 
 EndsWithUs::EndsWithUs(EndsWithUs&& other) noexcept

@@ -115,7 +115,7 @@ void endDaemonOf(const stdfs::path& mount) {
     }
 }
 
-// Mount points and logs ("<owner>.<n>.disk", "<owner>.<n>.log") of a
+// Mount points, logs and id files ("<owner>.<n>.disk", ".log", ".pid") of a
 // program that has ended, and the daemon it left.
 void clearLeftovers(const stdfs::path& folder) {
     DIR* dir = ::opendir(folder.c_str());
@@ -188,6 +188,7 @@ Status QemuExport::start(bool writable, const struct stat& image) {
     const std::string name = process::ownerTag() + "." + std::to_string(count++);
     const stdfs::path mount = *folder / (name + ".disk");
     const stdfs::path log = *folder / (name + ".log");
+    const stdfs::path id = *folder / (name + ".pid");
     const int made = ::open(mount.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (made < 0) return hostError(errno, kOperation, mount.string());
     ::close(made);
@@ -203,19 +204,22 @@ Status QemuExport::start(bool writable, const struct stat& image) {
         "--export",
         "type=fuse,id=raw,node-name=disk,allow-other=off,writable=" + std::string(writable ? "on" : "off") +
             ",mountpoint=" + optionValue(mount.string()),
+        "--pidfile",
+        id.string(),
     };
     // The watcher is there before the daemon: a kill of ours from then on ends
-    // the daemon too, and a mount it leaves is taken away lazily (a program of
-    // ours may still hold the disk open, an mtools step cut off).
+    // the daemon too (even one started as we were killed: it writes its id
+    // once it has started), and a mount it leaves is taken away lazily (a
+    // program of ours may still hold the disk open, an mtools step cut off).
     guard_ = process::EndsWithUs(
-        {process::findProgram("fusermount3")->string(), "-u", "-z", "-q", "--", mount.string()});
+        {process::findProgram("fusermount3")->string(), "-u", "-z", "-q", "--", mount.string()}, id);
     process::Launch launch;
     launch.argv = {daemon->string()};
     launch.argv.insert(launch.argv.end(), args.begin(), args.end());
     launch.out = process::Stream::Discard;
     launch.passFiles.push_back({said, STDERR_FILENO});
-    guard_.watch(launch);
     process::Background started = process::startBackground(launch);
+    if (started.pid > 0) guard_.watch(started.pid);
 
     // The daemon is ready once its export is mounted; it ends at once when it cannot be.
     bool ready = false, ended = started.pidfd < 0;
@@ -271,6 +275,7 @@ void QemuExport::stop() {
     if (mount_.empty()) return;
     if (mounted(mount_)) unmount(mount_);
     ::unlink(mount_.c_str());
+    ::unlink(stdfs::path(mount_).replace_extension(".pid").c_str());
     mount_.clear();
 }
 
