@@ -12,9 +12,11 @@ int random(const Invocation& call) {
     int exit = kExitOk;
     Library library;
     if (!start(call, {"random", {}, {}, 0, 0, ""}, library, exit)) return exit;
+    // The installed screens are read for the history before they are made plain.
+    InstallRecorder recorder(library.fs, library.values, library.stateHome);
     if (!prepareInstall(call, "random", library)) return kExitFailure;
     const RememberedRun ran =
-        randomInstallRemembered(library.fs, library.values, clockSeededDraw(), library.stateHome, "vistrel random");
+        randomInstallRemembered(library.fs, library.values, clockSeededDraw(), recorder, "vistrel random");
     if (ran.failure) return reportRecord(call, "random", ran.unrecorded, fail(call, "random", *ran.failure));
     call.out << (ran.run.entry.empty() ? "The library holds no set: its fall-back screens were installed."
                                        : "Installed the screens of " + shownName(ran.run.entry))

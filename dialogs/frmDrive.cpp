@@ -153,9 +153,9 @@ void frmDrive::showFound(const finder::FindResult& found) {
     const std::size_t usable = std::count_if(found_.begin(), found_.end(), [](const finder::Candidate& c) {
         return c.problem.empty() && driveVolume(c);
     });
-    QString summary = found.stopped ? QStringLiteral("Stopped; ") : QString();
-    summary += found_.empty() ? QStringLiteral("nothing was found.")
-                              : QStringLiteral("%1 found, %2 usable.").arg(found_.size()).arg(usable);
+    QString summary = found_.empty() ? QStringLiteral("No Windows 95 disk was found.")
+                                     : QStringLiteral("%1 found, %2 usable.").arg(found_.size()).arg(usable);
+    if (found.stopped) summary = QStringLiteral("Stopped; ") + summary.front().toLower() + summary.mid(1);
     lblLook->setText(summary);
     QStringList notes;
     for (const std::string& note : found.notes) notes << text(note);

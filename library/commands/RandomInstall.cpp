@@ -76,9 +76,14 @@ std::string randomNote(const RandomRun& run) {
 
 RememberedRun randomInstallRemembered(fs::FileSystem& fs, ProgramValues& values, const std::function<float()>& draw,
                                       const std::filesystem::path& stateHome, const std::string& by, int limit) {
+    InstallRecorder recorder(fs, values, stateHome);
+    return randomInstallRemembered(fs, values, draw, recorder, by, limit);
+}
+
+RememberedRun randomInstallRemembered(fs::FileSystem& fs, ProgramValues& values, const std::function<float()>& draw,
+                                      InstallRecorder& recorder, const std::string& by, int limit) {
     // The Randomizer has no IniPath of its own; the file is the same.
     const DrawSettings settings = readDrawSettings(fs, values.LibraryRoot + "logo.ini");
-    InstallRecorder recorder(fs, values, stateHome);
     // The state is taken before a disk image is held, as every install takes
     // them, so that none waits on the other; the image is held for the run.
     fs.readAhead(values.BootRoot, true);

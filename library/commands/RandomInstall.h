@@ -12,6 +12,7 @@
 #include "library/SetList.h"
 #include "library/commands/DrawSettings.h"
 #include "library/commands/Failure.h"
+#include "library/commands/InstallRecord.h"
 #include "library/state/InstallState.h"
 #include "platform/fs/FileSystem.h"
 
@@ -55,6 +56,10 @@ struct RememberedRun {
 RememberedRun randomInstallRemembered(fs::FileSystem& fs, ProgramValues& values, const std::function<float()>& draw,
                                       const std::filesystem::path& stateHome, const std::string& by,
                                       int limit = kMaxSetCount);
+// The same with the recorder made by the caller before it changed anything
+// (made the installed screens plain), so that an undo gives back their marks.
+RememberedRun randomInstallRemembered(fs::FileSystem& fs, ProgramValues& values, const std::function<float()>& draw,
+                                      InstallRecorder& recorder, const std::string& by, int limit = kMaxSetCount);
 
 // What the history says of a random run's entry: "" for an empty library.
 std::string randomNote(const RandomRun& run);

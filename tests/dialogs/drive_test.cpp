@@ -108,7 +108,7 @@ TEST_F(DriveWindow, NothingFoundLeavesOKOffUntilAFolderIsChosen) {
     drive.file(other / "WINDOWS" / "WIN.COM", "win");
     drive.screen(other / "WINDOWS" / "LOGOW.SYS", 22);
     auto form = open();
-    EXPECT_EQ(form->lblLook->text(), "nothing was found.");
+    EXPECT_EQ(form->lblLook->text(), "No Windows 95 disk was found.");
     EXPECT_FALSE(form->cmdOK->isEnabled());
 
     // One that is not there is refused, and the list stays as it was.

@@ -298,7 +298,7 @@ TEST_F(Memory, InstallsOnADiskImageAreUndoneAsOnAFolder) {
     const struct {
         const char* program;
         std::vector<std::string> arguments;
-    } installs[] = {{VISTREL_CLI, {"install", "Sun"}}, {VISTREL_RANDOMIZER, {}}};
+    } installs[] = {{VISTREL_CLI, {"install", "Sun"}}, {VISTREL_RANDOMIZER, {}}, {VISTREL_CLI, {"random"}}};
     for (const auto& install : installs) {
         ProgramRun run = runProgram(drive, install.program, drive.library(), drivesIni, install.arguments);
         ASSERT_EQ(run.status, 0) << run.err;
