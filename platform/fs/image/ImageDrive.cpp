@@ -249,7 +249,7 @@ void ImageDrive::reread(const Place& place) const {
     trusted_ = false;
 }
 
-ImageDrive::Ahead ImageDrive::readAheadNow(bool forChanges) const {
+ImageDrive::Ahead ImageDrive::readAheadNow(bool forChanges, std::optional<Stamp> known) const {
     Ahead ahead;
     auto lock = ImageLock::take(image_, forChanges ? Mode::Write : Mode::Read, options_.lockWait);
     if (!lock) {
@@ -268,7 +268,10 @@ ImageDrive::Ahead ImageDrive::readAheadNow(bool forChanges) const {
     }
     // The root, then the Windows folder when the root holds one: the screens
     // lie in those two.
-    if (auto root = readFolders(Place{}, disk, {"/"})) {
+    ahead.unchanged = known && *known == ahead.stamp;
+    auto root = ahead.unchanged ? Result<std::vector<ListedFolder>>(std::vector<ListedFolder>{})
+                                : readFolders(Place{}, disk, {"/"});
+    if (root && !root->empty()) {
         ahead.folders = std::move(root.value());
         const auto& entries = ahead.folders.front().entries;
         if (auto windows = std::find_if(entries.begin(), entries.end(), windowsFolder); windows != entries.end()) {
@@ -286,10 +289,13 @@ ImageDrive::Ahead ImageDrive::readAheadNow(bool forChanges) const {
 }
 
 void ImageDrive::readAhead(bool forChanges) const {
-    // A run of changes takes its hold even when a listing is at hand; the one
-    // read under the hold replaces it.
+    // A run of changes takes its hold even when a listing is at hand; what is
+    // read under the hold replaces it unless the image is as it has it.
     if ((tree_ && !forChanges) || ahead_.valid() || held_ || depth_ > 0 || !volume()) return;
-    ahead_ = std::async(std::launch::async, [this, forChanges] { return readAheadNow(forChanges); });
+    // A tree read in an earlier turn stays if the image is unchanged when the hold is taken.
+    std::optional<Stamp> known;
+    if (tree_ && trusted_) known = stamp_;
+    ahead_ = std::async(std::launch::async, [this, forChanges, known] { return readAheadNow(forChanges, known); });
 }
 
 void ImageDrive::settleAhead() const {
@@ -299,6 +305,10 @@ void ImageDrive::settleAhead() const {
     if (ahead.lock) {
         held_ = std::move(ahead.lock);
         viewFd_ = ahead.viewFd;
+    }
+    if (ahead.unchanged) {
+        trusted_ = ahead.trusted;
+        return;
     }
     if (ahead.folders.empty()) return;
     tree_ = ImageTree();

@@ -120,9 +120,11 @@ private:
         int viewFd = -1;  // the view begun for a run of changes
         Stamp stamp;
         std::vector<ListedFolder> folders;  // the root's and the Windows folder's; empty when not read
+        bool unchanged = false;             // the image is as the tree has it: nothing was read
         bool trusted = false;
     };
-    Ahead readAheadNow(bool forChanges) const;
+    // known: the stamp of a tree that may be used without listing again.
+    Ahead readAheadNow(bool forChanges, std::optional<Stamp> known) const;
     void settleAhead() const;
 
     Result<FatVolume> volume() const;
