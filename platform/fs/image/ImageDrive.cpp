@@ -166,25 +166,22 @@ ToolRun ImageDrive::run(const ToolStep& one) const { return tools_.run(imageFd()
 
 Result<std::vector<ListedFolder>> ImageDrive::readFolders(const Place& place, int fd,
                                                           const std::vector<std::string>& folders) const {
-    // Every entry of each folder with its attributes, D marking a folder; and every file's size.
-    // mdir takes a path whose last name holds a pattern's characters for
-    // that pattern unless it ends in a slash.
-    std::vector<std::string> entries, sizes;
+    // Every entry of each folder with its attributes, D marking a folder; and
+    // every file's size. mdir takes a path whose last name holds a pattern's
+    // characters for that pattern unless it ends in a slash.
+    std::vector<std::string> entries{"-X"}, sizes{"-a", "-f"};
     for (const std::string& folder : folders) {
         sizes.push_back(mtoolsLookup(folder == "/" ? folder : folder + "/"));
         entries.push_back(sizes.back() + "*");
     }
     const std::uint64_t bytes = volume_->value().size / 64;  // about what the folders take
-    const std::vector<ToolStep> steps{step("mattrib", {"-X"}, "listing the image's folders", bytes),
-                                      step("mdir", {"-a", "-f"}, "listing the image's folders", bytes)};
-    std::vector<ToolStep> withArgs = steps;
-    withArgs[0].args.insert(withArgs[0].args.end(), entries.begin(), entries.end());
-    withArgs[1].args.insert(withArgs[1].args.end(), sizes.begin(), sizes.end());
-    const std::vector<ToolRun> runs = tools_.run(fd, volume_->value().offset, withArgs);
+    const std::vector<ToolStep> steps{step("mattrib", std::move(entries), "listing the image's folders", bytes),
+                                      step("mdir", std::move(sizes), "listing the image's folders", bytes)};
+    const std::vector<ToolRun> runs = tools_.run(fd, volume_->value().offset, steps);
     for (std::size_t i = 0; i < runs.size(); ++i) {
         if (runs[i].ok() || (i == 0 && folders == std::vector<std::string>{"/"} && foundNothing(runs[i]))) continue;
         return place.error(ErrorCode::IoError,
-                           "cannot read the disk image " + image_.string() + ": " + Mtools::failure(withArgs[i], runs[i]));
+                           "cannot read the disk image " + image_.string() + ": " + Mtools::failure(steps[i], runs[i]));
     }
     ParsedListing parsed = parseListing(runs[0].out, runs[1].out);
     std::string problem = parsed.problem;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "platform/fs/image/ImageTree.h"
@@ -198,12 +199,12 @@ ParsedListing parseListing(std::string_view attributes, std::string_view directo
             return {std::nullopt, "the folder listing names the folder " + folder + " twice"};
         listed.push_back({folder, {}});
     }
-    std::map<std::string, bool> seen;
+    std::set<std::string> seen;
     for (const auto& [path, a] : byAttributes) {
         const auto sized = bySize.find(path);
         if (sized == bySize.end() || sized->second.attributes.folder != a.folder)
             return {std::nullopt, differ + " on " + path};
-        if (!seen.emplace(path, a.folder).second) return {std::nullopt, "the listing names " + path + " twice"};
+        if (!seen.insert(path).second) return {std::nullopt, "the listing names " + path + " twice"};
         const auto parent = folderAt.find(parentOf(path));
         if (parent == folderAt.end()) return {std::nullopt, path + " lies in no folder listed"};
         listed[parent->second].entries.push_back({path, a, sized->second.size});
