@@ -23,22 +23,11 @@
 
 using namespace vistrel;
 using vistrel::testing::TestDrive;
+using vistrel::testing::testDriveValues;
 
 namespace {
 
 const char* const kNames[] = {"logo.sys", "logow.sys", "logos.sys"};
-
-ProgramValues valuesOf() {
-    ProgramValues values;
-    values.LibraryRoot = "C:\\Vistrel\\";
-    values.BootRoot = "C:\\";
-    values.WinDir = "C:\\WINDOWS\\";
-    values.CurLogoPath = "C:\\logo.sys";
-    values.CurLogowPath = "C:\\WINDOWS\\logow.sys";
-    values.CurLogosPath = "C:\\WINDOWS\\logos.sys";
-    values.IniPath = "C:\\Vistrel\\logo.ini";
-    return values;
-}
 
 // A library whose sets each hold their own three screens, told apart by the
 // installed start-up screen; Default and Originals for what a group lacks.
@@ -69,7 +58,7 @@ public:
     }
     // One Randomizer run; the set it installed, and the key drawn.
     std::pair<std::string, std::string> run(float r) {
-        ProgramValues fresh = valuesOf();
+        ProgramValues fresh = testDriveValues();
         const RememberedRun ran = randomInstallRemembered(drive.fs(), fresh, [r] { return r; }, drive.stateHome(), "test");
         EXPECT_FALSE(ran.failure) << *ran.failure;
         EXPECT_TRUE(ran.unrecorded.empty()) << ran.unrecorded.front().text();
@@ -78,7 +67,7 @@ public:
     InstallState state() { return StateFolder::peek(drive.fs(), values, drive.stateHome()).value(); }
 
     TestDrive drive;
-    ProgramValues values = valuesOf();
+    ProgramValues values = testDriveValues();
 
 private:
     unsigned seed_ = 10;
@@ -171,7 +160,7 @@ TEST(LeftOut, WithNothingLeftOutAndRepeatsAllowedTheDrawIsThePlainOne) {
     for (float r : {0.0f, 0.3f, 0.5f, 0.99f}) {
         Library library;
         for (const char* set : {"A", "B", "C", "D", "E"}) library.set(set);
-        ProgramValues values = valuesOf();
+        ProgramValues values = testDriveValues();
         const RememberedRun ran =
             randomInstallRemembered(library.drive.fs(), values, [r] { return r; }, library.drive.stateHome(), "test");
         EXPECT_EQ(ran.run.entry, values.SetList[pickPosition(values.SetCount, r) - 1]) << "r = " << r;

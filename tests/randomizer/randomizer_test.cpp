@@ -12,6 +12,7 @@
 using namespace vistrel;
 using vistrel::testing::ProgramRun;
 using vistrel::testing::TestDrive;
+using vistrel::testing::testDriveValues;
 using vistrel::testing::runProgram;
 
 namespace {
@@ -21,17 +22,6 @@ namespace {
 constexpr unsigned kSet = 1, kDefault = 11, kOriginals = 21, kInstalled = 31;
 constexpr unsigned kMissing = 1000;  // no file there
 const float kJustBelowOne = std::nextafter(1.0f, 0.0f);
-
-ProgramValues randomizerValues() {
-    ProgramValues values;
-    values.LibraryRoot = "C:\\Vistrel\\";
-    values.BootRoot = "C:\\";
-    values.WinDir = "C:\\WINDOWS\\";
-    values.CurLogoPath = "C:\\logo.sys";
-    values.CurLogowPath = "C:\\WINDOWS\\logow.sys";
-    values.CurLogosPath = "C:\\WINDOWS\\logos.sys";
-    return values;
-}
 
 const char* const kNames[] = {"logo.sys", "logow.sys", "logos.sys"};
 
@@ -150,7 +140,7 @@ TEST(Randomizer, InstallsTheChosenEntryAndFillsWhatItLacks) {
         installOldScreens(drive);
         c.library(drive);
 
-        ProgramValues values = randomizerValues();
+        ProgramValues values = testDriveValues();
         const auto failure = RandomInstall(drive.fs(), values, [&] { return c.r; });
         EXPECT_EQ(failure.value_or("no failure"), c.failure ? c.failure : "no failure") << c.label;
         expectInstalled(drive, c.expected, c.label);
@@ -163,7 +153,7 @@ TEST(Randomizer, LibraryTooLargeToListInstallsNothing) {
     for (const char* folder : {"A", "B", "C/c1"}) screens(drive, folder, kSet);
     installOldScreens(drive);
 
-    ProgramValues values = randomizerValues();
+    ProgramValues values = testDriveValues();
     EXPECT_EQ(RandomInstall(drive.fs(), values, [] { return 0.0f; }, 3),
               "the library C:\\Vistrel\\ holds 4 sets and groups, more than the 3 it can pick from; nothing was installed");
     expectInstalled(drive, {kInstalled, kInstalled, kInstalled}, "overflow");

@@ -80,7 +80,6 @@ Status ImageDrive::usable() const {
     return {};
 }
 
-ImageDrive::Stamp ImageDrive::stampOf(const struct stat& st) { return Stamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim}; }
 
 ImageDrive::Turn::~Turn() {
     if (drive_) drive_->endTurn();
@@ -101,7 +100,7 @@ void ImageDrive::endTurn() const {
         const bool known = ::fstat(lockFd(), &before) == 0;
         view_->end();
         viewFd_ = -1;
-        if (known && stampOf(before) == stamp_ && ::fstat(lockFd(), &after) == 0) stamp_ = stampOf(after);
+        if (known && FileStamp::of(before) == stamp_ && ::fstat(lockFd(), &after) == 0) stamp_ = FileStamp::of(after);
     }
     // Once our turn ends, a change by another program within the clock's
     // step would leave the image's time as we saw it.
@@ -141,7 +140,7 @@ Result<ImageDrive::Turn> ImageDrive::session(const Place& place, Mode mode, cons
     if (!t) return t.error();
     struct stat st;
     if (::fstat(lockFd(), &st) != 0) return hostError(errno, "use disk image", image_.string());
-    const Stamp now = stampOf(st);
+    const Stamp now = FileStamp::of(st);
     if (!(tree_ && trusted_ && now == stamp_)) {
         stamp_ = now;
         if (Status listed = list(place); !listed) return listed.error();
@@ -253,7 +252,7 @@ ImageDrive::Ahead ImageDrive::readAheadNow(bool forChanges, std::optional<Stamp>
         ahead.refused = lock.error();
         return ahead;
     }
-    ahead.stamp = stampOf(lock->file());
+    ahead.stamp = FileStamp::of(lock->file());
     int disk = lock->fd();
     if (view_) {
         auto fd = view_->begin(forChanges, lock->file());
@@ -318,7 +317,7 @@ std::vector<std::string> ImageDrive::takeNotices() { return std::exchange(notice
 
 void ImageDrive::noteOwnChange() const {
     struct stat st;
-    if (::fstat(lockFd(), &st) == 0) stamp_ = stampOf(st);
+    if (::fstat(lockFd(), &st) == 0) stamp_ = FileStamp::of(st);
 }
 
 void ImageDrive::flushCopies() const { ::fsync(imageFd()); }

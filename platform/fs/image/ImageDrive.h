@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "platform/fs/Drive.h"
+#include "platform/fs/FileStamp.h"
 #include "platform/fs/image/DiskImage.h"
 #include "platform/fs/image/ImageListing.h"
 #include "platform/fs/image/ImageLock.h"
@@ -79,17 +80,7 @@ private:
     using Mode = ImageLock::Mode;
 
     // The image file as last seen: a change by anyone else means reading again.
-    struct Stamp {
-        dev_t dev = 0;
-        ino_t ino = 0;
-        off_t size = 0;
-        timespec mtime{};
-        bool operator==(const Stamp& o) const {
-            return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
-                   mtime.tv_nsec == o.mtime.tv_nsec;
-        }
-    };
-    static Stamp stampOf(const struct stat& st);
+    using Stamp = FileStamp;
 
     // One operation's turn on the image: the lock it took, or the one the
     // drive holds already (an operation within another, a run of changes).

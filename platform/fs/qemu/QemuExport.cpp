@@ -253,7 +253,7 @@ Status QemuExport::start(bool writable, const struct stat& image) {
         return refused((fuse ? "the FUSE mount of its disk was refused: " : "QEMU cannot open it: ") + why);
     }
     writable_ = writable;
-    started_ = stampOf(image);
+    started_ = FileStamp::of(image);
     return {};
 }
 
@@ -292,7 +292,7 @@ Result<int> QemuExport::begin(bool forChanges, const struct stat& image) {
     if (fd_ >= 0) ::close(std::exchange(fd_, -1));
     // QEMU keeps parts of the image in memory: after anyone else's change it
     // opens the image afresh.
-    if (pidfd_ >= 0 && ((forChanges && !writable_) || !(stampOf(image) == started_))) stop();
+    if (pidfd_ >= 0 && ((forChanges && !writable_) || !(FileStamp::of(image) == started_))) stop();
     if (pidfd_ < 0)
         if (Status started = start(forChanges, image); !started) return started.error();
     fd_ = ::open(mount_.c_str(), (forChanges ? O_RDWR : O_RDONLY) | O_CLOEXEC);

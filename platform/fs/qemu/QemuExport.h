@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/fs/FileStamp.h"
 #include "platform/fs/image/RawView.h"
 #include "platform/fs/qemu/ImageFormat.h"
 #include "platform/process/EndsWithUs.h"
@@ -47,17 +48,6 @@ public:
     const std::filesystem::path& mountPoint() const { return mount_; }
 
 private:
-    struct Stamp {
-        dev_t dev = 0;
-        ino_t ino = 0;
-        off_t size = 0;
-        timespec mtime{};
-        bool operator==(const Stamp& o) const {
-            return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
-                   mtime.tv_nsec == o.mtime.tv_nsec;
-        }
-    };
-    static Stamp stampOf(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_size, st.st_mtim}; }
 
     Status start(bool writable, const struct stat& image);
     void stop();
@@ -69,7 +59,7 @@ private:
     pid_t pid_ = -1;  // the daemon, a child of ours
     int pidfd_ = -1;
     bool writable_ = false;
-    Stamp started_;  // the image file as it was when the daemon opened it
+    FileStamp started_;  // the image file as it was when the daemon opened it
     int fd_ = -1;    // the export, open for the turn at work
     process::EndsWithUs guard_;
 };
