@@ -26,6 +26,7 @@
 #include "platform/shell/ShellLink.h"
 #include "platform/fs/image/DiskImage.h"
 #include "platform/fs/image/ImageListing.h"
+#include "platform/fs/image/ImageTree.h"
 
 namespace vistrel::fuzz {
 
@@ -305,69 +306,70 @@ inline Finding diskImageCase(std::string_view input, const std::filesystem::path
     return std::nullopt;
 }
 
-// The two listings mtools would print for tree: mattrib -X -/ and mdir -/ -a -f.
-inline std::pair<std::string, std::string> renderListings(const fs::ImageTree& tree) {
-    std::string attributes = "D ::/\n", directory;
-    std::vector<const fs::ImageTree::Node*> folders{&tree.root()};
-    auto walk = [&](auto& self, const fs::ImageTree::Node& folder) -> void {
-        for (const std::string& key : folder.children) {
-            const fs::ImageTree::Node& n = tree.node(key);
+// The two listings mtools would print for folders: mattrib -X ::/A/* and mdir -a -f ::/A/.
+inline std::pair<std::string, std::string> renderListings(const std::vector<fs::ListedFolder>& folders) {
+    std::string attributes, directory;
+    for (const fs::ListedFolder& folder : folders) {
+        directory += "Directory for ::" + folder.path + "\n\n";
+        if (folder.path != "/") {
+            attributes += "D ::" + folder.path + "/.\nD ::" + folder.path + "/..\n";
+            directory += ".            <DIR>     2026-01-02   3:04 \n..           <DIR>     2026-01-02   3:04 \n";
+        }
+        for (const fs::ListedEntry& n : folder.entries) {
             const fs::Attributes& a = n.attributes;
             attributes += std::string(a.archive ? "A" : "") + (a.folder ? "D" : "") + (a.system ? "S" : "") +
                           (a.hidden ? "H" : "") + (a.readOnly ? "R" : "") + " ::" + n.path + "\n";
-            if (a.folder) self(self, n);
-        }
-    };
-    walk(walk, tree.root());
-    auto list = [&](auto& self, const fs::ImageTree::Node& folder) -> void {
-        directory += "Directory for ::" + folder.path + "\n\n";
-        for (const std::string& key : folder.children) {
-            const fs::ImageTree::Node& n = tree.node(key);
             directory += std::string("LONGNA~1 NAM ") +
                          (n.attributes.folder ? "<DIR>    " : std::string(" ") + std::to_string(n.size)) +
-                         " 2026-01-02  03:04  " + n.name + "\n";
+                         " 2026-01-02  03:04  " + n.path.substr(n.path.find_last_of('/') + 1) + "\n";
         }
-        directory += "        1 file                    0 bytes\n";
-        for (const std::string& key : folder.children)
-            if (tree.node(key).attributes.folder) self(self, tree.node(key));
-    };
-    if (!tree.root().children.empty()) list(list, tree.root());
+        directory += folder.entries.empty() && folder.path == "/" ? "No files\n"
+                                                                  : "        1 file                    0 bytes\n";
+    }
     return {attributes, directory};
 }
 
 // Input: mattrib's listing NUL mdir's listing. Reading never fails hard; what
-// is read holds no name with a line break or a slash, and the listings that
-// mtools would print for it read back as the same entries.
+// is read holds no name with a line break or a slash, each entry lies in a
+// folder listed, and the listings that mtools would print for it read back as
+// the same folders and entries.
 inline Finding imageListingCase(std::string_view input) {
     const auto f = fields(input, 1);
     const fs::ParsedListing parsed = fs::parseListing(f[0], f[1]);
-    if (!parsed.tree) return parsed.problem.empty() ? Finding("refused without a reason") : std::nullopt;
+    if (!parsed.folders) return parsed.problem.empty() ? Finding("refused without a reason") : std::nullopt;
     std::string names;
     bool broken = false;
-    parsed.tree->forEach([&](const fs::ImageTree::Node& n) {
-        names += n.path + ";";
-        if (n.name.find_first_of("\n/") != std::string::npos || n.name.empty()) broken = true;
-    });
-    if (broken) return "a name with a line break or a slash in " + shown(names);
-    const auto [a, d] = renderListings(*parsed.tree);
+    for (const fs::ListedFolder& folder : *parsed.folders)
+        for (const fs::ListedEntry& n : folder.entries) {
+            names += n.path + ";";
+            const std::string name = n.path.substr(n.path.find_last_of('/') + 1);
+            if (name.find_first_of("\n") != std::string::npos || name.empty() || fs::parentOf(n.path) != folder.path)
+                broken = true;
+        }
+    if (broken) return "a name with a line break or a slash, or out of its folder, in " + shown(names);
+    const auto [a, d] = renderListings(*parsed.folders);
     const fs::ParsedListing again = fs::parseListing(a, d);
-    if (!again.tree) return "its own listings are refused: " + again.problem + " for " + shown(a) + " and " + shown(d);
-    std::string before, after;
-    auto describe = [](const fs::ImageTree& tree) {
+    if (!again.folders)
+        return "its own listings are refused: " + again.problem + " for " + shown(a) + " and " + shown(d);
+    auto describe = [](const std::vector<fs::ListedFolder>& folders) {
         std::vector<std::string> entries;
-        tree.forEach([&](const fs::ImageTree::Node& n) {
-            const fs::Attributes& x = n.attributes;
-            entries.push_back(n.path + " " + std::to_string(n.size) + " " + std::to_string(x.folder) +
-                              std::to_string(x.readOnly) + std::to_string(x.hidden) + std::to_string(x.system) +
-                              std::to_string(x.archive));
-        });
+        for (const fs::ListedFolder& folder : folders) {
+            entries.push_back(folder.path + "/");
+            for (const fs::ListedEntry& n : folder.entries) {
+                const fs::Attributes& x = n.attributes;
+                entries.push_back(n.path + " " + std::to_string(n.size) + " " + std::to_string(x.folder) +
+                                  std::to_string(x.readOnly) + std::to_string(x.hidden) + std::to_string(x.system) +
+                                  std::to_string(x.archive));
+            }
+        }
         std::sort(entries.begin(), entries.end());
         std::string out;
         for (const std::string& e : entries) out += e + "\n";
         return out;
     };
-    if (describe(*parsed.tree) != describe(*again.tree))
-        return "read back differently: " + shown(describe(*parsed.tree)) + " against " + shown(describe(*again.tree));
+    if (describe(*parsed.folders) != describe(*again.folders))
+        return "read back differently: " + shown(describe(*parsed.folders)) + " against " +
+               shown(describe(*again.folders));
     return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -32,12 +33,17 @@ bool olderThanClockStep(const timespec& mtime) {
     return age > kClockStep;
 }
 
-// mattrib finds no file on a volume that holds none, and mdir nothing on an
-// empty one: that is an empty listing, not a failure.
+// mattrib finds no file in a root that holds none: that is an empty listing,
+// not a failure. (Any other folder holds its "." and "..".)
 bool foundNothing(const ToolRun& run) {
-    const std::string notFound = ": File \"::/\" not found\n";
+    const std::string notFound = ": File \"::/*\" not found\n";
     return run.end == ToolRun::End::Exited && run.code == 1 && run.err.ends_with(notFound) &&
            run.err.find('\n') == run.err.size() - 1;
+}
+
+// The folder of the Windows installation, which is read ahead with the root.
+bool windowsFolder(const ListedEntry& entry) {
+    return entry.attributes.folder && sameName(entry.path, "/WINDOWS");
 }
 
 }  // namespace
@@ -129,7 +135,7 @@ Result<ImageDrive::Turn> ImageDrive::turn(const Place& place, Mode mode) const {
     return Turn(*this);
 }
 
-Result<ImageDrive::Turn> ImageDrive::session(const Place& place, Mode mode) const {
+Result<ImageDrive::Turn> ImageDrive::session(const Place& place, Mode mode, const std::vector<Place>& others) const {
     auto t = turn(place, mode);
     if (!t) return t.error();
     struct stat st;
@@ -141,7 +147,7 @@ Result<ImageDrive::Turn> ImageDrive::session(const Place& place, Mode mode) cons
     }
     if (mode == Mode::Write && !prepared_) {
         prepared_ = true;
-        if (Status cleared = clearLeftovers(place); !cleared) return cleared.error();
+        if (Status cleared = clearLeftovers(place, others); !cleared) return cleared.error();
     }
     return t;
 }
@@ -157,29 +163,77 @@ std::vector<ToolRun> ImageDrive::run(const std::vector<ToolStep>& steps) const {
 
 ToolRun ImageDrive::run(const ToolStep& one) const { return tools_.run(imageFd(), volume_->value().offset, one); }
 
-std::vector<ToolStep> ImageDrive::listingSteps() const {
-    // Every entry with its attributes, D marking a folder; and every file's size.
+Result<std::vector<ListedFolder>> ImageDrive::readFolders(const Place& place, int fd,
+                                                          const std::vector<std::string>& folders) const {
+    // Every entry of each folder with its attributes, D marking a folder; and
+    // every file's size. mdir takes a path whose last name holds a pattern's
+    // characters for that pattern unless it ends in a slash.
+    std::vector<std::string> entries{"-X"}, sizes{"-a", "-f"};
+    for (const std::string& folder : folders) {
+        sizes.push_back(mtoolsLookup(folder == "/" ? folder : folder + "/"));
+        entries.push_back(sizes.back() + "*");
+    }
     const std::uint64_t bytes = volume_->value().size / 64;  // about what the folders take
-    return {step("mattrib", {"-X", "-/", "::/"}, "listing the image's folders", bytes),
-            step("mdir", {"-/", "-a", "-f", "::/"}, "listing the image's folders", bytes)};
-}
-
-Status ImageDrive::list(const Place& place) const {
-    const std::vector<ToolStep> steps = listingSteps();
-    const std::vector<ToolRun> runs = run(steps);
+    const std::vector<ToolStep> steps{step("mattrib", std::move(entries), "listing the image's folders", bytes),
+                                      step("mdir", std::move(sizes), "listing the image's folders", bytes)};
+    const std::vector<ToolRun> runs = tools_.run(fd, volume_->value().offset, steps);
     for (std::size_t i = 0; i < runs.size(); ++i) {
-        if (runs[i].ok() || foundNothing(runs[i])) continue;
-        tree_.reset();
+        if (runs[i].ok() || (i == 0 && folders == std::vector<std::string>{"/"} && foundNothing(runs[i]))) continue;
         return place.error(ErrorCode::IoError,
                            "cannot read the disk image " + image_.string() + ": " + Mtools::failure(steps[i], runs[i]));
     }
     ParsedListing parsed = parseListing(runs[0].out, runs[1].out);
-    if (!parsed.tree) {
-        tree_.reset();
-        return place.error(ErrorCode::IoError, "cannot read the disk image " + image_.string() + ": " + parsed.problem +
-                                                   " (a name on it may hold a line break)");
+    std::string problem = parsed.problem;
+    if (parsed.folders) {
+        // Each folder asked for, and no other, under the name it was asked by.
+        std::vector<std::string> asked = folders, got;
+        for (const ListedFolder& folder : *parsed.folders) got.push_back(folder.path);
+        std::sort(asked.begin(), asked.end());
+        std::sort(got.begin(), got.end());
+        if (asked == got) return std::move(*parsed.folders);
+        problem = "the folder listing does not name the folders asked for";
     }
-    tree_ = std::move(parsed.tree);
+    return place.error(ErrorCode::IoError, "cannot read the disk image " + image_.string() + ": " + problem +
+                                               " (a name on it may hold a line break)");
+}
+
+Status ImageDrive::listFolders(const Place& place, const std::vector<std::string>& folders) const {
+    auto read = readFolders(place, imageFd(), folders);
+    if (!read) return read.error();
+    for (const ListedFolder& folder : *read) tree_->fill(folder.path, folder.entries);
+    return {};
+}
+
+Status ImageDrive::listed(const Place& place, const ImageTree::Node& folder) const {
+    if (folder.listed || !folder.attributes.folder) return {};
+    return listFolders(place, {folder.path});
+}
+
+Status ImageDrive::list(const Place& place) const {
+    // The folders looked at before, shallowest first, so that each is found
+    // in its folder read again before it.
+    std::vector<std::string> before;
+    if (tree_)
+        tree_->forEach([&](const ImageTree::Node& node) {
+            if (node.listed) before.push_back(node.path);
+        });
+    auto depth = [](const std::string& path) { return std::count(path.begin(), path.end(), '/'); };
+    std::stable_sort(before.begin(), before.end(),
+                     [&](const std::string& a, const std::string& b) { return depth(a) < depth(b); });
+    tree_ = ImageTree();
+    Status done = listFolders(place, {"/"});
+    for (std::size_t i = 0; done && i < before.size();) {
+        std::vector<std::string> level;
+        const auto d = depth(before[i]);
+        for (; i < before.size() && depth(before[i]) == d; ++i)
+            if (const ImageTree::Node* node = tree_->find(before[i]); node && node->attributes.folder && !node->listed)
+                level.push_back(node->path);
+        if (!level.empty()) done = listFolders(place, level);
+    }
+    if (!done) {
+        tree_.reset();
+        return done;
+    }
     trusted_ = true;
     return {};
 }
@@ -187,10 +241,11 @@ Status ImageDrive::list(const Place& place) const {
 void ImageDrive::reread(const Place& place) const {
     if (list(place)) return;
     tree_ = ImageTree();  // an empty tree for the rest of the turn, read again at the next
+    tree_->fill("/", {});
     trusted_ = false;
 }
 
-ImageDrive::Ahead ImageDrive::readAheadNow(bool forChanges) const {
+ImageDrive::Ahead ImageDrive::readAheadNow(bool forChanges, std::optional<Stamp> known) const {
     Ahead ahead;
     auto lock = ImageLock::take(image_, forChanges ? Mode::Write : Mode::Read, options_.lockWait);
     if (!lock) {
@@ -207,7 +262,18 @@ ImageDrive::Ahead ImageDrive::readAheadNow(bool forChanges) const {
         }
         disk = *fd;
     }
-    ahead.runs = tools_.run(disk, volume_->value().offset, listingSteps());
+    // The root, then the Windows folder when the root holds one: the screens
+    // lie in those two.
+    ahead.unchanged = known && *known == ahead.stamp;
+    auto root = ahead.unchanged ? Result<std::vector<ListedFolder>>(std::vector<ListedFolder>{})
+                                : readFolders(Place{}, disk, {"/"});
+    if (root && !root->empty()) {
+        ahead.folders = std::move(root.value());
+        const auto& entries = ahead.folders.front().entries;
+        if (auto windows = std::find_if(entries.begin(), entries.end(), windowsFolder); windows != entries.end()) {
+            if (auto more = readFolders(Place{}, disk, {windows->path})) ahead.folders.push_back(std::move(more->front()));
+        }
+    }
     ahead.trusted = forChanges || olderThanClockStep(ahead.stamp.mtime);
     if (forChanges) {
         ahead.lock = std::move(lock.value());
@@ -219,10 +285,13 @@ ImageDrive::Ahead ImageDrive::readAheadNow(bool forChanges) const {
 }
 
 void ImageDrive::readAhead(bool forChanges) const {
-    // A run of changes takes its hold even when a listing is at hand; the one
-    // read under the hold replaces it.
+    // A run of changes takes its hold even when a listing is at hand; what is
+    // read under the hold replaces it unless the image is as it has it.
     if ((tree_ && !forChanges) || ahead_.valid() || held_ || depth_ > 0 || !volume()) return;
-    ahead_ = std::async(std::launch::async, [this, forChanges] { return readAheadNow(forChanges); });
+    // A tree read in an earlier turn stays if the image is unchanged when the hold is taken.
+    std::optional<Stamp> known;
+    if (tree_ && trusted_) known = stamp_;
+    ahead_ = std::async(std::launch::async, [this, forChanges, known] { return readAheadNow(forChanges, known); });
 }
 
 void ImageDrive::settleAhead() const {
@@ -233,12 +302,13 @@ void ImageDrive::settleAhead() const {
         held_ = std::move(ahead.lock);
         viewFd_ = ahead.viewFd;
     }
-    const bool listed = ahead.runs.size() == 2 && (ahead.runs[0].ok() || foundNothing(ahead.runs[0])) &&
-                        (ahead.runs[1].ok() || foundNothing(ahead.runs[1]));
-    if (!listed) return;
-    ParsedListing parsed = parseListing(ahead.runs[0].out, ahead.runs[1].out);
-    if (!parsed.tree) return;
-    tree_ = std::move(parsed.tree);
+    if (ahead.unchanged) {
+        trusted_ = ahead.trusted;
+        return;
+    }
+    if (ahead.folders.empty()) return;
+    tree_ = ImageTree();
+    for (const ListedFolder& folder : ahead.folders) tree_->fill(folder.path, folder.entries);
     stamp_ = ahead.stamp;
     trusted_ = ahead.trusted;
 }
@@ -256,6 +326,7 @@ Result<stdfs::path> ImageDrive::resolveIn(const Place& place, bool lastMayBeMiss
     const ImageTree::Node* node = &tree_->root();
     for (std::size_t i = 0; i < place.parts.size(); ++i) {
         if (!node->attributes.folder) return missingError(place);
+        if (Status read = listed(place, *node); !read) return read.error();
         const ImageTree::Node* next = tree_->child(*node, place.parts[i]);
         if (!next) {
             if (i + 1 == place.parts.size() && lastMayBeMissing) return stdfs::path(childPath(node->path, place.parts[i]));
@@ -278,6 +349,14 @@ Result<const ImageTree::Node*> ImageDrive::existing(const Place& place) const {
     return tree_->find(path->string());
 }
 
+Result<const ImageTree::Node*> ImageDrive::existingFolder(const Place& place) const {
+    auto node = existing(place);
+    if (!node) return node.error();
+    if (!(*node)->attributes.folder) return missingError(place);
+    if (Status read = listed(place, **node); !read) return read.error();
+    return node;
+}
+
 Result<stdfs::path> ImageDrive::hostPath(const Place& place) const {
     return place.error(ErrorCode::NotMapped, "it lies inside the disk image " + image_.string() + ", not in a host folder");
 }
@@ -287,8 +366,8 @@ std::vector<std::string> ImageDrive::matches(const Place& folder, std::string_vi
     std::vector<std::string> names;
     auto s = session(folder, Mode::Read);
     if (!s) return names;
-    auto node = existing(folder);
-    if (!node || !(*node)->attributes.folder) return names;
+    auto node = existingFolder(folder);
+    if (!node) return names;
     if (filter == Filter::Folders && dotEntries) {
         for (const char* dot : {".", ".."})
             if (names.size() < limit && matchesPattern(pat, dot)) names.emplace_back(dot);
@@ -307,9 +386,8 @@ std::vector<std::string> ImageDrive::matches(const Place& folder, std::string_vi
 Result<std::vector<FolderEntry>> ImageDrive::listFolder(const Place& folder, Filter filter) const {
     auto s = session(folder, Mode::Read);
     if (!s) return s.error();
-    auto node = existing(folder);
+    auto node = existingFolder(folder);
     if (!node) return node.error();
-    if (!(*node)->attributes.folder) return missingError(folder);
     std::vector<FolderEntry> entries;
     for (const std::string& key : (*node)->children) {
         const ImageTree::Node& entry = tree_->node(key);
@@ -322,9 +400,8 @@ Result<std::vector<FolderEntry>> ImageDrive::listFolder(const Place& folder, Fil
 Result<SubFolders> ImageDrive::listSubFolders(const Place& folder, std::string_view marker) const {
     auto s = session(folder, Mode::Read);
     if (!s) return s.error();
-    auto node = existing(folder);
+    auto node = existingFolder(folder);
     if (!node) return node.error();
-    if (!(*node)->attributes.folder) return missingError(folder);
     SubFolders result;
     for (const std::string& key : (*node)->children) {
         const ImageTree::Node& entry = tree_->node(key);
@@ -427,9 +504,8 @@ Status ImageDrive::remove(const Place& place) {
 Status ImageDrive::removeFiles(const Place& folder, std::string_view pat, const std::string& folderText) {
     auto s = session(folder, Mode::Write);
     if (!s) return s.error();
-    auto node = existing(folder);
+    auto node = existingFolder(folder);
     if (!node) return node.error();
-    if (!(*node)->attributes.folder) return missingError(folder);
     std::vector<std::string> paths;
     const bool wild = hasWildcards(pat);
     for (const std::string& key : (*node)->children) {
@@ -475,6 +551,7 @@ Status ImageDrive::removeFolder(const Place& place) {
     auto node = existing(place);
     if (!node) return node.error();
     if (!(*node)->attributes.folder) return place.error(ErrorCode::NotFound, std::strerror(ENOTDIR));
+    if (Status read = listed(place, **node); !read) return read;
     if (!(*node)->children.empty()) return place.error(ErrorCode::NotEmpty, std::strerror(ENOTEMPTY));
     return erase(place, "mrd", (*node)->path);
 }

@@ -3,9 +3,9 @@
 // reached through mtools without root and without a loop mount. Every
 // operation takes its turn on the image (ImageLock): a read waits for our
 // programs' changes, a change waits for our programs' reads and changes and
-// is refused while another program has the image in use. Names, folders,
-// attributes and sizes are read in one go and kept while the image file is
-// unchanged. Replacing files is in ImageReplace.cpp.
+// is refused while another program has the image in use. A folder's names,
+// attributes and sizes are read when it is first looked at and kept while
+// the image file is unchanged. Replacing files is in ImageReplace.cpp.
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -20,6 +20,7 @@
 #include "platform/fs/Drive.h"
 #include "platform/fs/FileStamp.h"
 #include "platform/fs/image/DiskImage.h"
+#include "platform/fs/image/ImageListing.h"
 #include "platform/fs/image/ImageLock.h"
 #include "platform/fs/image/ImageTree.h"
 #include "platform/fs/image/Mtools.h"
@@ -93,8 +94,9 @@ private:
     private:
         const ImageDrive* drive_;
     };
-    // A turn with the tree read fresh under it.
-    Result<Turn> session(const Place& place, Mode mode) const;
+    // A turn with the tree read fresh under it. A turn for changes first
+    // looks for leftovers in the folders on the way to place and to others.
+    Result<Turn> session(const Place& place, Mode mode, const std::vector<Place>& others = {}) const;
     Result<Turn> turn(const Place& place, Mode mode) const;
     void endTurn() const;
     // The image file, locked for the turn.
@@ -108,19 +110,27 @@ private:
         std::optional<Error> refused;
         int viewFd = -1;  // the view begun for a run of changes
         Stamp stamp;
-        std::vector<ToolRun> runs;
+        std::vector<ListedFolder> folders;  // the root's and the Windows folder's; empty when not read
+        bool unchanged = false;             // the image is as the tree has it: nothing was read
         bool trusted = false;
     };
-    Ahead readAheadNow(bool forChanges) const;
+    // known: the stamp of a tree that may be used without listing again.
+    Ahead readAheadNow(bool forChanges, std::optional<Stamp> known) const;
     void settleAhead() const;
 
     Result<FatVolume> volume() const;
-    // Lists the whole volume under the present turn into the tree.
+    // Reads the tree afresh under the present turn: the root, and again
+    // each folder that was listed before and is still there.
     Status list(const Place& place) const;
     // After a step failed half-way: what the image holds now, read again.
     void reread(const Place& place) const;
-    // The listing's two steps.
-    std::vector<ToolStep> listingSteps() const;
+    // The listing of folders (paths as stored) on the disk at fd.
+    Result<std::vector<ListedFolder>> readFolders(const Place& place, int fd,
+                                                  const std::vector<std::string>& folders) const;
+    // Reads folders (known to the tree) into it under the present turn.
+    Status listFolders(const Place& place, const std::vector<std::string>& folders) const;
+    // folder, its entries read when they were not yet.
+    Status listed(const Place& place, const ImageTree::Node& folder) const;
     // A step run under the present turn.
     ToolRun run(const ToolStep& step) const;
     std::vector<ToolRun> run(const std::vector<ToolStep>& steps) const;
@@ -134,11 +144,14 @@ private:
 
     Result<std::filesystem::path> resolveIn(const Place& place, bool lastMayBeMissing) const;
     Result<const ImageTree::Node*> existing(const Place& place) const;
+    // The folder at place, its entries read.
+    Result<const ImageTree::Node*> existingFolder(const Place& place) const;
     Result<std::string> readNode(const Place& place, const ImageTree::Node& node) const;
 
     // Before the first change of a turn: completes or clears what copies cut
-    // short left anywhere on the volume, after the volume is checked.
-    Status clearLeftovers(const Place& place) const;
+    // short left in the folders read (those on the way to place and others
+    // among them), after the volume is checked.
+    Status clearLeftovers(const Place& place, const std::vector<Place>& others) const;
 
     // A replacement checked and ready to copy: the folder and name as stored,
     // the old file's attributes, and what mcopy reads.

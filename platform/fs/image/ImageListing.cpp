@@ -1,7 +1,11 @@
 #include "platform/fs/image/ImageListing.h"
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <vector>
+
+#include "platform/fs/image/ImageTree.h"
 
 namespace vistrel::fs {
 namespace {
@@ -37,7 +41,8 @@ struct Listed {
 };
 
 // "ASHR ::/path": the letters of A, D (folder), S, H and R in that order, a
-// space and the path. Every line is one entry; the root comes first.
+// space and the path. Every line is one entry; a folder's "." and ".." and
+// the root's own line ("D ::/", from a listing of the whole volume) are passed over.
 std::optional<std::string> readAttributes(std::string_view text, std::vector<std::pair<std::string, Attributes>>& out) {
     std::vector<std::string_view> lines;
     if (!splitLines(text, lines)) return "the attribute listing ends in the middle of a line";
@@ -53,6 +58,10 @@ std::optional<std::string> readAttributes(std::string_view text, std::vector<std
         }
         if (line.substr(i, 3) != " ::") return "an attribute line reads \"" + std::string(line) + "\"";
         const std::string_view path = line.substr(i + 3);
+        // A folder's own entries: "D ::/A/." and "D ::/A/..".
+        if (a.folder && (path.ends_with("/.") || path.ends_with("/..")) &&
+            soundPath(path.substr(0, std::max<std::size_t>(path.rfind('/'), 1))))
+            continue;
         if (!soundPath(path)) return "an attribute line names \"" + std::string(path) + "\"";
         if (path == "/") continue;
         out.emplace_back(path, a);
@@ -180,28 +189,27 @@ ParsedListing parseListing(std::string_view attributes, std::string_view directo
     if (auto problem = readAttributes(attributes, byAttributes)) return {std::nullopt, *problem};
     if (auto problem = readDirectory(directory, bySize, folders)) return {std::nullopt, *problem};
 
-    // The same entries in both, each a file or a folder in both, each below a folder.
+    // The same entries in both, each a file or a folder in both, each in a folder listed.
     const std::string differ = "the two listings of the volume do not agree";
     if (byAttributes.size() != bySize.size()) return {std::nullopt, differ + " on how many entries it holds"};
-    std::map<std::string, bool> isFolder{{"/", true}};
+    std::vector<ListedFolder> listed;
+    std::map<std::string, std::size_t> folderAt;
+    for (const std::string& folder : folders) {
+        if (!folderAt.emplace(folder, listed.size()).second)
+            return {std::nullopt, "the folder listing names the folder " + folder + " twice"};
+        listed.push_back({folder, {}});
+    }
+    std::set<std::string> seen;
     for (const auto& [path, a] : byAttributes) {
         const auto sized = bySize.find(path);
         if (sized == bySize.end() || sized->second.attributes.folder != a.folder)
             return {std::nullopt, differ + " on " + path};
-        if (!isFolder.emplace(path, a.folder).second) return {std::nullopt, "the listing names " + path + " twice"};
+        if (!seen.insert(path).second) return {std::nullopt, "the listing names " + path + " twice"};
+        const auto parent = folderAt.find(parentOf(path));
+        if (parent == folderAt.end()) return {std::nullopt, path + " lies in no folder listed"};
+        listed[parent->second].entries.push_back({path, a, sized->second.size});
     }
-    for (const auto& [path, a] : byAttributes) {
-        const auto parent = isFolder.find(parentOf(path));
-        if (parent == isFolder.end() || !parent->second) return {std::nullopt, path + " lies in no folder listed"};
-    }
-    for (const std::string& folder : folders) {
-        const auto known = isFolder.find(folder);
-        if (known == isFolder.end() || !known->second) return {std::nullopt, differ + " on the folder " + folder};
-    }
-
-    ImageTree tree;
-    for (const auto& [path, a] : byAttributes) tree.put(path, a, bySize.at(path).size);
-    return {std::move(tree), {}};
+    return {std::move(listed), {}};
 }
 
 }  // namespace vistrel::fs

@@ -66,7 +66,12 @@ bool readAsPattern(std::string_view path) { return path.find_first_of("[]*?\\") 
 
 }  // namespace
 
-Status ImageDrive::clearLeftovers(const Place& place) const {
+Status ImageDrive::clearLeftovers(const Place& place, const std::vector<Place>& others) const {
+    // A copy's temporary lies beside the file it replaces: the folders on
+    // the way to each place are read, so that the scan below sees them. A
+    // folder that is not there is for the operation to report.
+    (void)resolveIn(place, true);
+    for (const Place& other : others) (void)resolveIn(other, true);
     // What runs cut short left: temporaries whose process has ended.
     auto leftovers = [&] {
         std::vector<std::pair<std::string, TemporaryCopy>> found;
@@ -156,6 +161,7 @@ Result<ImageDrive::Staged> ImageDrive::stage(const Place& place, const Source& s
     auto folder = existing(folderPlace);
     if (!folder) return folder.error();
     if (!(*folder)->attributes.folder) return missingError(place);
+    if (Status read = listed(place, **folder); !read) return read.error();
     const ImageTree::Node* old = tree_->child(**folder, place.parts.back());
     if (old && old->attributes.folder) return place.error(ErrorCode::AccessDenied, "it is a folder");
     if (old && old->attributes.readOnly) return place.error(ErrorCode::AccessDenied, "the file is read-only");
@@ -273,7 +279,9 @@ Result<Source> ImageDrive::source(const Place& place) const {
 std::vector<Status> ImageDrive::replaceAll(const std::vector<Replacement>& batch, bool stopAtFailure) {
     std::vector<Status> outcomes;
     if (batch.empty()) return outcomes;
-    auto s = session(batch.front().target, Mode::Write);
+    std::vector<Place> others;
+    for (std::size_t i = 1; i < batch.size(); ++i) others.push_back(batch[i].target);
+    auto s = session(batch.front().target, Mode::Write, others);
     if (!s) {
         for (const Replacement& r : batch) {
             outcomes.push_back(r.target.error(s.error().code, s.error().reason));

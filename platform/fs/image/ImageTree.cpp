@@ -81,4 +81,11 @@ void ImageTree::setAttributes(const std::string& path, const Attributes& attribu
     }
 }
 
+void ImageTree::fill(const std::string& path, const std::vector<ListedEntry>& entries) {
+    Node& folder = nodes_.at(key(path));
+    for (const std::string& child : std::vector<std::string>(folder.children)) erase(nodes_.at(child).path);
+    for (const ListedEntry& entry : entries) put(entry.path, entry.attributes, entry.size);
+    nodes_.at(key(path)).listed = true;
+}
+
 }  // namespace vistrel::fs

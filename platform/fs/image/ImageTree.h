@@ -1,7 +1,7 @@
 #pragma once
-// Every folder and file of a FAT volume with its attributes and size, read at
-// once from a listing of the whole volume (ImageListing.h) and kept while the
-// image is unchanged.
+// The folders and files of a FAT volume with their attributes and sizes, each
+// folder's entries read from a listing of it (ImageListing.h) when it is first
+// looked at, and kept while the image is unchanged.
 
 #include <cstdint>
 #include <map>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/fs/Entries.h"
+#include "platform/fs/image/ImageListing.h"
 
 namespace vistrel::fs {
 
@@ -22,6 +23,7 @@ public:
         Attributes attributes;              // folder included
         std::uint64_t size = 0;             // of a file, as its directory entry gives it
         std::vector<std::string> children;  // keys of the entries in a folder, in the folder's order
+        bool listed = false;                // a folder whose entries were read: children are all of them
     };
 
     ImageTree();
@@ -32,7 +34,7 @@ public:
     const Node& root() const { return *find(std::string("/")); }
     const Node* child(const Node& folder, std::string_view name) const;
     const Node& node(const std::string& key) const { return nodes_.at(key); }
-    // Every entry but the root, in no particular order.
+    // Every entry known but the root, in no particular order.
     template <class Visit>
     void forEach(Visit visit) const {
         for (const auto& [key, node] : nodes_)
@@ -44,6 +46,9 @@ public:
     void put(const std::string& path, const Attributes& attributes, std::uint64_t size = 0);
     void erase(const std::string& path);
     void setAttributes(const std::string& path, const Attributes& attributes);
+    // The entries a listing of the known folder at path found, in place of
+    // any known before; the folder is listed from now on.
+    void fill(const std::string& path, const std::vector<ListedEntry>& entries);
 
 private:
     static std::string key(std::string_view path);
