@@ -56,12 +56,14 @@ int main(int argc, char* argv[]) {
         // The Originals follow drive C: to another disk before anything is put on it.
         const DriveOriginals followed = followOriginalsDrive(fs, values);
         if (!followed.notice.empty()) std::cerr << "Randomizer: " << followed.notice << '\n';
+        // A failure on one line: its heading, then its reasons.
+        const auto tell = [](const Failure& failure) {
+            std::cerr << "Randomizer: " << failure.heading;
+            for (const std::string& reason : failure.reasons) std::cerr << ' ' << reason;
+            std::cerr << '\n';
+        };
         if (!followed.failures.empty()) {
-            for (const Failure& f : followed.failures) {
-                std::cerr << "Randomizer: " << f.heading;
-                for (const std::string& reason : f.reasons) std::cerr << ": " << reason;
-                std::cerr << '\n';
-            }
+            for (const Failure& failure : followed.failures) tell(failure);
             std::cerr << "Randomizer: nothing was installed\n";
             return 1;
         }
@@ -73,11 +75,7 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         // The screens are installed; what could not be remembered is a failure all the same.
-        for (const Failure& failure : ran.unrecorded) {
-            std::cerr << "Randomizer: " << failure.heading;
-            for (const std::string& reason : failure.reasons) std::cerr << ' ' << reason;
-            std::cerr << '\n';
-        }
+        for (const Failure& failure : ran.unrecorded) tell(failure);
         return ran.unrecorded.empty() ? 0 : 1;
     } catch (...) {
         std::cerr << "Randomizer: " << unexpectedFailureReason(std::current_exception()) << '\n';
