@@ -4,7 +4,6 @@
 #include "dialogs/frmDrive.h"
 #include "library/commands/Originals.h"
 #include "mainwindow/frmVistrel.h"
-#include "platform/toolkit/Pictures.h"
 
 namespace vistrel {
 
@@ -33,11 +32,11 @@ void frmVistrel::useDrivesNow() {
     values_.NewLogowPath.clear();
     values_.NewLogosPath.clear();
     for (ImageBox* preview : imgNewLogos) preview->setPicture({});
+    for (ImageBox* preview : imgCurLogos) preview->setPicture({});
     scanMemory = {};
 
     const InstalledScreens installed = prepareInstalled();
-    for (int slot = 0; slot < kSlotCount; ++slot)
-        imgCurLogos[slot]->setPicture(installed.found[slot] ? LoadPictureImage(fs_, values_.installPath(slot)) : QImage());
+    showInstalledScreens(installed.found);
     showFailures(dialogs_, installed.failures);
     showNotices(dialogs_, fs_);
 }
