@@ -132,11 +132,14 @@ void setVhdType(std::string& bytes, std::uint32_t type) {
 
 TEST_F(VmDisks, AnEncryptedImageAndADifferencingVhdAreRefusedWithTheirReasons) {
     const stdfs::path secret = folder / "secret.qcow2";
-    ASSERT_EQ(std::system(("qemu-img create -q -f qcow2 --object secret,id=s,data=pw -o "
-                           "encrypt.format=luks,encrypt.key-secret=s,encrypt.iter-time=10 " +
-                           shellQuoted(secret.string()) + " 16M")
-                              .c_str()),
-              0);
+    // qemu-img times its key derivation in CPU milliseconds and refuses when it measures none, which a
+    // fast SHA-256 can make happen; SHA-512 takes long enough, and a second try covers a busy moment.
+    const std::string create = "qemu-img create -q -f qcow2 --object secret,id=s,data=pw -o "
+                               "encrypt.format=luks,encrypt.key-secret=s,encrypt.iter-time=10,encrypt.hash-alg=sha512 " +
+                               shellQuoted(secret.string()) + " 16M";
+    int created = -1;
+    for (int attempt = 0; attempt < 3 && created != 0; ++attempt) created = std::system(create.c_str());
+    ASSERT_EQ(created, 0);
     // A differencing VHD as Virtual PC leaves one; QEMU would read it without its parent.
     const stdfs::path child = convert("child.vhd", "-O vpc");
     std::string bytes = TestDrive::read(child);
