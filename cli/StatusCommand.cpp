@@ -8,6 +8,7 @@
 #include "library/ScreenSlots.h"
 #include "library/commands/LibraryListing.h"
 #include "library/commands/RandomizeSwitch.h"
+#include "platform/fs/Drive.h"
 
 namespace vistrel::cli {
 
@@ -24,6 +25,12 @@ int status(const Invocation& call) {
             continue;
         }
         auto bytes = library.fs.readFile(installed);
+        // Never read whole, so not compared; the other screens are still told.
+        if (!bytes && bytes.error().code == fs::ErrorCode::TooLarge) {
+            call.out << shown(installed) << ": larger than any screen (over " << (fs::kMaxReadBytes >> 20)
+                     << " MB), not compared with the sets\n";
+            continue;
+        }
         if (!bytes) {
             exit = fail(call, "status", bytes.error().message());
             continue;

@@ -16,6 +16,7 @@ enum class ErrorCode {
     NotEmpty,      // a folder still holds entries
     InvalidName,   // a name the host cannot hold
     NoSpace,       // the disk is full
+    TooLarge,      // a file larger than anything Vistrel reads whole (kMaxReadBytes)
     IoError,       // any other host failure
     NotAttempted,  // left alone: another copy of the same run was bound to fail
 };

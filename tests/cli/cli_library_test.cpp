@@ -8,6 +8,7 @@
 
 #include "assets/art/SampleScreen.h"
 #include "library/ScreenCheck.h"
+#include "platform/fs/Drive.h"
 #include "tests/fixtures/MainWindowFixture.h"
 #include "tests/fixtures/Programs.h"
 #include "tests/platform/FatImage.h"
@@ -212,6 +213,18 @@ TEST_F(Cli, ListAndStatus) {
          "C:\\WINDOWS\\logow.sys: as in G\\Moon, Originals\n"
          "C:\\WINDOWS\\logos.sys: not installed\n"
          "Random sets at log-on: on\n",
+         ""},
+        {"status: an installed file larger than any screen",
+         {"status"},
+         [](Cli& t) {
+             t.drive.screen(t.installed(0), 100);
+             std::filesystem::resize_file(t.installed(1), fs::kMaxReadBytes + 1);
+         },
+         0,
+         "c:\\logo.sys: as in Sun\n"
+         "C:\\WINDOWS\\logow.sys: larger than any screen (over 64 MB), not compared with the sets\n"
+         "C:\\WINDOWS\\logos.sys: in no set of the library\n"
+         "Random sets at log-on: off\n",
          ""},
         {"unknown option", {"list", "--tree"}, {}, 2, "",
          "vistrel list: unknown option '--tree'\nTry 'vistrel list --help'.\n"},

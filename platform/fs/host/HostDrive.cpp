@@ -299,7 +299,7 @@ Result<std::string> HostDrive::readFile(const Place& place) const {
     // Larger than any screen, picture or settings file: refused before
     // anything is read, so such a file costs no memory. A copy still takes it.
     auto tooLarge = [&] {
-        return place.error(ErrorCode::IoError, "the file is larger than any screen or picture (over " +
+        return place.error(ErrorCode::TooLarge, "the file is larger than any screen or picture (over " +
                                                    std::to_string(kMaxReadBytes >> 20) + " MB)");
     };
     if (std::uint64_t(st.st_size) > kMaxReadBytes) return tooLarge();
