@@ -10,6 +10,7 @@
 #include "library/ScreenCheck.h"
 #include "library/import/PackSets.h"
 #include "library/import/PackSource.h"
+#include "library/import/ImportStaging.h"
 #include "library/import/SetName.h"
 
 namespace vistrel::import {
@@ -43,7 +44,7 @@ struct OpenSet {
 class Importer {
 public:
     Importer(fs::FileSystem& fs, const std::string& libraryRoot, const ImportRequest& request)
-        : fs_(fs), root_(libraryRoot), request_(request) {}
+        : fs_(fs), root_(libraryRoot), request_(request), staging_(fs, libraryRoot) {}
 
     ImportReport run() {
         std::vector<ListedPack> packs;
@@ -189,15 +190,9 @@ private:
     // The set written into the import's own folder beside its place, under a
     // number; a failure takes back what it wrote.
     bool stage(const OpenSet& set, Staged& staged) {
-        if (staging_.empty()) {
-            // A leading dot keeps it out of the tree while the import works.
-            staging_ = folder() + ".vistrel-import-" + std::to_string(::getpid());
-            if (auto created = fs_.makeFolder(staging_); !created) {
-                staging_.clear();
-                return fail(staged, created.error().message());
-            }
-        }
-        staged.temp = staging_ + "\\" + std::to_string(++made_);
+        const fs::Result<std::string> staging = staging_.folder();
+        if (!staging) return fail(staged, staging.error().message());
+        staged.temp = *staging + "\\" + std::to_string(++made_);
         if (auto created = fs_.makeFolder(staged.temp); !created) return fail(staged, created.error().message());
         for (int slot = 0; slot < kSlotCount; ++slot) {
             if (!set.screens[std::size_t(slot)]) continue;
@@ -215,7 +210,7 @@ private:
     // drive for each set cost more than the rest of the import.
     void settle() {
         if (staged_.empty()) {
-            if (!staging_.empty()) (void)fs_.removeFolder(staging_);
+            (void)staging_.close();
             return;
         }
         if (auto flushed = fs_.flush(folder()); !flushed)
@@ -239,7 +234,7 @@ private:
             }
         }
         staged_.clear();
-        if (auto removed = fs_.removeFolder(staging_); !removed)
+        if (auto removed = staging_.close(); !removed)
             report_.problems.push_back("The import's own folder stays: " + removed.error().message());
     }
 
@@ -260,7 +255,7 @@ private:
     TakenNames taken_;
     int made_ = 0;
     std::vector<Staged> staged_;  // written whole, not yet in place
-    std::string staging_;         // the folder they are written in
+    ImportStaging staging_;       // the folder they are written in
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "assets/art/SampleScreen.h"
 #include "library/ScreenCheck.h"
+#include "platform/process/Owner.h"
 #include "tests/fixtures/Command.h"
 #include "tests/fixtures/Programs.h"
 #include "tests/fixtures/TestDrive.h"
@@ -255,6 +256,27 @@ TEST_F(Import, AFolderAndAPictureIntoAGroup) {
     const ProgramRun missing = vistrel({"--group", "Nowhere", picture.string()});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "vistrel import: C:\\Vistrel\\Nowhere: there is no such group in the library\n");
+}
+
+// An import cut short leaves its folder under the library's hidden one; the
+// next import clears it, and leaves the folder of an import still at work.
+TEST_F(Import, WhatAnImportCutShortLeftIsClearedByTheNext) {
+    const stdfs::path work = drive.library() / ".vistrel-import";
+    drive.file(work / "4000000000-77" / "1" / "logo.sys", TestDrive::screenBytes(1));
+    drive.file(work / "4000000000-77" / "2" / "logow.sys", TestDrive::screenBytes(2));
+    drive.folder(work / "4000000001-5");
+    const std::string live = process::ownerTag();  // this test, at work while vistrel runs
+    drive.file(work / live / "1" / "logo.sys", TestDrive::screenBytes(3));
+    const stdfs::path picture = drive.root() / "dawn.png";
+    drive.file(picture, png(640, 480));
+    const Files before = library();
+
+    const ProgramRun run = vistrel({picture.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    Files after = before;
+    for (auto it = after.begin(); it != after.end();)
+        it = it->first.starts_with(".vistrel-import/4000000") ? after.erase(it) : std::next(it);
+    EXPECT_EQ(library(), plus(after, {{"dawn", "folder"}, {"dawn/logo.sys", "converted"}}));
 }
 
 }  // namespace
