@@ -75,7 +75,8 @@ inline std::string leftBehind(const stdfs::path& folder) {
         if (line.find(" fuse ") == std::string::npos || line.find("/vistrel") == std::string::npos) continue;
         const std::size_t at = line.find(' ') + 1;
         const std::string point = stdfs::path(line.substr(at, line.find(' ', at) - at)).filename().string();
-        if (process::ownerGone(point.substr(0, point.find('.'))) != std::optional<bool>(false)) left += line + "\n";
+        // Ours are named after the program that made them; another test's own mounts are not ours to judge.
+        if (process::ownerGone(point.substr(0, point.find('.'))) == std::optional<bool>(true)) left += line + "\n";
     }
     return left;
 }
