@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -11,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 #include <string_view>
+
+#include "platform/process/UserProcesses.h"
 
 namespace vistrel::fs {
 namespace {
@@ -68,9 +69,8 @@ std::optional<dev_t> mountDevice(const std::string& pid, unsigned long long moun
 // its executable's name (the kernel keeps only 15 characters of it as its name).
 std::string programName(pid_t pid) {
     const std::string folder = "/proc/" + std::to_string(pid);
-    std::ifstream cmdline(folder + "/cmdline", std::ios::binary);
-    std::string first;
-    std::getline(cmdline, first, '\0');
+    const std::string arguments = process::commandLine(pid);
+    std::string first = arguments.substr(0, arguments.find('\0'));
     if (first.empty()) {
         std::error_code ec;
         first = stdfs::read_symlink(folder + "/exe", ec).string();
@@ -89,30 +89,21 @@ int lockOpenFlags() { return O_RDWR | O_APPEND; }
 
 std::optional<ImageUser> imageUser(const stdfs::path& image, dev_t device, ino_t inode,
                                    const std::function<bool(const ImageUser&)>& wanted) {
-    DIR* proc = ::opendir("/proc");
-    if (!proc) return std::nullopt;
-    const std::string self = std::to_string(::getpid());
-    const uid_t uid = ::getuid();
     std::error_code ec;
     const stdfs::path real = stdfs::weakly_canonical(image, ec);
     // The name an open file's link ends in, read without touching the file:
     // only a file of that name is looked at more closely.
     const std::string names[] = {"/" + image.filename().string(), "/" + real.filename().string()};
     std::optional<ImageUser> found;
-    while (!found) {
-        const dirent* entry = ::readdir(proc);
-        if (!entry) break;
-        const std::string pid = entry->d_name;
-        if (!isNumber(pid) || pid == self) continue;
+    process::forEachUserProcess([&](pid_t id) {
+        const std::string pid = std::to_string(id);
         const std::string folder = "/proc/" + pid;
-        struct stat owner;
-        if (::stat(folder.c_str(), &owner) != 0 || owner.st_uid != uid) continue;
         const int fdDir = ::open((folder + "/fd").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fdDir < 0) continue;  // not ours to read
+        if (fdDir < 0) return true;  // not ours to read
         DIR* fds = ::fdopendir(fdDir);
         if (!fds) {
             ::close(fdDir);
-            continue;
+            return true;
         }
         const int infoDir = ::open((folder + "/fdinfo").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         while (const dirent* fd = ::readdir(fds)) {
@@ -131,7 +122,7 @@ std::optional<ImageUser> imageUser(const stdfs::path& image, dev_t device, ino_t
             if (dev != std::optional<dev_t>(device) && link != real.string()) continue;
             const auto flags = field(info, "flags:", 8).value_or(0);
             ImageUser user;
-            user.pid = pid_t(std::stol(pid));
+            user.pid = id;
             user.ours = (flags & (O_ACCMODE | O_APPEND)) == unsigned(lockOpenFlags());
             user.writing = (flags & O_ACCMODE) != O_RDONLY && !user.ours;
             user.locking = info.find("\nlock:") != std::string::npos;
@@ -143,8 +134,8 @@ std::optional<ImageUser> imageUser(const stdfs::path& image, dev_t device, ino_t
         }
         if (infoDir >= 0) ::close(infoDir);
         ::closedir(fds);
-    }
-    ::closedir(proc);
+        return !found;
+    });
     return found;
 }
 

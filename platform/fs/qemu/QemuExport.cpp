@@ -18,6 +18,7 @@
 #include "platform/fs/HostErrors.h"
 #include "platform/process/Owner.h"
 #include "platform/process/Process.h"
+#include "platform/process/UserProcesses.h"
 
 namespace vistrel::fs::qemu {
 namespace {
@@ -67,45 +68,23 @@ bool waitForEnd(int pidfd, int ms) {
 
 void signal(int pidfd, int sig) { ::syscall(SYS_pidfd_send_signal, pidfd, sig, nullptr, 0U); }
 
-// A process's arguments, each ended by a NUL; "" once it has ended (which
-// may be while it is read).
-std::string commandLine(const std::string& path) {
-    std::string text;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) break;
-        text.append(buffer, std::size_t(n));
-    }
-    ::close(fd);
-    return text;
-}
-
 // Ends a daemon of ours still serving mount for a program that has ended
 // (one that was killed before it could end its daemon): left alone, it
 // serves nobody, and once its mount is taken away it spins on the device.
 void endDaemonOf(const stdfs::path& mount) {
     const std::string argument = "mountpoint=" + optionValue(mount.string());
-    DIR* proc = ::opendir("/proc");
-    if (!proc) return;
     std::vector<pid_t> daemons;
-    while (const dirent* entry = ::readdir(proc)) {
-        const std::string pid = entry->d_name;
-        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-        struct stat owner {};
-        if (::stat(("/proc/" + pid).c_str(), &owner) != 0 || owner.st_uid != ::getuid()) continue;
-        const std::string cmdline = commandLine("/proc/" + pid + "/cmdline");
+    process::forEachUserProcess([&](pid_t pid) {
+        const std::string cmdline = process::commandLine(pid);
         for (std::size_t at = cmdline.find(argument); at != std::string::npos; at = cmdline.find(argument, at + 1)) {
             const std::size_t end = at + argument.size();
             if (at > 0 && (cmdline[at - 1] == ',' || cmdline[at - 1] == '\0') && (end == cmdline.size() || cmdline[end] == '\0')) {
-                daemons.push_back(pid_t(std::stol(pid)));
+                daemons.push_back(pid);
                 break;
             }
         }
-    }
-    ::closedir(proc);
+        return true;
+    });
     for (const pid_t pid : daemons) {
         const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0U));
         if (pidfd < 0) continue;
