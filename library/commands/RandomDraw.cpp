@@ -1,6 +1,7 @@
 #include "library/commands/RandomDraw.h"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_set>
 
 #include "library/commands/RandomInstall.h"
@@ -22,8 +23,9 @@ DrawnEntry drawEntry(const std::vector<std::string>& list, const DrawSettings& s
 
     // Positions of the entries that take part, in list order.
     std::vector<int> taking;
+    taking.reserve(list.size());
     for (int i = 0; i < count; ++i)
-        if (!settings.isLeftOut(entryKey(list[i]))) taking.push_back(i + 1);
+        if (settings.leftOut.empty() || !settings.isLeftOut(entryKey(list[i]))) taking.push_back(i + 1);
     if (taking.empty()) {
         drawn.allLeftOut = true;
         for (int i = 1; i <= count; ++i) taking.push_back(i);
@@ -33,14 +35,20 @@ DrawnEntry drawEntry(const std::vector<std::string>& list, const DrawSettings& s
         return drawn;
     }
 
-    // The round keeps only entries still taking part; added ones are not yet drawn.
-    std::unordered_set<std::string> keys;
-    for (int position : taking) keys.insert(entryKey(list[position - 1]));
-    std::erase_if(round->drawn, [&](const std::string& key) { return !keys.count(key); });
-    const std::unordered_set<std::string> done(round->drawn.begin(), round->drawn.end());
+    // The round keeps only entries still taking part; added ones are not yet
+    // drawn. Entries are matched by views of their names, so that a large
+    // library costs no key made and stored for each of its entries.
+    const auto bare = [](std::string_view key) { return key.ends_with('\\') ? key.substr(0, key.size() - 1) : key; };
+    std::unordered_set<std::string_view> done, stillThere;
+    for (const std::string& key : round->drawn) done.insert(bare(key));
     std::vector<int> left;
-    for (int position : taking)
-        if (!done.count(entryKey(list[position - 1]))) left.push_back(position);
+    left.reserve(taking.size());
+    for (int position : taking) {
+        const std::string_view entry = bare(list[position - 1]);
+        if (done.count(entry)) stillThere.insert(entry);
+        else left.push_back(position);
+    }
+    std::erase_if(round->drawn, [&](const std::string& key) { return !stillThere.count(bare(key)); });
     if (left.empty()) {
         round->drawn.clear();
         for (int position : taking)
