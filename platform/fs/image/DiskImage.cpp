@@ -161,9 +161,11 @@ Result<FatVolume> findFatVolume(const std::filesystem::path& file, int partition
         return refused(image, "it is shorter than its " + std::string(what) + " says: it holds " + bytes(dataSize) +
                                   " of disk, which needs " + bytes(end) + " (was it copied only in part?)");
     };
+    const std::string noSize = "its FAT boot sector gives the file system no size (is the disk damaged?)";
     if (fatBootSector(first)) {
         if (partition > 1) return refused(image, "it is a single FAT volume without partitions, so it has no partition " +
                                                      std::to_string(partition));
+        if (volumeBytes(first) == 0) return refused(image, noSize);
         if (volumeBytes(first) > dataSize) return shortOf("boot sector", volumeBytes(first));
         return FatVolume{0, volumeBytes(first)};
     }
@@ -183,6 +185,7 @@ Result<FatVolume> findFatVolume(const std::filesystem::path& file, int partition
         const bool fat = p.offset < dataSize && readAt(fd, p.offset, boot) && fatBootSector(boot);
         if (fat) {
             if (p.offset + p.size > dataSize) return shortOf("partition table", p.offset + p.size);
+            if (volumeBytes(boot) == 0) return refused(image, noSize);
             if (p.offset + volumeBytes(boot) > dataSize) return shortOf("boot sector", p.offset + volumeBytes(boot));
             return FatVolume{p.offset, volumeBytes(boot)};
         }
