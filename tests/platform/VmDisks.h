@@ -54,8 +54,7 @@ inline std::string checked(const stdfs::path& image) {
 }
 
 // The programs still running on anything in folder (our daemons), and the mounts of our
-// exports whose program has ended (tests running beside this one have mounts
-// of their own while their programs run).
+// exports in folder's runtime folder whose program has ended.
 inline std::string leftBehind(const stdfs::path& folder) {
     std::string left;
     for (const auto& entry : stdfs::directory_iterator("/proc")) {
@@ -72,11 +71,14 @@ inline std::string leftBehind(const stdfs::path& folder) {
     }
     std::ifstream mounts("/proc/self/mounts");
     for (std::string line; std::getline(mounts, line);) {
-        if (line.find(" fuse ") == std::string::npos || line.find("/vistrel") == std::string::npos) continue;
+        if (line.find(" fuse ") == std::string::npos) continue;
         const std::size_t at = line.find(' ') + 1;
-        const std::string point = stdfs::path(line.substr(at, line.find(' ', at) - at)).filename().string();
-        // Ours are named after the program that made them; another test's own mounts are not ours to judge.
-        if (process::ownerGone(point.substr(0, point.find('.'))) == std::optional<bool>(true)) left += line + "\n";
+        const std::string point = line.substr(at, line.find(' ', at) - at);
+        // Our programs mount in the drive's runtime folder, so other tests' mounts lie elsewhere;
+        // ours are named after the program that made them, and a running one's are its own.
+        if (!point.starts_with((folder / "run" / "vistrel").string() + "/")) continue;
+        const std::string name = stdfs::path(point).filename().string();
+        if (process::ownerGone(name.substr(0, name.find('.'))) == std::optional<bool>(true)) left += line + "\n";
     }
     return left;
 }
