@@ -53,9 +53,10 @@ inline std::string checked(const stdfs::path& image) {
     return said;
 }
 
-// The programs still running on anything in folder (our daemons), and the mounts of our
-// exports in folder's runtime folder whose program has ended.
-inline std::string leftBehind(const stdfs::path& folder) {
+// The programs still running on anything in the drive's folder (our daemons), and the
+// mounts of our exports in its runtime folder whose program has ended.
+inline std::string leftBehind(const TestDrive& drive) {
+    const stdfs::path& folder = drive.root();
     std::string left;
     for (const auto& entry : stdfs::directory_iterator("/proc")) {
         // A process may end while it is read: a stream would throw.
@@ -76,7 +77,7 @@ inline std::string leftBehind(const stdfs::path& folder) {
         const std::string point = line.substr(at, line.find(' ', at) - at);
         // Our programs mount in the drive's runtime folder, so other tests' mounts lie elsewhere;
         // ours are named after the program that made them, and a running one's are its own.
-        if (!point.starts_with((folder / "run" / "vistrel").string() + "/")) continue;
+        if (!point.starts_with((drive.runtimeHome() / "vistrel").string() + "/")) continue;
         const std::string name = stdfs::path(point).filename().string();
         if (process::ownerGone(name.substr(0, name.find('.'))) == std::optional<bool>(true)) left += line + "\n";
     }

@@ -12,12 +12,14 @@ using namespace vistrel::testing;
 namespace {
 
 // Every file and folder below the drive's root, but what running a program
-// always writes (its drives.ini and captured output).
+// always writes (its drives.ini, its runtime folder and captured output).
 std::set<std::string> snapshot(const TestDrive& drive) {
     std::set<std::string> paths;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(drive.root())) {
         const std::string path = entry.path().lexically_relative(drive.root()).string();
-        if (path != "stdout" && path != "stderr" && !path.starts_with("config")) paths.insert(path);
+        if (path != "stdout" && path != "stderr" && !path.starts_with("config") && path != "run" &&
+            !path.starts_with("run/"))
+            paths.insert(path);
     }
     return paths;
 }

@@ -62,11 +62,11 @@ public:
     }
 
     // Everything under the test's folder but the library, the installed
-    // screens and the programs' own configuration and history.
+    // screens and the programs' own configuration, history and mounts.
     std::map<std::string, std::string> outsideState() const {
         const std::vector<stdfs::path> allowed = {
             drive.library(), installed(0), installed(1), installed(2),
-            drive.root() / "config", drive.root() / "data", drive.stateHome(), drive.root() / "stdout", drive.root() / "stderr",
+            drive.root() / "config", drive.root() / "data", drive.stateHome(), drive.runtimeHome(), drive.root() / "stdout", drive.root() / "stderr",
             drive.root() / "startup", drive.root() / "autostart"};
         std::map<std::string, std::string> state;
         for (auto it = stdfs::recursive_directory_iterator(drive.root()); it != stdfs::recursive_directory_iterator();

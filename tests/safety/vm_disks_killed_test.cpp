@@ -38,10 +38,10 @@ TEST_F(VmDisks, ARandomizerKilledAtRandomMomentsLeavesWholeScreensASoundImageAnd
         // one being started as the Randomizer was killed becomes the daemon a moment later: nothing is
         // left once nothing has been there for half a second.
         for (int i = 0, quiet = 0; i < 3000 && quiet < 50; ++i) {
-            quiet = leftBehind(drive.root()).empty() ? quiet + 1 : 0;
+            quiet = leftBehind(drive).empty() ? quiet + 1 : 0;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        ASSERT_EQ(leftBehind(drive.root()), "");
+        ASSERT_EQ(leftBehind(drive), "");
 
         EXPECT_EQ(checked(image), "");
         const std::vector<std::string> now = screensOf(image, drive.root());
@@ -57,7 +57,7 @@ TEST_F(VmDisks, ARandomizerKilledAtRandomMomentsLeavesWholeScreensASoundImageAnd
     EXPECT_EQ(checked(image), "");
     const std::vector<std::string> now = screensOf(image, drive.root());
     EXPECT_TRUE(now == sets[0] || now == sets[1] || now == sets[2]);
-    EXPECT_EQ(leftBehind(drive.root()), "");
+    EXPECT_EQ(leftBehind(drive), "");
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST_F(VmDisks, AQcow2ImageTakesAnInstallTheRandomizerAndARestore) {
     EXPECT_EQ(TestDrive::read(drive.lib("Originals/logow.sys")), TestDrive::screenBytes(401));
     EXPECT_EQ(screensOf(image, drive.root()), screensOfSeed(400));
     EXPECT_EQ(checked(image), "");
-    EXPECT_EQ(leftBehind(drive.root()), "");
+    EXPECT_EQ(leftBehind(drive), "");
 }
 
 TEST_F(VmDisks, EveryKindQemuReadsIsWrittenWhereTheVirtualMachineReadsIt) {
@@ -64,7 +64,7 @@ TEST_F(VmDisks, EveryKindQemuReadsIsWrittenWhereTheVirtualMachineReadsIt) {
         EXPECT_EQ(screensOf(image, drive.root()), screensOfSeed(500));
         EXPECT_EQ(checked(image), "");
     }
-    EXPECT_EQ(leftBehind(drive.root()), "");
+    EXPECT_EQ(leftBehind(drive), "");
 }
 
 TEST_F(VmDisks, AnOverlayIsWrittenAndItsBaseIsNot) {
@@ -113,7 +113,7 @@ TEST_F(VmDisks, AnImageAnotherProgramHoldsIsReadAndNeverWritten) {
     std::system(("kill $(cat " + shellQuoted(pidFile) + ")").c_str());
     for (int i = 0; i < 200 && stdfs::exists(pidFile); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(TestDrive::read(image), before) << "the image was written while another program held it";
-    EXPECT_EQ(leftBehind(drive.root()), "");
+    EXPECT_EQ(leftBehind(drive), "");
 }
 
 // A VHD's footer (at its end, and a copy at the start of a dynamic one) with
