@@ -8,9 +8,9 @@
 
 #include "library/Links.h"
 #include "library/ScreenCheck.h"
+#include "library/import/ImportStaging.h"
 #include "library/import/PackSets.h"
 #include "library/import/PackSource.h"
-#include "library/import/ImportStaging.h"
 #include "library/import/SetName.h"
 
 namespace vistrel::import {

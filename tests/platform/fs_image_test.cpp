@@ -579,8 +579,7 @@ TEST(ImageLargeFile, IsNotReadWholeAndIsStillCopied) {
     FileSystem fs(MountTable{{Mount{"C:\\", image.file(), true, 0}, Mount{"L:\\", temp.path()}}, "C:\\WINDOWS"});
     const auto read = fs.readFile("C:\\BIG.SYS");
     ASSERT_FALSE(read.ok());
-    EXPECT_EQ(read.error().message(), "read C:\\BIG.SYS: it is larger (" + std::to_string(big.size()) +
-                                          " bytes) than any screen or picture is");
+    EXPECT_EQ(read.error().message(), "read C:\\BIG.SYS: the file is larger than any screen or picture (over 64 MB)");
     ASSERT_TRUE(fs.copy("C:\\BIG.SYS", "L:\\big.sys").ok());
     EXPECT_TRUE(fstest::readHostFile(temp.path() / "big.sys") == big);
 }

@@ -298,10 +298,7 @@ Result<std::string> HostDrive::readFile(const Place& place) const {
     if (S_ISDIR(st.st_mode)) return place.error(ErrorCode::AccessDenied, "it is a folder");
     // Larger than any screen, picture or settings file: refused before
     // anything is read, so such a file costs no memory. A copy still takes it.
-    auto tooLarge = [&] {
-        return place.error(ErrorCode::TooLarge, "the file is larger than any screen or picture (over " +
-                                                   std::to_string(kMaxReadBytes >> 20) + " MB)");
-    };
+    auto tooLarge = [&] { return place.error(ErrorCode::TooLarge, tooLargeToRead()); };
     if (std::uint64_t(st.st_size) > kMaxReadBytes) return tooLarge();
     int fd = ::open(resolved->c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return hostError(errno, op, path);

@@ -455,9 +455,7 @@ Status ImageDrive::setAttributes(const Place& place, const Attributes& wanted) {
 
 Result<std::string> ImageDrive::readNode(const Place& place, const ImageTree::Node& node) const {
     if (node.attributes.folder) return place.error(ErrorCode::AccessDenied, "it is a folder");
-    if (node.size > kMaxReadBytes)
-        return place.error(ErrorCode::TooLarge, "it is larger (" + std::to_string(node.size) +
-                                                   " bytes) than any screen or picture is");
+    if (node.size > kMaxReadBytes) return place.error(ErrorCode::TooLarge, tooLargeToRead());
     const ToolStep read = step("mtype", {mtoolsLookup(node.path)}, "reading a file", node.size);
     ToolRun done = run(read);
     if (!done.ok()) return toolError(place, read, done);
