@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <fstream>
 
@@ -110,8 +111,14 @@ TEST_F(VmDisks, AnImageAnotherProgramHoldsIsReadAndNeverWritten) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "c:\\logo.sys: as in Originals") << run.out;
 
-    std::system(("kill $(cat " + shellQuoted(pidFile) + ")").c_str());
-    for (int i = 0; i < 200 && stdfs::exists(pidFile); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The holder ends (its pid file goes a moment before it does), however loaded the machine.
+    const int holder = std::stoi(output("cat " + shellQuoted(pidFile)));
+    ASSERT_EQ(::kill(holder, SIGTERM), 0);
+    auto running = [&] {  // an ended process that nobody has reaped yet has no arguments
+        std::ifstream arguments("/proc/" + std::to_string(holder) + "/cmdline");
+        return arguments.peek() != std::ifstream::traits_type::eof();
+    };
+    for (int i = 0; i < 3000 && running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(TestDrive::read(image), before) << "the image was written while another program held it";
     EXPECT_EQ(leftBehind(drive), "");
 }
