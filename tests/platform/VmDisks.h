@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "platform/process/Owner.h"
+#include "platform/process/UserProcesses.h"
 #include "tests/fixtures/MainWindowFixture.h"
 #include "tests/fixtures/Programs.h"
 #include "tests/platform/Win95Disk.h"
@@ -56,20 +56,14 @@ inline std::string checked(const stdfs::path& image) {
 // The programs still running on anything in the drive's folder (our daemons), and the
 // mounts of our exports in its runtime folder whose program has ended.
 inline std::string leftBehind(const TestDrive& drive) {
-    const stdfs::path& folder = drive.root();
     std::string left;
-    for (const auto& entry : stdfs::directory_iterator("/proc")) {
-        // A process may end while it is read: a stream would throw.
-        std::string cmdline;
-        if (std::FILE* in = std::fopen((entry.path() / "cmdline").c_str(), "rb")) {
-            char buffer[4096];
-            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) cmdline.append(buffer, n);
-            std::fclose(in);
-        }
+    process::forEachUserProcess([&](pid_t pid) {
         // The daemon, or the shell that is about to become it.
-        if (cmdline.find(folder.string()) != std::string::npos)
-            left += cmdline.substr(0, cmdline.find('\0')) + ", process " + entry.path().filename().string() + "\n";
-    }
+        const std::string cmdline = process::commandLine(pid);
+        if (cmdline.find(drive.root().string()) != std::string::npos)
+            left += cmdline.substr(0, cmdline.find('\0')) + ", process " + std::to_string(pid) + "\n";
+        return true;
+    });
     std::ifstream mounts("/proc/self/mounts");
     for (std::string line; std::getline(mounts, line);) {
         if (line.find(" fuse ") == std::string::npos) continue;

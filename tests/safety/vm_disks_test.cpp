@@ -114,11 +114,9 @@ TEST_F(VmDisks, AnImageAnotherProgramHoldsIsReadAndNeverWritten) {
     // The holder ends (its pid file goes a moment before it does), however loaded the machine.
     const int holder = std::stoi(output("cat " + shellQuoted(pidFile)));
     ASSERT_EQ(::kill(holder, SIGTERM), 0);
-    auto running = [&] {  // an ended process that nobody has reaped yet has no arguments
-        std::ifstream arguments("/proc/" + std::to_string(holder) + "/cmdline");
-        return arguments.peek() != std::ifstream::traits_type::eof();
-    };
-    for (int i = 0; i < 3000 && running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // An ended process that nobody has reaped yet has no arguments.
+    for (int i = 0; i < 3000 && !process::commandLine(holder).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(TestDrive::read(image), before) << "the image was written while another program held it";
     EXPECT_EQ(leftBehind(drive), "");
 }
