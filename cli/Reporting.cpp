@@ -1,11 +1,11 @@
 #include "cli/Reporting.h"
 
 #include "library/commands/Originals.h"
-#include "platform/fs/WinPath.h"
+#include "platform/fs/ShownText.h"
 
 namespace vistrel::cli {
 
-std::string shown(std::string_view text) { return fs::singleBackslashes(text); }
+std::string shown(std::string_view text) { return fs::shownPath(text); }
 
 int fail(const Invocation& call, std::string_view command, const Failure& failure) {
     call.err << "vistrel " << command << ": " << shown(failure.heading) << '\n';

@@ -13,7 +13,8 @@
 
 namespace vistrel::cli {
 
-// text with its paths as a user reads them.
+// text with its paths as a user reads them: single backslashes, and what a
+// terminal would act on escaped (fs::shownPath).
 std::string shown(std::string_view text);
 
 // One failure on standard error: the command, then what could not be done,

@@ -8,6 +8,7 @@
 
 #include "platform/fs/FileSystem.h"
 #include "platform/fs/Mounts.h"
+#include "platform/fs/ShownText.h"
 #include "platform/fs/WinPath.h"
 #include "tests/platform/FsTestDrive.h"
 
@@ -330,6 +331,27 @@ TEST(CurrentDirectory, RelativePathsWorkFromAnUnmappedFolder) {
     ASSERT_TRUE(host) << host.error().message();
     EXPECT_EQ(*host, outside.path() / "Set" / "logo.sys");
     EXPECT_EQ(fs.hostPath("\\x").error().code, ErrorCode::NotMapped);
+}
+
+}  // namespace
+}  // namespace vistrel::fs
+
+namespace vistrel::fs {
+namespace {
+
+TEST(ShownText, ControlsAndBytesThatAreNoUtf8AreMarkedAndTheRestKept) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"C:\\WINDOWS\\logow.sys", "C:\\WINDOWS\\logow.sys"},
+        {"\x01\x1b[31mX\x07.SYS", "<01><1B>[31mX<07>.SYS"},
+        {"two\nlines\ttab\x7f", "two<0A>lines<09>tab<7F>"},
+        {"CAF\xc3\x89 \xe2\x82\xac \xf0\x9f\x98\x80", "CAF\xc3\x89 \xe2\x82\xac \xf0\x9f\x98\x80"},  // UTF-8 stays
+        {"CAF\x90", "CAF<90>"},                                   // code page 437's É is no UTF-8
+        {"\xc2\x9b" "2J", "<C2><9B>2J"},                          // a C1 control, CSI
+        {"\xc0\xaf \xed\xa0\x80 \xf4\x90\x80\x80", "<C0><AF> <ED><A0><80> <F4><90><80><80>"},  // overlong, surrogate, past U+10FFFF
+        {"cut \xe2\x82", "cut <E2><82>"},
+    };
+    for (const auto& [text, shown] : cases) EXPECT_EQ(escapedText(text), shown) << text;
+    EXPECT_EQ(shownPath("L:\\\\S2\\\\logo\x1b.sys"), "L:\\S2\\logo<1B>.sys");
 }
 
 }  // namespace
