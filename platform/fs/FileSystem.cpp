@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <map>
 #include <utility>
 
 #include "platform/fs/DriveMap.h"
@@ -81,13 +82,20 @@ std::string Listing::next() { return pos_ < names_.size() ? names_[pos_++] : std
 
 FileSystem::FileSystem(MountTable mounts) {
     auto host = std::make_shared<HostDrive>();
+    // The drives on partitions of one image share it: one lock for their turns, one view of its disk.
+    std::map<std::string, std::shared_ptr<ImageDisk>> disks;
     map_ = std::make_shared<DriveMap>(mounts, host, [&](const Mount& mount) -> std::shared_ptr<Drive> {
         if (!mount.image) return host;
-        // An image in a virtual machine's own format is read through QEMU's view of its disk.
-        if (auto format = qemu::imageFormat(mount.host))
-            return std::make_shared<ImageDrive>(mount.host, mount.partition, ImageDrive::Options{},
-                                                std::make_shared<qemu::QemuExport>(mount.host, *format));
-        return std::make_shared<ImageDrive>(mount.host, mount.partition);
+        std::error_code ec;
+        const stdfs::path real = stdfs::weakly_canonical(mount.host, ec);
+        std::shared_ptr<ImageDisk>& disk = disks[(ec ? mount.host : real).string()];
+        if (!disk) {
+            // An image in a virtual machine's own format is read through QEMU's view of its disk.
+            std::shared_ptr<RawView> view;
+            if (auto format = qemu::imageFormat(mount.host)) view = std::make_shared<qemu::QemuExport>(mount.host, *format);
+            disk = std::make_shared<ImageDisk>(mount.host, ImageDrive::Options{}.lockWait, std::move(view));
+        }
+        return std::make_shared<ImageDrive>(disk, mount.partition, ImageDrive::Options{});
     });
 }
 

@@ -62,6 +62,7 @@ struct Partition {
     unsigned char type = 0;
     std::uint64_t offset = 0;
     std::uint64_t size = 0;  // in bytes, as the table gives it
+    bool active = false;
 };
 
 struct PartitionTable {
@@ -88,7 +89,7 @@ PartitionTable partitions(int fd, const Sector& mbr, std::uint64_t limit) {
             }
             continue;
         }
-        found.push_back({i + 1, type, start, size});
+        found.push_back({i + 1, type, start, size, mbr[e] == 0x80});
     }
     std::uint64_t next = extended.value_or(0);
     for (int number = 5; extended && number < 64 && next < limit; ++number) {
@@ -97,7 +98,7 @@ PartitionTable partitions(int fd, const Sector& mbr, std::uint64_t limit) {
         const unsigned char type = ebr[446 + 4];
         if (type != 0)
             found.push_back({number, type, next + std::uint64_t(le32(ebr, 446 + 8)) * kSector,
-                             std::uint64_t(le32(ebr, 446 + 12)) * kSector});
+                             std::uint64_t(le32(ebr, 446 + 12)) * kSector, false});
         const std::uint64_t link = std::uint64_t(le32(ebr, 462 + 8)) * kSector;
         if (!extendedType(ebr[462 + 4]) || link == 0) break;
         next = *extended + link;
@@ -174,6 +175,19 @@ Result<FatVolume> findFatVolume(const std::filesystem::path& file, int partition
     if (first[446 + 4] == 0xEE) return refused(image, "it has a GPT partition table, which Windows 95 cannot use");
 
     const PartitionTable table = partitions(fd, first, dataSize);
+    if (partition == 0) {
+        // The boot partition, among those whose volume is whole; when none
+        // is, the look below says why the first one is not.
+        auto whole = [&](const Partition& p) {
+            Sector boot{};
+            return p.offset < dataSize && p.offset + p.size <= dataSize && readAt(fd, p.offset, boot) &&
+                   fatBootSector(boot) && volumeBytes(boot) != 0 && p.offset + volumeBytes(boot) <= dataSize;
+        };
+        std::vector<DiskPartition> sound;
+        for (const Partition& p : table.partitions)
+            if (whole(p)) sound.push_back({p.number, p.type, p.active, p.offset, p.size, true});
+        partition = bootPartition(DiskLayout{dataSize, false, std::move(sound)});
+    }
     if (partition != 0 && partition == table.extended)
         return refused(image, "its partition " + std::to_string(partition) +
                                   " is the extended partition, which holds logical drives: they are numbered 5 and up");
@@ -202,21 +216,74 @@ Result<FatVolume> findFatVolume(const std::filesystem::path& file, int partition
     return refused(image, "none of its partitions holds a FAT file system");
 }
 
-Result<std::vector<int>> fatPartitions(const std::filesystem::path& image) {
-    auto first = findFatVolume(image, 0);
+Result<DiskLayout> readDiskLayout(const std::filesystem::path& file, const std::filesystem::path& shownAs) {
+    auto first = findFatVolume(file, 0, shownAs);
     if (!first) return first.error();
-    if (first->offset == 0) return std::vector<int>{0};  // a bare volume
-
-    std::vector<Partition> table;
-    if (int fd = ::open(image.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
-        struct stat st;
-        Sector mbr{};
-        if (::fstat(fd, &st) == 0 && readAt(fd, 0, mbr)) table = partitions(fd, mbr, std::uint64_t(st.st_size)).partitions;
-        ::close(fd);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return hostError(errno, "use disk image", (shownAs.empty() ? file : shownAs).string());
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    Sector mbr{}, footer{};
+    if (::fstat(fd, &st) != 0 || !readAt(fd, 0, mbr))
+        return hostError(errno ? errno : EIO, "use disk image", (shownAs.empty() ? file : shownAs).string());
+    DiskLayout layout;
+    layout.size = std::uint64_t(st.st_size);
+    if (layout.size >= kSector && readAt(fd, layout.size - kSector, footer) && at(footer, 0, "conectix"))
+        layout.size -= kSector;
+    if (first->offset == 0) {
+        layout.bareVolume = true;
+        return layout;
     }
+    for (const Partition& p : partitions(fd, mbr, layout.size).partitions)
+        layout.partitions.push_back({p.number, p.type, p.active, p.offset, p.size, bool(findFatVolume(file, p.number, shownAs))});
+    return layout;
+}
+
+int bootPartition(const DiskLayout& layout) {
+    const DiskPartition* firstPrimary = nullptr;
+    const DiskPartition* firstAny = nullptr;
+    for (const DiskPartition& p : layout.partitions) {
+        if (!p.fat) continue;
+        if (p.primary() && p.active) return p.number;
+        if (p.primary() && !firstPrimary) firstPrimary = &p;
+        if (!firstAny) firstAny = &p;
+    }
+    return firstPrimary ? firstPrimary->number : firstAny ? firstAny->number : 0;
+}
+
+bool dosReadsType(unsigned char type) {
+    switch (type) {
+        case 0x01: case 0x04: case 0x06: case 0x0B: case 0x0C: case 0x0E: return true;
+        default: return false;
+    }
+}
+
+std::vector<DriveLetter> dosLetters(const DiskLayout& layout, int boot) {
+    if (layout.bareVolume) return {{'C', 0}};
+    std::vector<DriveLetter> letters;
+    char next = 'C';
+    auto give = [&](const DiskPartition& p) {
+        if (next <= 'Z') letters.push_back({next++, p.number});
+    };
+    for (const DiskPartition& p : layout.partitions)
+        if (p.fat && p.number == boot) give(p);
+    for (const DiskPartition& p : layout.partitions)
+        if (p.fat && !p.primary() && p.number != boot && dosReadsType(p.type)) give(p);
+    for (const DiskPartition& p : layout.partitions)
+        if (p.fat && p.primary() && p.number != boot && dosReadsType(p.type)) give(p);
+    return letters;
+}
+
+Result<std::vector<int>> fatPartitions(const std::filesystem::path& image) {
+    auto layout = readDiskLayout(image);
+    if (!layout) return layout.error();
+    if (layout->bareVolume) return std::vector<int>{0};
     std::vector<int> numbers;
-    for (const Partition& p : table)
-        if (findFatVolume(image, p.number)) numbers.push_back(p.number);
+    for (const DiskPartition& p : layout->partitions)
+        if (p.fat) numbers.push_back(p.number);
     return numbers;
 }
 

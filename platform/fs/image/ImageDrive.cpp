@@ -54,12 +54,18 @@ ImageDrive::ImageDrive(stdfs::path image, int partition, Options options)
     : ImageDrive(std::move(image), partition, options, nullptr) {}
 
 ImageDrive::ImageDrive(stdfs::path image, int partition, Options options, std::shared_ptr<RawView> view)
-    : image_(std::move(image)), partition_(partition), options_(options), view_(std::move(view)),
-      tools_(options.limits) {}
+    : ImageDrive(std::make_shared<ImageDisk>(std::move(image), options.lockWait, std::move(view)), partition, options) {}
+
+ImageDrive::ImageDrive(std::shared_ptr<ImageDisk> disk, int partition, Options options)
+    : image_(disk->image()), partition_(partition), options_(options), disk_(std::move(disk)),
+      tools_(options.limits) {
+    if (disk_->view()) view_ = std::shared_ptr<RawView>(disk_, disk_->view());
+    disk_->join(this);
+}
 
 ImageDrive::~ImageDrive() {
     if (ahead_.valid()) ahead_.wait();
-    if (view_) view_->end();  // while the image is still ours
+    disk_->leave(this);
 }
 
 Result<FatVolume> ImageDrive::volume() const {
@@ -82,56 +88,22 @@ Status ImageDrive::usable() const {
 
 
 ImageDrive::Turn::~Turn() {
-    if (drive_) drive_->endTurn();
+    if (drive_) drive_->disk_->end();
 }
 
-int ImageDrive::lockFd() const { return held_ ? held_->fd() : own_.fd(); }
-
-int ImageDrive::imageFd() const { return view_ ? viewFd_ : lockFd(); }
-
-void ImageDrive::endTurn() const {
-    if (--depth_ > 0) return;
-    if (view_ && held_) {
-        ::fsync(viewFd_);
-    } else if (view_) {
-        // What the view kept back reaches the image file now: a stamp that
-        // matched the tree before matches it after.
-        struct stat before {}, after {};
-        const bool known = ::fstat(lockFd(), &before) == 0;
-        view_->end();
-        viewFd_ = -1;
-        if (known && FileStamp::of(before) == stamp_ && ::fstat(lockFd(), &after) == 0) stamp_ = FileStamp::of(after);
-    }
+void ImageDrive::turnEnded(const FileStamp& before, const FileStamp& after, bool known) {
+    if (known && before == stamp_) stamp_ = after;
     // Once our turn ends, a change by another program within the clock's
     // step would leave the image's time as we saw it.
-    if (!held_) trusted_ = trusted_ && tree_ && olderThanClockStep(stamp_.mtime);
+    if (!disk_->held()) trusted_ = trusted_ && tree_ && olderThanClockStep(stamp_.mtime);
     prepared_ = false;
-    own_.release();
 }
 
 Result<ImageDrive::Turn> ImageDrive::turn(const Place& place, Mode mode) const {
-    settleAhead();
+    disk_->settleAll();
     auto found = volume();
     if (!found) return found.error();
-    if (held_ || (depth_ > 0 && (own_.mode() == Mode::Write || mode == Mode::Read))) {
-        ++depth_;
-        return Turn(*this);
-    }
-    if (depth_ > 0) return place.error(ErrorCode::IoError, "a change was asked for within a read of the disk image");
-    auto lock = ImageLock::take(image_, mode, options_.lockWait);
-    if (!lock) {
-        const Error& e = lock.error();
-        if (e.operation != "use disk image" || e.code != ErrorCode::AccessDenied) return e;
-        return place.error(ErrorCode::AccessDenied, "the disk image " + image_.string() + " is in use: " + e.reason +
-                                                        (mode == Mode::Write ? "; nothing was written" : ""));
-    }
-    if (view_) {
-        auto fd = view_->begin(mode == Mode::Write, lock->file());
-        if (!fd) return fd.error();
-        viewFd_ = *fd;
-    }
-    own_ = std::move(lock.value());
-    depth_ = 1;
+    if (Status begun = disk_->begin(mode, place); !begun) return begun.error();
     return Turn(*this);
 }
 
@@ -247,7 +219,7 @@ void ImageDrive::reread(const Place& place) const {
 
 ImageDrive::Ahead ImageDrive::readAheadNow(bool forChanges, std::optional<Stamp> known) const {
     Ahead ahead;
-    auto lock = ImageLock::take(image_, forChanges ? Mode::Write : Mode::Read, options_.lockWait);
+    auto lock = ImageLock::take(image_, forChanges ? Mode::Write : Mode::Read, disk_->lockWait());
     if (!lock) {
         ahead.refused = lock.error();
         return ahead;
@@ -287,21 +259,22 @@ ImageDrive::Ahead ImageDrive::readAheadNow(bool forChanges, std::optional<Stamp>
 void ImageDrive::readAhead(bool forChanges) const {
     // A run of changes takes its hold even when a listing is at hand; what is
     // read under the hold replaces it unless the image is as it has it.
-    if ((tree_ && !forChanges) || ahead_.valid() || held_ || depth_ > 0 || !volume()) return;
+    if ((tree_ && !forChanges) || ahead_.valid() || disk_->held() || disk_->inTurn() || !volume()) return;
+    if (!disk_->claimReadAhead(this)) return;
     // A tree read in an earlier turn stays if the image is unchanged when the hold is taken.
     std::optional<Stamp> known;
     if (tree_ && trusted_) known = stamp_;
     ahead_ = std::async(std::launch::async, [this, forChanges, known] { return readAheadNow(forChanges, known); });
 }
 
+void ImageDrive::settle() { settleAhead(); }
+
 void ImageDrive::settleAhead() const {
     if (!ahead_.valid()) return;
     Ahead ahead = ahead_.get();
+    disk_->readAheadTaken(this);
     if (ahead.refused) return;  // the operation's own turn says why
-    if (ahead.lock) {
-        held_ = std::move(ahead.lock);
-        viewFd_ = ahead.viewFd;
-    }
+    if (ahead.lock) disk_->hold(std::move(*ahead.lock), ahead.viewFd);
     if (ahead.unchanged) {
         trusted_ = ahead.trusted;
         return;

@@ -20,6 +20,7 @@
 #include "platform/fs/Drive.h"
 #include "platform/fs/FileStamp.h"
 #include "platform/fs/image/DiskImage.h"
+#include "platform/fs/image/ImageDisk.h"
 #include "platform/fs/image/ImageListing.h"
 #include "platform/fs/image/ImageLock.h"
 #include "platform/fs/image/ImageTree.h"
@@ -28,7 +29,7 @@
 
 namespace vistrel::fs {
 
-class ImageDrive : public Drive {
+class ImageDrive : public Drive, private ImageDisk::Sharer {
 public:
     struct Options {
         ToolLimits limits;
@@ -41,7 +42,12 @@ public:
     // An image whose disk view reads: the drive takes its turns on image and
     // reads and writes what view gives.
     ImageDrive(std::filesystem::path image, int partition, Options options, std::shared_ptr<RawView> view);
+    // A partition of a disk that other drives of this program share: they
+    // take their turns on it together.
+    ImageDrive(std::shared_ptr<ImageDisk> disk, int partition, Options options);
     ~ImageDrive() override;
+    ImageDrive(const ImageDrive&) = delete;
+    ImageDrive& operator=(const ImageDrive&) = delete;
 
     std::vector<std::string> matches(const Place& folder, std::string_view pattern, Filter filter, std::size_t limit,
                                      bool dotEntries) const override;
@@ -82,8 +88,8 @@ private:
     // The image file as last seen: a change by anyone else means reading again.
     using Stamp = FileStamp;
 
-    // One operation's turn on the image: the lock it took, or the one the
-    // drive holds already (an operation within another, a run of changes).
+    // One operation's turn on the image, or its part of the turn at work
+    // (ImageDisk::begin); ended when it goes.
     class Turn {
     public:
         explicit Turn(const ImageDrive& drive) : drive_(&drive) {}
@@ -98,11 +104,12 @@ private:
     // looks for leftovers in the folders on the way to place and to others.
     Result<Turn> session(const Place& place, Mode mode, const std::vector<Place>& others = {}) const;
     Result<Turn> turn(const Place& place, Mode mode) const;
-    void endTurn() const;
+    void settle() override;
+    void turnEnded(const FileStamp& before, const FileStamp& after, bool known) override;
     // The image file, locked for the turn.
-    int lockFd() const;
+    int lockFd() const { return disk_->lockFd(); }
     // The disk the turn reads and writes: the image file, or its view.
-    int imageFd() const;
+    int imageFd() const { return disk_->diskFd(); }
 
     // What a listing read ahead in the background brought.
     struct Ahead {
@@ -175,8 +182,8 @@ private:
     std::filesystem::path image_;
     int partition_;
     Options options_;
-    std::shared_ptr<RawView> view_;
-    mutable int viewFd_ = -1;  // the view's descriptor for the turn at work
+    std::shared_ptr<ImageDisk> disk_;
+    std::shared_ptr<RawView> view_;  // the disk's view, when it has one
     Mtools tools_;
     mutable std::optional<Result<FatVolume>> volume_;
     mutable std::optional<ImageTree> tree_;
@@ -185,9 +192,6 @@ private:
     // could have left the image's stamp as it was (its time was older than
     // the clock's step when our last turn ended).
     mutable bool trusted_ = false;
-    mutable ImageLock own_;                // the lock of the operation at work
-    mutable std::optional<ImageLock> held_;  // a run of changes held since readAhead
-    mutable int depth_ = 0;                // operations at work within the turn
     mutable bool prepared_ = false;        // leftovers were looked at in this turn
     mutable bool volumeUnchecked_ = false;  // its check failed once: leftovers stay
     mutable std::future<Ahead> ahead_;

@@ -1,0 +1,93 @@
+#pragma once
+// A disk image as the drives on its partitions share it within one program
+// (C: on the boot partition and D: on a logical drive, say): the lock on the
+// image file for the turn at work (ImageLock) and the raw view the disk is
+// read through. The operations of all its drives nest in one turn, so that a
+// program never waits for itself, and one QEMU daemon serves them all.
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/fs/Drive.h"
+#include "platform/fs/FileStamp.h"
+#include "platform/fs/image/ImageLock.h"
+#include "platform/fs/image/RawView.h"
+
+namespace vistrel::fs {
+
+class ImageDisk {
+public:
+    using Mode = ImageLock::Mode;
+
+    // A drive on the disk, told what concerns all of them.
+    class Sharer {
+    public:
+        // Takes what it read ahead in the background, before a turn begins.
+        virtual void settle() = 0;
+        // The last operation of a turn has ended. known: the image file's
+        // stamp was read before and after the view wrote back what it kept.
+        virtual void turnEnded(const FileStamp& before, const FileStamp& after, bool known) = 0;
+
+    protected:
+        ~Sharer() = default;
+    };
+
+    // view: how the disk is read when the image file is no raw disk; nullptr
+    // for a raw image, which is read as it is.
+    ImageDisk(std::filesystem::path image, std::chrono::milliseconds lockWait, std::shared_ptr<RawView> view);
+    ~ImageDisk();
+    ImageDisk(const ImageDisk&) = delete;
+    ImageDisk& operator=(const ImageDisk&) = delete;
+
+    void join(Sharer* drive);
+    void leave(Sharer* drive);
+
+    const std::filesystem::path& image() const { return image_; }
+    RawView* view() const { return view_.get(); }
+    std::chrono::milliseconds lockWait() const { return lockWait_; }
+
+    // One operation's turn in mode, or a part of the turn at work: a read
+    // within any turn, a change within a turn for changes or a held run.
+    // Every drive's listing read ahead is taken first. An error says why
+    // the turn cannot be had (the image in use, the view refused).
+    Status begin(Mode mode, const Place& place);
+    // Ends what begin began; the last one ends the turn.
+    void end();
+    bool inTurn() const { return depth_ > 0; }
+    bool inChanges() const { return depth_ > 0 && (held_ || own_.mode() == Mode::Write); }
+
+    // Every drive takes what it read ahead; begin does it too.
+    void settleAll();
+
+    // A run of changes holds the image from now until the disk is gone.
+    void hold(ImageLock lock, int viewFd);
+    bool held() const { return held_.has_value(); }
+
+    // The image file, locked for the turn.
+    int lockFd() const { return held_ ? held_->fd() : own_.fd(); }
+    // The disk the turn reads and writes: the image file, or its view.
+    int diskFd() const { return view_ ? viewFd_ : lockFd(); }
+
+    // Only one drive reads ahead at a time: a second would wait for the
+    // first one's lock. False when another drive reads ahead now.
+    bool claimReadAhead(const Sharer* drive);
+    void readAheadTaken(const Sharer* drive);
+
+private:
+    std::filesystem::path image_;
+    std::chrono::milliseconds lockWait_;
+    std::shared_ptr<RawView> view_;
+    std::vector<Sharer*> drives_;
+    const Sharer* readingAhead_ = nullptr;
+    int viewFd_ = -1;                 // the view's descriptor for the turn at work
+    ImageLock own_;                   // the lock of the turn at work
+    std::optional<ImageLock> held_;   // a run of changes held since a read ahead
+    int depth_ = 0;                   // operations at work within the turn
+};
+
+}  // namespace vistrel::fs
