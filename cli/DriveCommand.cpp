@@ -10,6 +10,7 @@
 #include "platform/finder/DiskKind.h"
 #include "platform/finder/DriveSetting.h"
 #include "platform/finder/FindDisks.h"
+#include "platform/fs/ShownText.h"
 
 namespace vistrel::cli {
 
@@ -40,18 +41,30 @@ std::string_view kindToken(finder::DiskKind kind) {
     return "raw";
 }
 
+std::string_view systemToken(const FatVolumeLook& volume) {
+    if (!volume.bootable) return "logical-drive";
+    switch (volume.system) {
+        case finder::WindowsSystem::None: return "none";
+        case finder::WindowsSystem::Dos: return "dos";
+        case finder::WindowsSystem::Windows3: return "windows-3";
+        case finder::WindowsSystem::Windows9x: return "windows-9x";
+    }
+    return "none";
+}
+
 std::string originText(const finder::Origin& origin) {
     return origin.settings.empty() ? origin.what : origin.what + " (" + origin.settings.string() + ")";
 }
 
 void printCandidate(std::ostream& out, const Candidate& c) {
-    out << c.path.string() << ": ";
+    out << fs::escapedText(c.path.string()) << ": ";
     if (c.kind != finder::DiskKind::Unknown) out << finder::kindName(c.kind);
     if (c.kind != finder::DiskKind::Unknown && c.kind != finder::DiskKind::Folder) out << ", " << sizeText(c.size);
-    if (!c.problem.empty()) out << (c.kind != finder::DiskKind::Unknown ? "; " : "") << "cannot be used: " << c.problem;
+    if (!c.problem.empty())
+        out << (c.kind != finder::DiskKind::Unknown ? "; " : "") << "cannot be used: " << fs::escapedText(c.problem);
     for (const FatVolumeLook& volume : c.volumes) out << "; " << volumeText(volume);
     out << "; seen in: ";
-    for (std::size_t i = 0; i < c.foundBy.size(); ++i) out << (i ? ", " : "") << originText(c.foundBy[i]);
+    for (std::size_t i = 0; i < c.foundBy.size(); ++i) out << (i ? ", " : "") << fs::escapedText(originText(c.foundBy[i]));
     out << '\n';
 }
 
@@ -62,14 +75,17 @@ void printJson(std::ostream& out, const std::vector<Candidate>& candidates) {
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         const Candidate& c = candidates[i];
         out << (i ? ",\n" : "\n") << "  {\"path\": " << jsonText(c.path.string()) << ", \"kind\": \"" << kindToken(c.kind)
-            << "\", \"size\": " << c.size << ", \"likelyWindows95\": " << (c.likelyWindows95() ? "true" : "false")
+            << "\", \"size\": " << c.size << ", \"fileSize\": " << c.fileSize
+            << ", \"likelyWindows95\": " << (c.likelyWindows95() ? "true" : "false")
             << ", \"problem\": " << jsonOrNull(c.problem) << ", \"volumes\": [";
         for (std::size_t v = 0; v < c.volumes.size(); ++v) {
             const FatVolumeLook& volume = c.volumes[v];
             const char* clue = volume.clue == finder::WindowsClue::MsDosSys ? "\"MSDOS.SYS\""
                                : volume.clue == finder::WindowsClue::WinCom ? "\"WIN.COM\""
                                                                              : "null";
-            out << (v ? ", " : "") << "{\"partition\": " << volume.partition
+            out << (v ? ", " : "") << "{\"partition\": " << volume.partition << ", \"letter\": "
+                << (volume.letter ? "\"" + std::string(1, volume.letter) + ":\"" : std::string("null"))
+                << ", \"system\": \"" << systemToken(volume) << "\""
                 << ", \"windowsFolder\": " << jsonOrNull(volume.windowsFolder) << ", \"windowsFoundBy\": " << clue
                 << ", \"screens\": {";
             for (int slot = 0; slot < 3; ++slot)
@@ -87,7 +103,7 @@ void printJson(std::ostream& out, const std::vector<Candidate>& candidates) {
 
 int find(const Invocation& call, bool json) {
     const finder::FindResult found = finder::findWindowsDisks(finder::FindPlaces::fromProcess());
-    for (const std::string& note : found.notes) call.err << "vistrel drive: " << note << '\n';
+    for (const std::string& note : found.notes) call.err << "vistrel drive: " << fs::escapedText(note) << '\n';
     if (json) {
         printJson(call.out, found.candidates);
     } else if (found.candidates.empty()) {
@@ -100,11 +116,13 @@ int find(const Invocation& call, bool json) {
 
 int show(const Invocation& call) {
     for (const finder::MappedDrive& drive : finder::describeMappedDrives(fs::Environment::fromProcess())) {
-        call.out << drive.mount.prefix << " = " << finder::mountValue(drive.mount) << (drive.fromFile ? "" : " (default)")
-                 << "\n    " << drive.what << '\n';
+        call.out << drive.mount.prefix << " = " << fs::escapedText(finder::mountValue(drive.mount))
+                 << (drive.fromFile ? "" : " (default)") << "\n    " << drive.what << '\n';
         if (!drive.windowsFolder.empty())
-            call.out << "    Windows folder: " << drive.windowsFolder << (drive.windowsFolderThere ? "" : " (not there)") << '\n';
-        call.out << "    " << (drive.writable.empty() ? "can be written now" : "cannot be written now: " + drive.writable)
+            call.out << "    Windows folder: " << fs::shownPath(drive.windowsFolder) << (drive.windowsFolderThere ? "" : " (not there)")
+                     << '\n';
+        call.out << "    "
+                 << (drive.writable.empty() ? "can be written now" : "cannot be written now: " + fs::escapedText(drive.writable))
                  << '\n';
     }
     return kExitOk;
@@ -128,21 +146,27 @@ int forget(const Invocation& call, char letter) {
 
 int choose(const Invocation& call, char letter, const std::string& path) {
     const auto choice = finder::checkDrive(letter, path);
-    if (!choice) return fail(call, "drive", choice.error().path + ": " + choice.error().reason + "; nothing was changed");
+    if (!choice)
+        return fail(call, "drive",
+                    fs::escapedText(choice.error().path) + ": " + fs::escapedText(choice.error().reason) +
+                        "; nothing was changed");
     const fs::Environment env = fs::Environment::fromProcess();
     if (const fs::Status written = finder::writeDriveChoice(env, *choice); !written)
-        return fail(call, "drive", written.error().message() + "; nothing was changed");
+        return fail(call, "drive", fs::escapedText(written.error().message()) + "; nothing was changed");
 
     const FatVolumeLook& volume = choice->volume;
+    const std::string image = fs::escapedText(choice->path.string());
     call.out << letter << ":\\ is now ";
-    if (!choice->image) call.out << "the folder " << choice->path.string();
+    if (!choice->image) call.out << "the folder " << image;
     else if (choice->partition > 0)
-        call.out << "partition " << choice->partition << " of the " << finder::kindName(choice->kind) << ' ' << choice->path.string();
+        call.out << "partition " << choice->partition << " of the " << finder::kindName(choice->kind) << ' ' << image;
     else
-        call.out << "the " << finder::kindName(choice->kind) << ' ' << choice->path.string();
-    call.out << " (" << finder::drivesIniPath(env).string() << ").\n";
+        call.out << "the " << finder::kindName(choice->kind) << ' ' << image;
+    call.out << " (" << fs::escapedText(finder::drivesIniPath(env).string()) << ").\n";
+    for (const fs::DriveLetter& other : volume.otherLetters)
+        call.out << other.letter << ":\\ is now partition " << other.partition << " of it, which holds the Windows folder.\n";
     if (!volume.windowsFolder.empty()) {
-        call.out << "Windows folder: " << volume.windowsFolder << " (" << clueText(volume.clue) << ").\n";
+        call.out << "Windows folder: " << fs::shownPath(volume.windowsFolder) << " (" << clueText(volume.clue) << ").\n";
         call.out << "Screens installed: " << screensText(volume) << ".\n";
     } else if (letter == 'C') {
         call.out << "No Windows folder was found on it (no MSDOS.SYS naming one, no folder holding WIN.COM); "

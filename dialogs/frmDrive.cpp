@@ -8,6 +8,7 @@
 #include "platform/finder/CandidateText.h"
 #include "platform/finder/DiskProbe.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/fs/ShownText.h"
 #include "platform/toolkit/Pictures.h"
 #include "platform/toolkit/Twips.h"
 
@@ -37,30 +38,52 @@ bool isImage(const finder::Candidate& c) { return c.kind != finder::DiskKind::Fo
 
 // What checkDrive reads: the path, and "#N" for a partition of an image.
 std::string driveText(const finder::Candidate& c) {
-    const finder::FatVolumeLook* volume = driveVolume(c);
+    const finder::FatVolumeLook* volume = c.driveVolume();
     const int partition = volume ? volume->partition : 0;
     return c.path.string() + (isImage(c) && partition > 0 ? "#" + std::to_string(partition) : std::string());
 }
 
 QString rowText(const finder::Candidate& c) {
-    QString name = text(c.path.filename().empty() ? c.path.string() : c.path.filename().string());
-    if (!c.problem.empty()) return name + QStringLiteral(" (cannot be used)");
-    const finder::FatVolumeLook* volume = driveVolume(c);
-    if (!volume || volume->windowsFolder.empty()) return name + QStringLiteral(" (no Windows)");
-    return name + QStringLiteral(" (") + text(volume->windowsFolder) + QLatin1Char(')');
+    QString name = text(fs::escapedText(c.path.filename().empty() ? c.path.string() : c.path.filename().string()));
+    const finder::FatVolumeLook* volume = c.driveVolume();
+    if (!c.problem.empty() || !volume) return name + QStringLiteral(" (cannot be used)");
+    if (volume->system == finder::WindowsSystem::Dos) return name + QStringLiteral(" (DOS)");
+    if (volume->system == finder::WindowsSystem::Windows3) return name + QStringLiteral(" (Windows 3.x)");
+    if (volume->windowsFolder.empty()) return name + QStringLiteral(" (no Windows)");
+    return name + QStringLiteral(" (") + text(fs::shownPath(volume->windowsFolder)) + QLatin1Char(')');
+}
+
+// Why the candidate cannot be drive C:, or "" when it can.
+std::string cannotBeDriveC(const finder::Candidate& c) {
+    if (!c.problem.empty()) return c.problem;
+    const finder::FatVolumeLook* volume = c.driveVolume();
+    if (!volume) return "it holds no FAT file system that can be read";
+    return volume->notForScreens();
+}
+
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code ec;
+    return a == b || std::filesystem::equivalent(a, b, ec);
+}
+
+// The candidate as drive C: is now: the same disk, with only the partition
+// drives.ini names when that is not the one the window would take.
+std::optional<finder::Candidate> asMapped(const finder::Candidate& c, const fs::Mount& mount) {
+    if (!sameFile(c.path, mount.host)) return std::nullopt;
+    const finder::FatVolumeLook* volume = c.driveVolume();
+    if (!mount.image || mount.partition == 0 || (volume && volume->partition == mount.partition)) return c;
+    finder::Candidate only = c;
+    std::erase_if(only.volumes, [&](const finder::FatVolumeLook& v) { return v.partition != mount.partition; });
+    if (only.volumes.empty() && only.problem.empty()) only.problem = "its partition " + std::to_string(mount.partition) + " holds no FAT file system that can be read";
+    for (finder::FatVolumeLook& v : only.volumes) v.bootable = true;  // as drives.ini has it
+    return only;
 }
 
 }  // namespace
 
-const finder::FatVolumeLook* driveVolume(const finder::Candidate& candidate) {
-    if (const finder::FatVolumeLook* windows = candidate.windowsVolume()) return windows;
-    for (const finder::FatVolumeLook& volume : candidate.volumes)
-        if (volume.problem.empty()) return &volume;
-    return nullptr;
-}
-
 frmDrive::frmDrive(fs::Environment settings, finder::FindPlaces places, DialogService& dialogs, QWidget* parent)
-    : QDialog(parent), settings_(std::move(settings)), places_(std::move(places)), dialogs_(dialogs) {
+    : QDialog(parent), settings_(std::move(settings)), places_(std::move(places)), dialogs_(dialogs),
+      current_(finder::chosenDrive(settings_, 'C')) {
     setObjectName(QStringLiteral("frmDrive"));
     setWindowTitle(QStringLiteral("Windows Drive"));
     setWindowIcon(programWindowIcon());
@@ -125,7 +148,7 @@ void frmDrive::startLook() {
     // The look reads many files; the window stays answering meanwhile. What
     // it tells comes back to this thread as queued calls, which are dropped
     // if the window has gone.
-    worker_ = std::thread([this, places = places_] {
+    worker_ = std::thread([this, places = places_, current = current_] {
         const finder::FindObserver observer = [this](const finder::FindProgress& at) {
             QMetaObject::invokeMethod(
                 this, [this, step = std::string(at.step), done = at.done, total = at.total] { showProgress(step, done, total); },
@@ -133,7 +156,29 @@ void frmDrive::startLook() {
             return !stop_;
         };
         auto found = std::make_shared<finder::FindResult>(finder::findWindowsDisks(places, observer));
-        QMetaObject::invokeMethod(this, [this, found] { showFound(*found); }, Qt::QueuedConnection);
+        // The drive C: of now, found or looked at here, is the one highlighted.
+        int row = -1;
+        if (current && !found->stopped) {
+            for (std::size_t i = 0; i < found->candidates.size() && row < 0; ++i) {
+                auto mapped = asMapped(found->candidates[i], *current);
+                if (!mapped) continue;
+                if (mapped->volumes.size() == found->candidates[i].volumes.size()) {
+                    row = int(i);
+                } else {
+                    mapped->foundBy.insert(mapped->foundBy.begin(), {"drive C: now", {}});
+                    found->candidates.insert(found->candidates.begin(), std::move(*mapped));
+                    row = 0;
+                }
+            }
+            if (row < 0) {
+                finder::Candidate now = finder::probeDisk(current->host);
+                if (auto mapped = asMapped(now, *current)) now = std::move(*mapped);
+                now.foundBy.push_back({"drive C: now", {}});
+                found->candidates.insert(found->candidates.begin(), std::move(now));
+                row = 0;
+            }
+        }
+        QMetaObject::invokeMethod(this, [this, found, row] { showFound(*found, row); }, Qt::QueuedConnection);
     });
 }
 
@@ -144,23 +189,27 @@ void frmDrive::showProgress(const std::string& step, std::size_t done, std::size
     prgLook->setValue(int(done));
 }
 
-void frmDrive::showFound(const finder::FindResult& found) {
+void frmDrive::showFound(const finder::FindResult& found, int currentRow) {
     if (worker_.joinable()) worker_.join();
     lookDone_ = true;
     found_ = found.candidates;
+    currentRow_ = currentRow;
     prgLook->hide();
     cmdStop->hide();
     const std::size_t usable = std::count_if(found_.begin(), found_.end(), [](const finder::Candidate& c) {
-        return c.problem.empty() && driveVolume(c);
+        return cannotBeDriveC(c).empty();
     });
     QString summary = found_.empty() ? QStringLiteral("No Windows 95 disk was found.")
                                      : QStringLiteral("%1 found, %2 usable.").arg(found_.size()).arg(usable);
     if (found.stopped) summary = QStringLiteral("Stopped; ") + summary.front().toLower() + summary.mid(1);
     lblLook->setText(summary);
     QStringList notes;
-    for (const std::string& note : found.notes) notes << text(note);
+    for (const std::string& note : found.notes) notes << text(fs::escapedText(note));
     lblLook->setToolTip(notes.join(QLatin1Char('\n')));
-    listCandidates(lstCandidates->currentRow() >= 0 ? lstCandidates->currentRow() : 0);
+    // What the user highlighted meanwhile stays; else the drive C: of now, else the first.
+    int highlight = lstCandidates->currentRow();
+    if (highlight < 0) highlight = currentRow_ >= 0 ? int(pointedAt_.size()) + currentRow_ : 0;
+    listCandidates(highlight);
     emit lookFinished();
 }
 
@@ -171,7 +220,7 @@ void frmDrive::listCandidates(int highlight) {
     lstCandidates->clear();
     for (const finder::Candidate& c : candidates) {
         auto* item = new QListWidgetItem(rowText(c), lstCandidates);
-        item->setToolTip(text(c.path.string()));
+        item->setToolTip(text(fs::escapedText(c.path.string())));
     }
     if (!candidates.empty()) lstCandidates->setCurrentRow(std::min(highlight, int(candidates.size()) - 1));
     lstCandidates_Click();
@@ -186,16 +235,17 @@ void frmDrive::lstCandidates_Click() {
         return;
     }
     const finder::Candidate& c = candidates[std::size_t(row)];
-    lblPath->setText(text(c.path.string()));
-    lblPath->setToolTip(text(c.path.string()));
+    const QString path = text(fs::escapedText(c.path.string()));
+    lblPath->setText(path);
+    lblPath->setToolTip(path);
     QString kind = c.kind == finder::DiskKind::Unknown ? QStringLiteral("Kind: unknown") : QStringLiteral("Kind: ") + text(std::string(finder::kindName(c.kind)));
     if (isImage(c) && c.kind != finder::DiskKind::Unknown) kind += QStringLiteral(", ") + text(finder::sizeText(c.size));
     lblKind->setText(kind);
-    const finder::FatVolumeLook* volume = driveVolume(c);
-    if (!c.problem.empty() || !volume) {
-        lblPartition->clear();
-        lblWindows->setText(QStringLiteral("Cannot be used: ") +
-                            text(!c.problem.empty() ? c.problem : "it holds no FAT file system that can be read"));
+    const finder::FatVolumeLook* volume = c.driveVolume();
+    if (const std::string why = cannotBeDriveC(c); !why.empty()) {
+        lblPartition->setText(volume && volume->partition > 0 ? QStringLiteral("Partition: %1").arg(volume->partition)
+                                                              : QString());
+        lblWindows->setText(QStringLiteral("Cannot be used: ") + text(fs::escapedText(why)));
         for (ImageBox* box : imgScreens) box->setPicture({});
         cmdOK->setEnabled(false);
         return;
@@ -205,7 +255,7 @@ void frmDrive::lstCandidates_Click() {
                                                   : QStringLiteral("Partition: none (a bare volume)"));
     lblWindows->setText(volume->windowsFolder.empty()
                             ? QStringLiteral("Windows folder: none found (C:\\WINDOWS is used)")
-                            : QStringLiteral("Windows folder: ") + text(volume->windowsFolder) + QStringLiteral(" (") +
+                            : QStringLiteral("Windows folder: ") + text(finder::folderText(*volume)) + QStringLiteral(" (") +
                                   text(std::string(finder::clueText(volume->clue))) + QLatin1Char(')'));
     showScreens(row);
     cmdOK->setEnabled(true);
@@ -213,12 +263,12 @@ void frmDrive::lstCandidates_Click() {
 
 void frmDrive::showScreens(int row) {
     const finder::Candidate& c = candidates[std::size_t(row)];
-    const finder::FatVolumeLook& volume = *driveVolume(c);
+    const finder::FatVolumeLook& volume = *c.driveVolume();
     const std::string key = driveText(c);
     auto cached = screens_.find(key);
     if (cached == screens_.end()) {
         std::array<QImage, 3> pictures;
-        const fs::FileSystem disk(finder::driveCOn(c.path, isImage(c), volume.partition));
+        const fs::FileSystem disk(finder::drivesOf(c.path, isImage(c), volume));
         const std::string windows = volume.windowsFolder.empty() ? "C:\\WINDOWS" : volume.windowsFolder;
         const std::string paths[] = {"C:\\logo.sys", windows + "\\logow.sys", windows + "\\logos.sys"};
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -234,9 +284,9 @@ void frmDrive::addChosen(const std::filesystem::path& path) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     finder::Candidate c = finder::probeDisk(path);
     QApplication::restoreOverrideCursor();
-    if (!c.problem.empty() || !driveVolume(c)) {
-        const std::string why = !c.problem.empty() ? c.problem : "it holds no FAT file system that can be read";
-        dialogs_.message(failureMessage(text("Drive C: cannot be " + path.string() + ": " + why + ".")));
+    if (const std::string why = cannotBeDriveC(c); !why.empty()) {
+        dialogs_.message(failureMessage(text("Drive C: cannot be " + fs::escapedText(path.string()) + ": " +
+                                             fs::escapedText(why) + ".")));
         return;
     }
     c.foundBy.push_back({"chosen by you", {}});
@@ -269,12 +319,12 @@ void frmDrive::cmdOK_Click() {
     // The same check and the same writing as `vistrel drive C: PATH`.
     const auto choice = finder::checkDrive('C', driveText(candidates[std::size_t(row)]));
     if (!choice) {
-        dialogs_.message(failureMessage(
-            text("Drive C: cannot be " + choice.error().path + ": " + choice.error().reason + "; nothing was changed.")));
+        dialogs_.message(failureMessage(text("Drive C: cannot be " + fs::escapedText(choice.error().path) + ": " +
+                                             fs::escapedText(choice.error().reason) + "; nothing was changed.")));
         return;
     }
     if (const fs::Status written = finder::writeDriveChoice(settings_, *choice); !written) {
-        dialogs_.message(failureMessage(text(written.error().message() + "; nothing was changed.")));
+        dialogs_.message(failureMessage(text(fs::escapedText(written.error().message()) + "; nothing was changed.")));
         return;
     }
     chosen = *choice;

@@ -3,7 +3,9 @@
 // look that runs on a worker thread, or a folder or disk image the user
 // points at; the highlighted one's kind, size, partition, Windows folder and
 // installed screens; OK makes it drive C: in drives.ini, as `vistrel drive`
-// does.
+// does. The drive C: that drives.ini names now is highlighted once the look
+// is over (listed first when the look did not find it), so that Enter keeps
+// it; without one, the first disk found is.
 
 #include <QDialog>
 #include <QLabel>
@@ -72,7 +74,7 @@ signals:
 private:
     void startLook();
     void showProgress(const std::string& step, std::size_t done, std::size_t total);
-    void showFound(const finder::FindResult& found);
+    void showFound(const finder::FindResult& found, int currentRow);
     void listCandidates(int highlight);
     void addChosen(const std::filesystem::path& path);
     void showScreens(int row);
@@ -80,16 +82,14 @@ private:
     fs::Environment settings_;
     finder::FindPlaces places_;
     DialogService& dialogs_;
+    std::optional<fs::Mount> current_;  // drive C: as drives.ini gives it
     std::vector<finder::Candidate> pointedAt_;
     std::vector<finder::Candidate> found_;
+    int currentRow_ = -1;  // of found_: the current drive C:
     std::map<std::string, std::array<QImage, 3>> screens_;  // read once per disk and partition
     std::thread worker_;
     std::atomic<bool> stop_{false};
     bool lookDone_ = false;
 };
-
-// The FAT volume of a candidate that would be drive C:: the one holding
-// Windows, else its first; nullptr when it has none.
-const finder::FatVolumeLook* driveVolume(const finder::Candidate& candidate);
 
 }  // namespace vistrel

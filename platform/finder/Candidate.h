@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/finder/WindowsSystem.h"
+#include "platform/fs/image/DiskImage.h"
+
 namespace vistrel::finder {
 
 // A disk's kind as its bytes tell it, never its name.
@@ -32,17 +35,29 @@ std::string_view kindName(DiskKind kind);
 // How the Windows folder of a FAT file system was found.
 enum class WindowsClue {
     None,     // no Windows folder
-    MsDosSys, // MSDOS.SYS names it ([Paths] WinDir=), as Windows 95 records it
-    WinCom,   // a folder holding WIN.COM
+    MsDosSys, // MSDOS.SYS names it ([Paths] WinDir=), as Windows 95, 98 and ME record it
+    WinCom,   // a folder holding WIN.COM, and no MSDOS.SYS of Windows 95: Windows 3.x
 };
 
 // One FAT file system of a candidate.
 struct FatVolumeLook {
     int partition = 0;          // its number in the partition table; 0 for a bare volume or a folder
-    std::string windowsFolder;  // "C:\WINDOWS" with the volume as C:, "" when none was found
+    char letter = 'C';          // the letter DOS gives it when the candidate's drive volume is C:; 0 for none
+    bool bootable = true;       // it can be drive C:: a primary partition, a bare volume, a folder
+    bool boot = false;          // it is the partition the PC starts from (bootPartition)
+    WindowsSystem system = WindowsSystem::None;  // what starts from it as drive C:
+    // The Windows folder in the letters DOS gives the disk with this volume as
+    // C: ("C:\WINDOWS", "D:\WINDOWS"), "" when none was found.
+    std::string windowsFolder;
     WindowsClue clue = WindowsClue::None;
+    // With this volume as C:, the partition that holds each letter the
+    // Windows folder needs besides C: (its own letter; nothing when it is C:).
+    std::vector<fs::DriveLetter> otherLetters;
     std::array<bool, 3> screens{};  // logo.sys in the root, logow.sys and logos.sys in the Windows folder
     std::string problem;        // why it could not be read; "" when it could
+
+    // Why Vistrel installs no screens on it as C:, or "" when it does.
+    std::string notForScreens() const;
 };
 
 // Where a candidate was found: a machine's settings, the home folder, the mounts.
@@ -55,17 +70,22 @@ struct Origin {
 struct Candidate {
     std::filesystem::path path;        // the image file or the folder
     DiskKind kind = DiskKind::Unknown;
-    std::uint64_t size = 0;            // of the file in bytes; 0 for a folder
+    std::uint64_t size = 0;            // of the disk in bytes (a qcow2 image's virtual size), else of the file; 0 for a folder
+    std::uint64_t fileSize = 0;        // of the file in bytes; 0 for a folder
     std::vector<Origin> foundBy;
     std::vector<FatVolumeLook> volumes;
     std::string problem;               // why it cannot be a drive ("" when it can): missing, unreadable, a kind not reached
 
     // An image of a kind whose inside the image drive does not reach (yet).
     bool notLookedInto() const;
-    // Windows found on one of its volumes as Windows 95 records it.
+    // Windows 95, 98 or ME found on one of its volumes.
     bool likelyWindows95() const;
-    // The volume holding Windows, the most certain first; nullptr when none does.
+    // The volume Windows 95, 98 or ME starts from, the boot partition first;
+    // nullptr when none does.
     const FatVolumeLook* windowsVolume() const;
+    // The volume that would be drive C:: the one Windows starts from, else
+    // the boot partition, else the first that can be read; nullptr when none.
+    const FatVolumeLook* driveVolume() const;
 };
 
 // A disk image that a virtual machine's or an emulator's settings name.

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/fs/ShownText.h"
+
 namespace vistrel::finder {
 
 namespace {
@@ -28,11 +30,26 @@ std::string screensText(const FatVolumeLook& volume) {
     return text.empty() ? "none" : text;
 }
 
+std::string folderText(const FatVolumeLook& volume) {
+    std::string text = fs::shownPath(volume.windowsFolder);
+    for (const fs::DriveLetter& other : volume.otherLetters)
+        text += " (" + std::string(1, other.letter) + ": is partition " + std::to_string(other.partition) + ")";
+    return text;
+}
+
 std::string volumeText(const FatVolumeLook& volume) {
     std::string text = volume.partition > 0 ? "partition " + std::to_string(volume.partition) + ": " : "";
-    if (!volume.problem.empty()) return text + "cannot be read: " + volume.problem;
+    if (!volume.problem.empty()) return text + "cannot be read: " + fs::escapedText(volume.problem);
+    if (!volume.bootable)
+        return text + "FAT, a logical drive" + (volume.letter ? std::string(" (") + volume.letter + ":)" : std::string());
+    switch (volume.system) {
+        case WindowsSystem::Dos: return text + "DOS without Windows, which shows none of the screens";
+        case WindowsSystem::Windows3:
+            return text + "Windows 3.x in " + folderText(volume) + " (holding WIN.COM), which shows none of the screens";
+        default: break;
+    }
     if (volume.windowsFolder.empty()) return text + "FAT, no Windows folder, screens installed: " + screensText(volume);
-    return text + "Windows in " + volume.windowsFolder + " (" + std::string(clueText(volume.clue)) +
+    return text + "Windows in " + folderText(volume) + " (" + std::string(clueText(volume.clue)) +
            "), screens installed: " + screensText(volume);
 }
 

@@ -19,6 +19,11 @@ std::string_view clueText(WindowsClue clue);
 // "logo.sys, logos.sys", or "none".
 std::string screensText(const FatVolumeLook& volume);
 
+// "D:\WINDOWS (D: is partition 5)": the Windows folder, and the partition
+// of each letter besides C: it needs; shown escaped.
+std::string folderText(const FatVolumeLook& volume);
+
+// What a volume holds, names shown escaped:
 // "partition 1: Windows in C:\WINDOWS (as MSDOS.SYS names it), screens installed: logo.sys"
 std::string volumeText(const FatVolumeLook& volume);
 

@@ -11,6 +11,7 @@
 
 #include "platform/finder/DiskKind.h"
 #include "platform/finder/DiskProbe.h"
+#include "platform/finder/WindowsLook.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/fs/HostErrors.h"
 #include "platform/fs/host/HostRead.h"
@@ -90,6 +91,12 @@ std::string withMount(std::string text, char letter, const std::optional<std::st
     return fs::withProfileValue(text, "Mounts", kept, value ? std::optional<std::string_view>(*value) : std::nullopt);
 }
 
+// The image file a [Mounts] value names, without its partition; empty for a folder.
+stdfs::path imageOf(const std::string& value) {
+    const auto image = fs::imageMountValue(value);
+    return image ? image->first.lexically_normal() : stdfs::path();
+}
+
 bool writableFile(const stdfs::path& path, std::string& why) {
     if (::access(path.c_str(), W_OK) == 0) return true;
     why = std::strerror(errno);
@@ -104,6 +111,10 @@ std::string mountValue(const fs::Mount& mount) {
 }
 
 std::string DriveChoice::mountValue() const { return finder::mountValue(fs::Mount{rootPrefix(letter), path, image, partition}); }
+
+std::string DriveChoice::mountValue(const fs::DriveLetter& other) const {
+    return finder::mountValue(fs::Mount{rootPrefix(other.letter), path, image, other.partition});
+}
 
 std::optional<char> driveLetter(const std::string& text) {
     if (text.empty() || text.size() > 3 || !std::isalpha(static_cast<unsigned char>(text[0]))) return std::nullopt;
@@ -135,37 +146,73 @@ fs::Result<DriveChoice> checkDrive(char letter, const std::string& text) {
     }
     choice.kind = disk->kind;
     choice.image = disk->kind != DiskKind::Folder;
-    if (!choice.image) {
-        if (partition > 0) return refused(shown, "it is a folder, which has no partitions");
-        choice.volume = probeVolume(choice.path, false, 0);
-    } else if (partition > 0) {
+    if (!choice.image && partition > 0) return refused(shown, "it is a folder, which has no partitions");
+    if (choice.image && partition > 0) {
         if (const fs::Status usable = fs::FileSystem(driveCOn(choice.path, true, partition)).checkDrives(); !usable)
             return fs::Error{usable.error().code, kUse, shown, usable.error().reason};
-        choice.partition = partition;
-        choice.volume = probeVolume(choice.path, true, partition);
-    } else {
-        const Candidate candidate = probeDisk(choice.path);
-        if (!candidate.problem.empty()) return refused(shown, candidate.problem);
-        const FatVolumeLook* windows = candidate.windowsVolume();
-        choice.volume = windows ? *windows : candidate.volumes.front();
-        choice.partition = choice.volume.partition;
     }
+    const Candidate candidate = probeDisk(choice.path);
+    if (!candidate.problem.empty()) return refused(shown, candidate.problem);
+    const FatVolumeLook* volume = candidate.driveVolume();
+    if (partition > 0) {
+        volume = nullptr;
+        for (const FatVolumeLook& v : candidate.volumes)
+            if (v.partition == partition) volume = &v;
+    }
+    if (!volume) {
+        if (partition == 0) return refused(shown, "it holds no FAT file system that can be read");
+        // A partition past those the look reaches: looked at alone.
+        choice.volume = lookForWindows(fs::FileSystem(driveCOn(choice.path, true, partition)));
+        choice.volume.partition = partition;
+    } else {
+        choice.volume = *volume;
+    }
+    choice.partition = choice.volume.partition;
     if (!choice.volume.problem.empty()) return fs::Error{fs::ErrorCode::IoError, kUse, shown, choice.volume.problem};
+    if (letter != 'C') {
+        choice.volume.otherLetters.clear();
+    } else if (const std::string why = choice.volume.notForScreens(); !why.empty()) {
+        // Windows shows no screen from it: nothing of ours would ever be seen.
+        return refused(shown, (partition > 0 ? "its partition " + std::to_string(partition) + " " : std::string()) +
+                                  why.substr(3) + "; drive C: is where Windows 95, 98 or ME starts from");
+    }
     return choice;
 }
 
 stdfs::path drivesIniPath(const fs::Environment& env) { return env.configHome / "vistrel" / "drives.ini"; }
 
+std::optional<fs::Mount> chosenDrive(const fs::Environment& env, char letter) {
+    const std::string text = readDrivesIni(drivesIniPath(env)).value_or(std::string());
+    bool given = false;
+    for (const auto& [key, value] : fs::profileSection(text, "Mounts")) given = given || (rootKey(key, letter) && !value.empty());
+    if (!given) return std::nullopt;
+    for (const fs::Mount& mount : fs::loadMounts(env).mounts)
+        if (mount.prefix == rootPrefix(letter)) return mount;
+    return std::nullopt;
+}
+
 fs::Status writeDriveChoice(const fs::Environment& env, const DriveChoice& choice) {
     const stdfs::path ini = drivesIniPath(env);
     auto text = readDrivesIni(ini);
     if (!text) return text.error();
-    std::string updated = withMount(*text, choice.letter, choice.mountValue());
+    std::string updated = *text;
     if (choice.letter == 'C') {
+        // The letters that came with the former C: go with it: other partitions of its image.
+        std::optional<stdfs::path> formerImage;
+        for (const auto& [key, value] : fs::profileSection(*text, "Mounts"))
+            if (rootKey(key, 'C') && !formerImage) formerImage = imageOf(value);
+        for (char other = 'A'; formerImage && !formerImage->empty() && other <= 'Z'; ++other) {
+            if (other == 'C') continue;
+            for (const auto& [key, value] : fs::profileSection(*text, "Mounts"))
+                if (rootKey(key, other) && imageOf(value) == *formerImage) updated = withMount(updated, other, std::nullopt);
+        }
+        for (const fs::DriveLetter& other : choice.volume.otherLetters)
+            updated = withMount(updated, other.letter, choice.mountValue(other));
         const std::string& folder = choice.volume.windowsFolder;
         updated = fs::withProfileValue(updated, "Windows", "Directory",
                                        folder.empty() ? std::nullopt : std::optional<std::string_view>(folder));
     }
+    updated = withMount(updated, choice.letter, choice.mountValue());
     return writeDrivesIni(ini, updated);
 }
 

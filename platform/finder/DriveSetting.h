@@ -22,10 +22,12 @@ struct DriveChoice {
     bool image = false;
     DiskKind kind = DiskKind::Folder;
     int partition = 0;           // of the image; 0 for a bare volume
-    FatVolumeLook volume;        // what it holds
+    FatVolumeLook volume;        // what it holds; for C:, volume.otherLetters are mapped too
 
     // The value of its [Mounts] line: "/path" or "image:/path#N".
     std::string mountValue() const;
+    // The value of the [Mounts] line of another letter the Windows folder needs.
+    std::string mountValue(const fs::DriveLetter& other) const;
 };
 
 // A mount as its [Mounts] line gives it: "/path" or "image:/path#N".
@@ -35,15 +37,18 @@ std::string mountValue(const fs::Mount& mount);
 std::optional<char> driveLetter(const std::string& text);
 
 // Checks what text names as drive letter: a folder, or a disk image with
-// an optional "#N" for its partition N; without one, the partition holding
-// Windows (as MSDOS.SYS records it first), else the first FAT volume.
-// Relative paths start at the working directory. An error says why it
-// cannot be that drive (not there, no disk, no such partition, no FAT).
+// an optional "#N" for its partition N; without one, the partition that
+// Windows 95, 98 or ME starts from, else the boot partition. Relative paths
+// start at the working directory. An error says why it cannot be that drive
+// (not there, no disk, no such partition, no FAT); for C:, also a volume
+// whose screens nothing shows (DOS alone, Windows 3.x, a logical drive).
 fs::Result<DriveChoice> checkDrive(char letter, const std::string& text);
 
 // drives.ini of env with the choice written: the letter's mount line
-// replaced (any other spelling of it removed), and for C: [Windows]
-// Directory set to the Windows folder found, or removed when none was.
+// replaced (any other spelling of it removed), and for C: the lines of the
+// other letters its Windows folder needs, [Windows] Directory set to the
+// Windows folder found (or removed when none was), and the lines of letters
+// that came with the former C: (partitions of its image) taken out.
 fs::Status writeDriveChoice(const fs::Environment& env, const DriveChoice& choice);
 
 // drives.ini of env without the letter's mount (and for C: without
@@ -53,6 +58,10 @@ fs::Status forgetDrive(const fs::Environment& env, char letter, bool& removed);
 
 // drives.ini of env.
 std::filesystem::path drivesIniPath(const fs::Environment& env);
+
+// The mount drives.ini of env gives letter's root; nullopt when it gives none
+// (the letter is a default, or not mapped).
+std::optional<fs::Mount> chosenDrive(const fs::Environment& env, char letter);
 
 // What one mapped drive is now, for a person: each mount of a table.
 struct MappedDrive {

@@ -45,11 +45,11 @@ const SettingsReader kReaders[] = {
 };
 
 int tier(const Candidate& c) {
-    if (const FatVolumeLook* volume = c.windowsVolume()) return volume->clue == WindowsClue::MsDosSys ? 5 : 4;
+    if (c.windowsVolume()) return 4;
     if (c.notLookedInto()) return 3;
-    if (c.problem.empty() && std::any_of(c.volumes.begin(), c.volumes.end(), [](const auto& v) { return v.problem.empty(); }))
-        return 2;
-    return 1;
+    if (!c.problem.empty()) return 0;
+    if (const FatVolumeLook* drive = c.driveVolume()) return drive->notForScreens().empty() ? 2 : 1;
+    return 0;
 }
 
 bool namedBySettings(const Candidate& c) {

@@ -33,10 +33,10 @@ struct FindResult {
 
 FindResult findWindowsDisks(const FindPlaces& places, const FindObserver& observer = {});
 
-// Whether a ranks before b: Windows as Windows 95 records it, then a folder
-// holding WIN.COM, then disks of kinds not looked into, then FAT volumes
-// without Windows, then the rest; among equals those an emulator's
-// settings name first, then by path.
+// Whether a ranks before b: Windows 95, 98 or ME, then disks of kinds not
+// looked into, then FAT volumes without Windows, then those of DOS or
+// Windows 3.x, then the rest; among equals those an emulator's settings
+// name first, then by path.
 bool ranksBefore(const Candidate& a, const Candidate& b);
 
 }  // namespace vistrel::finder

@@ -15,6 +15,7 @@
 
 #include "platform/fs/Entries.h"
 #include "platform/fs/Result.h"
+#include "platform/fs/image/DiskImage.h"
 
 namespace vistrel::fs {
 
@@ -134,6 +135,11 @@ public:
     virtual Status enter(const Place& place) = 0;
     // Whether the drive can be used at all; a refused disk image says why.
     virtual Status usable() const { return {}; }
+    // The partitions of the disk image the drive lies on (read through its
+    // view when it has one); an error for a drive that is no disk image.
+    virtual Result<DiskLayout> diskLayout(const Place& place) const {
+        return place.error(ErrorCode::NotMapped, "it is a folder, not a disk image");
+    }
     // Starts reading, in the background, what the first look-up on the drive
     // will need (a disk image's listing), for a caller with other work to do
     // first; nothing on a drive that reads as it goes. forChanges: a run of

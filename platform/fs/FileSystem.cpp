@@ -364,6 +364,12 @@ std::vector<std::string> FileSystem::takeNotices() {
     return notices;
 }
 
+Result<DiskLayout> FileSystem::diskLayout(const std::string& path) const {
+    auto located = map_->locate(path, "read the partition table of");
+    if (!located) return located.error();
+    return located->drive->diskLayout(located->place);
+}
+
 Status FileSystem::checkDrives() const {
     for (const auto& drive : map_->drives())
         if (Status usable = drive->usable(); !usable) return usable;

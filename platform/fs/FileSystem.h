@@ -15,6 +15,7 @@
 #include "platform/fs/Entries.h"
 #include "platform/fs/Mounts.h"
 #include "platform/fs/Result.h"
+#include "platform/fs/image/DiskImage.h"
 
 namespace vistrel::fs {
 
@@ -139,6 +140,11 @@ public:
     // backslash unless it is a drive root ("C:\").
     std::string currentDirectory() const;
     Status setCurrentDirectory(const std::string& path);
+
+    // The partitions of the disk image that the drive of path lies on, and
+    // its size as the disk (a qcow2 image's virtual size); an error for a
+    // drive that is no disk image, or one whose disk cannot be read.
+    Result<DiskLayout> diskLayout(const std::string& path) const;
 
     // The first mount whose drive cannot be used (a disk image of a kind
     // that is refused, or one that holds no FAT volume), saying why.

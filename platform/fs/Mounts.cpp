@@ -43,10 +43,12 @@ bool hasPrefix(const MountTable& table, const std::string& prefix) {
     return false;
 }
 
+}  // namespace
+
 // "image:/path/disk.img" or "image:/path/disk.img#2": the image and the
-// partition number (0 for "the first FAT partition"). A trailing "#" says
-// "no partition number": "image:/path/disk#3#" is the file disk#3.
-std::optional<std::pair<stdfs::path, int>> imageValue(std::string_view value) {
+// partition number (0 for the boot partition). A trailing "#" says "no
+// partition number": "image:/path/disk#3#" is the file disk#3.
+std::optional<std::pair<stdfs::path, int>> imageMountValue(std::string_view value) {
     constexpr std::string_view scheme = "image:";
     if (value.size() < scheme.size() || !sameName(value.substr(0, scheme.size()), scheme)) return std::nullopt;
     value.remove_prefix(scheme.size());
@@ -62,8 +64,6 @@ std::optional<std::pair<stdfs::path, int>> imageValue(std::string_view value) {
     }
     return std::pair{stdfs::path(value), partition};
 }
-
-}  // namespace
 
 Environment Environment::fromProcess() {
     return {xdgFolder("XDG_CONFIG_HOME", ".config"), xdgFolder("XDG_DATA_HOME", ".local/share"),
@@ -84,7 +84,7 @@ MountTable loadMounts(const Environment& env) {
         std::string prefix = joinWinPath(parsed->drive, parsed->parts);
         if (hasPrefix(table, prefix)) continue;  // the first line for a prefix wins
         Mount mount{prefix, value};
-        if (auto image = imageValue(value)) mount = {prefix, image->first, true, image->second};
+        if (auto image = imageMountValue(value)) mount = {prefix, image->first, true, image->second};
         stdfs::path& host = mount.host;
         if (host.empty()) continue;
         if (host.is_relative()) host = ini.parent_path() / host;

@@ -2,7 +2,10 @@
 // Which Windows path prefix lives in which host folder.
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vistrel::fs {
@@ -38,6 +41,10 @@ struct Environment {
 // C:\ -> dataHome/vistrel/drive_c, Z:\ -> /, the Startup folder
 // (Directory + "\Start Menu\Programs\StartUp") -> configHome/vistrel/startup.
 MountTable loadMounts(const Environment& env);
+
+// A [Mounts] value of the form "image:/path/disk.img[#N]": the image and the
+// partition number (0 for none); nullopt for a folder's value.
+std::optional<std::pair<std::filesystem::path, int>> imageMountValue(std::string_view value);
 
 // The Windows Startup folder of a table: its Directory + "\Start Menu\Programs\StartUp".
 std::string startupFolder(const MountTable& table);

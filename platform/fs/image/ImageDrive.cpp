@@ -86,6 +86,13 @@ Status ImageDrive::usable() const {
     return {};
 }
 
+Result<DiskLayout> ImageDrive::diskLayout(const Place&) const {
+    if (!view_) return readDiskLayout(image_);
+    auto disk = view_->file();
+    if (!disk) return disk.error();
+    return readDiskLayout(*disk, image_);
+}
+
 
 ImageDrive::Turn::~Turn() {
     if (drive_) drive_->disk_->end();

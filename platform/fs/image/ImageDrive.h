@@ -75,6 +75,7 @@ public:
     Status flush(const Place& place) override;
     Status enter(const Place& place) override;
     Status usable() const override;
+    Result<DiskLayout> diskLayout(const Place& place) const override;
     void readAhead(bool forChanges) const override;
     // Whether a listing read ahead is over and not yet taken (for tests).
     bool readAheadOver() const {

@@ -1,0 +1,24 @@
+#pragma once
+// Whether drive C: is one whose screens Windows shows: Windows 95, 98 or ME
+// starts from it and reads its waiting and shut-off screens from the Windows
+// folder Vistrel installs them into. The same look the search for disks and
+// `vistrel drive` take (platform/finder/WindowsSystem), so a disk is named
+// for what it is everywhere. Reads only.
+
+#include <optional>
+#include <string>
+
+#include "library/ProgramValues.h"
+#include "platform/fs/FileSystem.h"
+
+namespace vistrel {
+
+// Why drive C: of fs, with values.WinDir as its Windows folder, is no drive
+// for screens, in words that complete "nothing was installed: ...": it holds
+// DOS alone or Windows 3.x, its MSDOS.SYS names another Windows folder than
+// values.WinDir, or that folder is not there. nullopt for a Windows 95, 98
+// or ME drive, and for a drive without any system files whose Windows
+// folder is there (a folder standing in for one, as Vistrel's own C: does).
+std::optional<std::string> notAScreenDrive(const fs::FileSystem& fs, const ProgramValues& values);
+
+}  // namespace vistrel

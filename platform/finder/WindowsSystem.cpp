@@ -1,0 +1,86 @@
+#include "platform/finder/WindowsSystem.h"
+
+#include <cctype>
+#include <vector>
+
+#include "platform/fs/ProfileFormat.h"
+#include "platform/fs/WinPath.h"
+
+namespace vistrel::finder {
+namespace {
+
+// Windows 95 writes MSDOS.SYS as a text file of a few kilobytes; the DOS
+// before it kept its kernel under that name.
+constexpr std::size_t kMsDosSysLimit = 64 * 1024;
+
+// The files in the root of a drive DOS starts from: MS-DOS's and Windows 9x's
+// kernel, PC DOS's, FreeDOS's, and the command interpreter.
+constexpr const char* kDosFiles[] = {"IO.SYS", "MSDOS.SYS", "IBMBIO.COM", "IBMDOS.COM", "KERNEL.SYS", "COMMAND.COM"};
+
+bool isFile(const fs::FileSystem& fs, const std::string& path) {
+    auto a = fs.attributes(path);
+    return a && !a->folder;
+}
+
+bool isFolder(const fs::FileSystem& fs, const std::string& path) {
+    auto a = fs.attributes(path);
+    return a && a->folder;
+}
+
+// The folder a Windows path names, "D:\WINDOWS", or "" when it names none.
+std::string folderPath(const std::string& text) {
+    std::string reason;
+    auto parsed = fs::parseWinPath(text, reason);
+    if (!parsed || parsed->anchor != fs::WinPath::Anchor::Absolute || parsed->parts.empty()) return {};
+    return fs::joinWinPath(char(std::toupper(static_cast<unsigned char>(parsed->drive))), parsed->parts);
+}
+
+}  // namespace
+
+BootDriveLook lookAtBootDrive(const fs::FileSystem& fs, const DosPathOnDrive& onDrive) {
+    auto on = [&](const std::string& dosPath) -> std::optional<std::string> {
+        return onDrive ? onDrive(dosPath) : std::optional<std::string>(dosPath);
+    };
+    BootDriveLook look;
+    const std::string msdosSys = on("C:\\MSDOS.SYS").value_or("C:\\MSDOS.SYS");
+    if (auto text = fs.readFile(msdosSys); text && text->size() <= kMsDosSysLimit) {
+        // Windows 9x's settings, where DOS keeps its kernel: a [Paths] section naming the Windows folder.
+        if (auto winDir = fs::profileValue(*text, "Paths", "WinDir")) {
+            look.system = WindowsSystem::Windows9x;
+            look.namedFolder = folderPath(*winDir);
+            if (!look.namedFolder.empty())
+                if (auto where = on(look.namedFolder); where && isFolder(fs, *where)) look.windowsFolder = look.namedFolder;
+            return look;
+        }
+    }
+    // Windows 3.x: C:\WINDOWS first, then any folder of the root.
+    if (isFile(fs, on("C:\\WINDOWS\\WIN.COM").value_or(""))) {
+        look.system = WindowsSystem::Windows3;
+        look.windowsFolder = "C:\\WINDOWS";
+        return look;
+    }
+    const std::string root = on("C:\\").value_or("C:\\");
+    if (auto folders = fs.listFolder(root, fs::Filter::Folders)) {
+        for (const fs::FolderEntry& entry : *folders) {
+            if (!entry.folder || !isFile(fs, root + entry.name + "\\WIN.COM")) continue;
+            look.system = WindowsSystem::Windows3;
+            look.windowsFolder = "C:\\" + entry.name;
+            return look;
+        }
+    }
+    for (const char* file : kDosFiles)
+        if (isFile(fs, root + file)) look.system = WindowsSystem::Dos;
+    return look;
+}
+
+std::string_view systemName(WindowsSystem system) {
+    switch (system) {
+        case WindowsSystem::None: return "no system";
+        case WindowsSystem::Dos: return "DOS without Windows";
+        case WindowsSystem::Windows3: return "Windows 3.x";
+        case WindowsSystem::Windows9x: return "Windows 95, 98 or ME";
+    }
+    return "no system";
+}
+
+}  // namespace vistrel::finder
