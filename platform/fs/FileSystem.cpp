@@ -13,6 +13,7 @@
 #include "platform/fs/image/ImageDrive.h"
 #include "platform/fs/Pattern.h"
 #include "platform/fs/qemu/ImageFormat.h"
+#include "platform/fs/qemu/QemuChecks.h"
 #include "platform/fs/qemu/QemuExport.h"
 #include "platform/fs/WinPath.h"
 
@@ -92,8 +93,11 @@ FileSystem::FileSystem(MountTable mounts) {
         if (!disk) {
             // An image in a virtual machine's own format is read through QEMU's view of its disk.
             std::shared_ptr<RawView> view;
-            if (auto format = qemu::imageFormat(mount.host)) view = std::make_shared<qemu::QemuExport>(mount.host, *format);
-            disk = std::make_shared<ImageDisk>(mount.host, ImageDrive::Options{}.lockWait, std::move(view));
+            const auto format = qemu::imageFormat(mount.host);
+            if (format) view = std::make_shared<qemu::QemuExport>(mount.host, *format);
+            disk = std::make_shared<ImageDisk>(mount.host, ImageDrive::Options{}.lockWait, std::move(view),
+                                               std::make_shared<qemu::QemuChecks>(mount.host, format),
+                                               mounts.checkedWrites);
         }
         return std::make_shared<ImageDrive>(disk, mount.partition, ImageDrive::Options{});
     });

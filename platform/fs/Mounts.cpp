@@ -75,6 +75,7 @@ MountTable loadMounts(const Environment& env) {
     const std::string text = readSettingsFile(ini);
 
     MountTable table;
+    table.checkedWrites = env.stateHome / "vistrel" / "images";
     if (auto directory = profileValue(text, "Windows", "Directory")) {
         if (auto parsed = absolutePrefix(*directory)) table.windowsDirectory = joinWinPath(parsed->drive, parsed->parts);
     }

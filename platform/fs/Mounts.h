@@ -24,6 +24,9 @@ struct Mount {
 struct MountTable {
     std::vector<Mount> mounts;                   // longest prefix wins
     std::string windowsDirectory = "C:\\WINDOWS";  // [Windows] Directory
+    // Where the drives on disk images remember Vistrel's checked writes
+    // between runs (CheckedWrites.h); empty: nowhere, so every run checks.
+    std::filesystem::path checkedWrites{};
 };
 
 // Where the programs look for their own files; taken from XDG_CONFIG_HOME,

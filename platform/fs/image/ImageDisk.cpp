@@ -8,10 +8,62 @@
 namespace vistrel::fs {
 
 ImageDisk::ImageDisk(std::filesystem::path image, std::chrono::milliseconds lockWait, std::shared_ptr<RawView> view)
-    : image_(std::move(image)), lockWait_(lockWait), view_(std::move(view)) {}
+    : ImageDisk(std::move(image), lockWait, std::move(view), nullptr, {}) {}
+
+ImageDisk::ImageDisk(std::filesystem::path image, std::chrono::milliseconds lockWait, std::shared_ptr<RawView> view,
+                     std::shared_ptr<ImageChecks> checks, std::filesystem::path records)
+    : image_(std::move(image)), lockWait_(lockWait), view_(std::move(view)), checks_(std::move(checks)),
+      recordFile_(records.empty() ? std::filesystem::path() : checkedWriteFile(records, image_)) {}
 
 ImageDisk::~ImageDisk() {
-    if (view_) view_->end();  // while the image is still ours
+    if (!view_) return;
+    view_->end();  // while the image is still ours
+    // A held run's view writes what it kept only now: the record takes the image's last stamp.
+    struct stat st {};
+    if (held_ && recordedInRun_ && known_ && ::fstat(lockFd(), &st) == 0) {
+        known_->stamp = FileStamp::of(st);
+        if (!recordFile_.empty()) writeCheckedWrite(recordFile_, *known_);
+    }
+}
+
+void ImageDisk::startTurn(const FileStamp& image) {
+    if (!knownRead_ && !recordFile_.empty()) known_ = readCheckedWrite(recordFile_);
+    knownRead_ = true;
+    const bool asLeft = known_ && known_->stamp == image;
+    soundNow_ = asLeft ? known_->volumes : std::set<std::uint64_t>{};
+    imageSoundNow_ = asLeft;
+    builtOnChecked_ = false;
+    changed_ = false;
+}
+
+void ImageDisk::recordSound(const FileStamp& image) {
+    if (soundNow_.empty() || !(changed_ || !known_ || known_->volumes != soundNow_)) return;
+    known_ = CheckedWrite{image, soundNow_};
+    recordedInRun_ = true;
+    if (!recordFile_.empty()) writeCheckedWrite(recordFile_, *known_);
+}
+
+void ImageDisk::markSound(std::uint64_t volumeOffset) { soundNow_.insert(volumeOffset); }
+
+Status ImageDisk::vetImage(const Place& place) {
+    if (!checks_) return {};
+    if (!builtOnChecked_) {
+        if (auto overlay = checks_->builtOnBy())
+            return place.error(ErrorCode::AccessDenied,
+                               "the disk image " + image_.string() + " is the backing file of " + overlay->string() +
+                                   ", which builds on it: a change here would change that image's disk behind its "
+                                   "back; nothing was written (make " + overlay->string() + " the drive instead)");
+        builtOnChecked_ = true;
+    }
+    if (imageSoundNow_) return {};
+    auto damage = checks_->formatDamage();
+    if (!damage) return place.error(damage.error().code, damage.error().reason + "; nothing was written");
+    if (!damage->empty())
+        return place.error(ErrorCode::IoError, "the disk image " + image_.string() + " is damaged (" + *damage +
+                                                   "); nothing was written. Let qemu-img check -r all repair it, then "
+                                                   "ScanDisk in the virtual machine");
+    imageSoundNow_ = true;
+    return {};
 }
 
 void ImageDisk::join(Sharer* drive) { drives_.push_back(drive); }
@@ -28,7 +80,10 @@ void ImageDisk::settleAll() {
 Status ImageDisk::begin(Mode mode, const Place& place) {
     settleAll();
     if (held_ || (depth_ > 0 && (own_.mode() == Mode::Write || mode == Mode::Read))) {
-        ++depth_;
+        if (depth_++ == 0) {
+            struct stat st {};
+            if (::fstat(lockFd(), &st) == 0) startTurn(FileStamp::of(st));
+        }
         return {};
     }
     if (depth_ > 0) return place.error(ErrorCode::IoError, "a change was asked for within a read of the disk image");
@@ -44,6 +99,7 @@ Status ImageDisk::begin(Mode mode, const Place& place) {
         if (!fd) return fd.error();
         viewFd_ = *fd;
     }
+    startTurn(FileStamp::of(lock->file()));
     own_ = std::move(lock.value());
     depth_ = 1;
     return {};
@@ -67,6 +123,8 @@ void ImageDisk::end() {
         after = FileStamp::of(now);
     }
     for (Sharer* drive : std::vector<Sharer*>(drives_)) drive->turnEnded(before, after, known);
+    struct stat now {};
+    if (view_ && !held_ ? known : ::fstat(lockFd(), &now) == 0) recordSound(view_ && !held_ ? after : FileStamp::of(now));
     own_.release();
 }
 

@@ -11,10 +11,13 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "platform/fs/Drive.h"
 #include "platform/fs/FileStamp.h"
+#include "platform/fs/image/CheckedWrites.h"
+#include "platform/fs/image/ImageChecks.h"
 #include "platform/fs/image/ImageLock.h"
 #include "platform/fs/image/RawView.h"
 
@@ -40,6 +43,11 @@ public:
     // view: how the disk is read when the image file is no raw disk; nullptr
     // for a raw image, which is read as it is.
     ImageDisk(std::filesystem::path image, std::chrono::milliseconds lockWait, std::shared_ptr<RawView> view);
+    // checks: what is asked of the image's format before the first change
+    // of a run (none without them); records: the folder of checked writes
+    // (CheckedWrites.h), empty for none.
+    ImageDisk(std::filesystem::path image, std::chrono::milliseconds lockWait, std::shared_ptr<RawView> view,
+              std::shared_ptr<ImageChecks> checks, std::filesystem::path records);
     ~ImageDisk();
     ImageDisk(const ImageDisk&) = delete;
     ImageDisk& operator=(const ImageDisk&) = delete;
@@ -73,15 +81,43 @@ public:
     // The disk the turn reads and writes: the image file, or its view.
     int diskFd() const { return view_ ? viewFd_ : lockFd(); }
 
+    // Before the first change of a turn: refused when another image builds
+    // on this one, or (unless the image is as a checked write of ours left
+    // it) when its format's tables are damaged. nothing was written yet.
+    Status vetImage(const Place& place);
+    // Whether the volume at offset is known sound in this turn: found so now,
+    // or at Vistrel's last checked write, the image unchanged since.
+    bool knownSound(std::uint64_t volumeOffset) const { return soundNow_.count(volumeOffset) > 0; }
+    void markSound(std::uint64_t volumeOffset);
+    // A drive changed the disk in this turn: its end records the write.
+    void noteChange() { changed_ = true; }
+    ImageChecks* checks() const { return checks_.get(); }
+
     // Only one drive reads ahead at a time: a second would wait for the
     // first one's lock. False when another drive reads ahead now.
     bool claimReadAhead(const Sharer* drive);
     void readAheadTaken(const Sharer* drive);
 
 private:
+    // The turn begins: what is known sound carries over when the image is
+    // as our last turn left it.
+    void startTurn(const FileStamp& image);
+    // The turn's changes are over: what was found sound is remembered with
+    // the image's stamp now.
+    void recordSound(const FileStamp& image);
+
     std::filesystem::path image_;
     std::chrono::milliseconds lockWait_;
     std::shared_ptr<RawView> view_;
+    std::shared_ptr<ImageChecks> checks_;
+    std::filesystem::path recordFile_;
+    std::optional<CheckedWrite> known_;  // the last checked write, of this run or one before
+    bool knownRead_ = false;
+    std::set<std::uint64_t> soundNow_;
+    bool imageSoundNow_ = false;  // the format's tables are checked for this turn
+    bool builtOnChecked_ = false;
+    bool changed_ = false;
+    bool recordedInRun_ = false;
     std::vector<Sharer*> drives_;
     const Sharer* readingAhead_ = nullptr;
     int viewFd_ = -1;                 // the view's descriptor for the turn at work

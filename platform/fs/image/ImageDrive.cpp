@@ -13,6 +13,7 @@
 #include "platform/fs/WinPath.h"
 #include "platform/fs/image/ImageArgs.h"
 #include "platform/fs/image/ImageListing.h"
+#include "platform/fs/image/ImageRepair.h"
 
 namespace vistrel::fs {
 
@@ -126,9 +127,58 @@ Result<ImageDrive::Turn> ImageDrive::session(const Place& place, Mode mode, cons
     }
     if (mode == Mode::Write && !prepared_) {
         prepared_ = true;
+        if (Status vetted = vet(place, others); !vetted) {
+            prepared_ = false;  // the next change asks again
+            return vetted.error();
+        }
         if (Status cleared = clearLeftovers(place, others); !cleared) return cleared.error();
     }
     return t;
+}
+
+Status ImageDrive::vet(const Place& place, const std::vector<Place>& others) const {
+    if (Status image = disk_->vetImage(place); !image) return image;
+    const FatVolume& v = volume_->value();
+    if (disk_->knownSound(v.offset)) return {};
+    // What a copy cut short left is checked and mended before it is cleared (clearLeftovers).
+    if (!endedCopies(place, others).empty()) return {};
+    auto verdict = checkVolumeNow(place);
+    if (!verdict) return place.error(verdict.error().code, verdict.error().reason + "; nothing was written");
+    if (!verdict->sound) {
+        const std::string which = partition_ > 0 ? " (partition " + std::to_string(partition_) + ")" : "";
+        return place.error(ErrorCode::IoError,
+                           "the FAT file system of the disk image " + image_.string() + which + " is damaged: " +
+                               verdict->damage +
+                               "; nothing was written. Let ScanDisk repair it in the virtual machine, or fsck.fat -a "
+                               "(on the volume itself), then try again");
+    }
+    disk_->markSound(v.offset);
+    return {};
+}
+
+Result<VolumeVerdict> ImageDrive::checkVolumeNow(const Place&) const {
+    const FatVolume& v = volume_->value();
+    // fsck.fat reads the boot sector, the FATs and the folders: a small part of the volume.
+    const auto limit = tools_.limits().forBytes(v.size / 16);
+    const std::string shown = image_.string();
+    // A bare volume is read where it lies; another from a copy of it when it
+    // is small, else through a view of it alone (which reads only what
+    // fsck.fat reads), or a copy when there can be none.
+    constexpr std::uint64_t kCopiedAtMost = std::uint64_t(64) << 20;
+    if (!view_ && v.offset == 0) return checkVolume({}, lockFd(), limit, shown);
+    if (ImageChecks* checks = disk_->checks(); checks && v.size > kCopiedAtMost) {
+        if (auto window = (*checks).window(v.offset, v.size)) {
+            auto file = (*window)->file();
+            if (file) return checkVolume(*file, -1, limit, shown);
+        }
+    }
+    const int copy = copyOfVolume(image_, imageFd(), v);
+    if (copy < 0)
+        return Error{ErrorCode::IoError, "check disk image", shown,
+                     std::string("its file system could not be checked: no copy of it could be made: ") + std::strerror(errno)};
+    auto verdict = checkVolume({}, copy, tools_.limits().forBytes(v.size), shown);
+    ::close(copy);
+    return verdict;
 }
 
 ToolStep ImageDrive::step(const char* program, std::vector<std::string> args, std::string doing,
@@ -296,6 +346,7 @@ void ImageDrive::settleAhead() const {
 std::vector<std::string> ImageDrive::takeNotices() { return std::exchange(notices_, {}); }
 
 void ImageDrive::noteOwnChange() const {
+    disk_->noteChange();
     struct stat st;
     if (::fstat(lockFd(), &st) == 0) stamp_ = FileStamp::of(st);
 }

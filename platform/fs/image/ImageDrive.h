@@ -26,6 +26,8 @@
 #include "platform/fs/image/ImageTree.h"
 #include "platform/fs/image/Mtools.h"
 #include "platform/fs/image/RawView.h"
+#include "platform/fs/image/ImageArgs.h"
+#include "platform/fs/image/VolumeCheck.h"
 
 namespace vistrel::fs {
 
@@ -155,6 +157,18 @@ private:
     // The folder at place, its entries read.
     Result<const ImageTree::Node*> existingFolder(const Place& place) const;
     Result<std::string> readNode(const Place& place, const ImageTree::Node& node) const;
+
+    // The temporary copies of runs that have ended, in the folders on the way
+    // to place and others (read on the way): the path of each, and what its name says.
+    std::vector<std::pair<std::string, TemporaryCopy>> endedCopies(const Place& place,
+                                                                   const std::vector<Place>& others) const;
+    // Before the first change of a turn, while nothing is written: refused
+    // when another image builds on this one or the image or its volume is
+    // damaged (unless known sound: ImageDisk::knownSound). A volume that a
+    // copy cut short left is left to clearLeftovers, which repairs it.
+    Status vet(const Place& place, const std::vector<Place>& others) const;
+    // fsck.fat -n's verdict on the volume.
+    Result<VolumeVerdict> checkVolumeNow(const Place& place) const;
 
     // Before the first change of a turn: completes or clears what copies cut
     // short left in the folders read (those on the way to place and others

@@ -101,6 +101,18 @@ std::string account(const std::string& out) {
 
 }  // namespace
 
+int copyOfVolume(const stdfs::path& image, int imageFd, const FatVolume& volume) {
+    int copy = unnamedFile(image.parent_path());
+    if (copy < 0) copy = unnamedFile(temporaryFolder());
+    if (copy < 0) return -1;
+    if (int err = copyRange(imageFd, volume.offset, copy, volume.size)) {
+        ::close(copy);
+        errno = err;
+        return -1;
+    }
+    return copy;
+}
+
 Result<VolumeRepair> repairVolume(const stdfs::path& image, int imageFd, const FatVolume& volume,
                                   std::chrono::milliseconds timeLimit) {
     const char* op = "check disk image";
@@ -110,12 +122,8 @@ Result<VolumeRepair> repairVolume(const stdfs::path& image, int imageFd, const F
     const auto fsck = process::findProgram("fsck.fat");
     if (!fsck) return cannot("fsck.fat is not installed (it comes with the dosfstools package)");
 
-    int copyFd = unnamedFile(image.parent_path());
-    if (copyFd < 0) copyFd = unnamedFile(temporaryFolder());
-    Fd copy(copyFd);
-    if (copy.get() < 0) return cannot(std::string("no room for a copy of it: ") + std::strerror(errno));
-    if (int err = copyRange(imageFd, volume.offset, copy.get(), volume.size))
-        return cannot(std::string("copying it failed: ") + std::strerror(err));
+    Fd copy(copyOfVolume(image, imageFd, volume));
+    if (copy.get() < 0) return cannot(std::string("no copy of it could be made: ") + std::strerror(errno));
 
     process::Launch launch;
     launch.argv = {fsck->string(), "-a", "/dev/fd/3"};

@@ -21,6 +21,11 @@ struct VolumeRepair {
     std::string what;  // fsck.fat's account of what it repaired
 };
 
+// A copy of the volume's bytes in an unnamed file, made beside the image
+// where the file system can share them, else in the temporary folder; -1,
+// with errno set, when none can be made. The caller closes it.
+int copyOfVolume(const std::filesystem::path& image, int imageFd, const FatVolume& volume);
+
 // Checks and repairs the volume of the image open as imageFd (for reading),
 // writing what fsck.fat changed through writeFd. A failure says why the
 // volume could not be checked.

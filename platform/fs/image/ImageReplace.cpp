@@ -66,23 +66,26 @@ bool readAsPattern(std::string_view path) { return path.find_first_of("[]*?\\") 
 
 }  // namespace
 
-Status ImageDrive::clearLeftovers(const Place& place, const std::vector<Place>& others) const {
+std::vector<std::pair<std::string, TemporaryCopy>> ImageDrive::endedCopies(const Place& place,
+                                                                            const std::vector<Place>& others) const {
     // A copy's temporary lies beside the file it replaces: the folders on
     // the way to each place are read, so that the scan below sees them. A
     // folder that is not there is for the operation to report.
     (void)resolveIn(place, true);
     for (const Place& other : others) (void)resolveIn(other, true);
+    std::vector<std::pair<std::string, TemporaryCopy>> found;
+    tree_->forEach([&](const ImageTree::Node& node) {
+        if (node.attributes.folder) return;
+        auto copy = parseTemporary(node.name);
+        if (copy && (copy->owner.empty() || process::ownerGone(copy->owner) == true))
+            found.emplace_back(node.path, std::move(*copy));
+    });
+    return found;
+}
+
+Status ImageDrive::clearLeftovers(const Place& place, const std::vector<Place>& others) const {
     // What runs cut short left: temporaries whose process has ended.
-    auto leftovers = [&] {
-        std::vector<std::pair<std::string, TemporaryCopy>> found;
-        tree_->forEach([&](const ImageTree::Node& node) {
-            if (node.attributes.folder) return;
-            auto copy = parseTemporary(node.name);
-            if (copy && (copy->owner.empty() || process::ownerGone(copy->owner) == true))
-                found.emplace_back(node.path, std::move(*copy));
-        });
-        return found;
-    };
+    auto leftovers = [&] { return endedCopies(place, others); };
     auto left = leftovers();
     if (left.empty()) return {};
 
@@ -99,6 +102,7 @@ Status ImageDrive::clearLeftovers(const Place& place, const std::vector<Place>& 
                                "; it stays there, since " + repaired.error().reason);
         } else {
             checked = true;
+            disk_->markSound(volume_->value().offset);  // as fsck.fat -a left it
             if (repaired->changed) {
                 notices_.push_back("The file system of the disk image " + image_.string() +
                                    " was repaired after a copy was cut short: " + repaired->what);

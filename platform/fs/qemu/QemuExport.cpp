@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/fs/HostErrors.h"
+#include "platform/fs/qemu/BackingChain.h"
 #include "platform/process/Owner.h"
 #include "platform/process/Process.h"
 #include "platform/process/UserProcesses.h"
@@ -29,16 +30,7 @@ constexpr const char* kOperation = "use disk image";
 constexpr std::chrono::milliseconds kStartLimit{20'000};
 constexpr int kStopWaitMs = 20'000;
 
-// QEMU's option syntax separates its parts with commas; a comma in a value
-// is written twice.
-std::string optionValue(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        out += c;
-        if (c == ',') out += ',';
-    }
-    return out;
-}
+std::string optionValue(const std::string& text) { return qemuOptionValue(text); }
 
 // Whether something is mounted at path: a FUSE mount whose daemon is gone
 // answers "not connected"; a live one lies on a device of its own.
@@ -117,6 +109,17 @@ void clearLeftovers(const stdfs::path& folder) {
 
 }  // namespace
 
+// QEMU's option syntax separates its parts with commas; a comma in a value
+// is written twice.
+std::string qemuOptionValue(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        out += c;
+        if (c == ',') out += ',';
+    }
+    return out;
+}
+
 Result<stdfs::path> exportFolder() {
     stdfs::path folder;
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime && stdfs::path(runtime).is_absolute()) {
@@ -140,8 +143,8 @@ Result<stdfs::path> exportFolder() {
     return folder;
 }
 
-QemuExport::QemuExport(stdfs::path image, ImageFormat format)
-    : image_(stdfs::absolute(std::move(image))), format_(std::move(format)) {}
+QemuExport::QemuExport(stdfs::path image, ImageFormat format, std::optional<Window> window)
+    : image_(stdfs::absolute(std::move(image))), format_(std::move(format)), window_(window) {}
 
 QemuExport::~QemuExport() { stop(); }
 
@@ -151,6 +154,8 @@ Error QemuExport::refused(const std::string& why) const {
 
 Status QemuExport::start(bool writable, const struct stat& image) {
     if (format_.refusal) return refused(*format_.refusal);
+    const auto chain = backingChain(image_, format_);
+    if (!chain) return chain.error();
     const auto daemon = process::findProgram("qemu-storage-daemon");
     if (!daemon)
         return refused("install qemu-system-common to let Vistrel reach it, or convert it with "
@@ -175,17 +180,30 @@ Status QemuExport::start(bool writable, const struct stat& image) {
     if (said < 0) return hostError(errno, kOperation, log.string());
 
     const std::string readOnly = writable ? "" : ",read-only=on";
-    const std::vector<std::string> args = {
-        "--blockdev",
-        "driver=file,node-name=file,locking=off,filename=" + optionValue(image_.string()) + readOnly,
-        "--blockdev",
-        "driver=" + format_.driver + ",node-name=disk,file=file" + readOnly,
-        "--export",
-        "type=fuse,id=raw,node-name=disk,allow-other=off,writable=" + std::string(writable ? "on" : "off") +
-            ",mountpoint=" + optionValue(mount.string()),
-        "--pidfile",
-        id.string(),
-    };
+    std::vector<std::string> args;
+    // The backing files first, the deepest first, each named as a file and
+    // given as the one below it: QEMU follows no name an image holds.
+    for (std::size_t i = chain->size(); i-- > 0;) {
+        const BackingLayer& layer = (*chain)[i];
+        const std::string node = "base" + std::to_string(i);
+        args.insert(args.end(), {"--blockdev", "driver=file,node-name=" + node + "-file,locking=off,read-only=on,filename=" +
+                                                   optionValue(layer.file.string())});
+        args.insert(args.end(), {"--blockdev", "driver=" + layer.format.driver + ",node-name=" + node + ",file=" + node +
+                                                   "-file,read-only=on" +
+                                                   (i + 1 < chain->size() ? ",backing=base" + std::to_string(i + 1) : "")});
+    }
+    args.insert(args.end(), {"--blockdev", "driver=file,node-name=file,locking=off,filename=" + optionValue(image_.string()) + readOnly});
+    args.insert(args.end(), {"--blockdev", "driver=" + format_.driver + ",node-name=disk,file=file" + readOnly +
+                                               (chain->empty() ? "" : ",backing=base0")});
+    std::string exported = "disk";
+    if (window_) {
+        exported = "window";
+        args.insert(args.end(), {"--blockdev", "driver=raw,node-name=window,file=disk,offset=" + std::to_string(window_->offset) +
+                                                   ",size=" + std::to_string(window_->size) + readOnly});
+    }
+    args.insert(args.end(), {"--export", "type=fuse,id=raw,node-name=" + exported + ",allow-other=off,writable=" +
+                                             std::string(writable ? "on" : "off") + ",mountpoint=" + optionValue(mount.string())});
+    args.insert(args.end(), {"--pidfile", id.string()});
     // The watcher is there before the daemon: a kill of ours from then on ends
     // the daemon too (even one started as we were killed: it writes its id
     // once it has started), and a mount it leaves is taken away lazily (a

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,6 +28,9 @@
 
 namespace vistrel::fs::qemu {
 
+// A value as QEMU's option syntax takes it: a comma written twice.
+std::string qemuOptionValue(const std::string& text);
+
 // The private folder (mode 0700) that holds our exports' mount points:
 // $XDG_RUNTIME_DIR/vistrel, or vistrel-UID in the temporary folder when
 // XDG_RUNTIME_DIR is not set. Mount points left by a program that ended
@@ -35,7 +39,14 @@ Result<std::filesystem::path> exportFolder();
 
 class QemuExport : public RawView {
 public:
-    QemuExport(std::filesystem::path image, ImageFormat format);
+    // A part of the disk exported alone: the bytes at offset, size long.
+    struct Window {
+        std::uint64_t offset = 0, size = 0;
+    };
+
+    // The image's backing files, if it has any, are opened read-only, as the
+    // plain files backingChain finds, and no other file.
+    QemuExport(std::filesystem::path image, ImageFormat format, std::optional<Window> window = std::nullopt);
     ~QemuExport() override;
     QemuExport(const QemuExport&) = delete;
     QemuExport& operator=(const QemuExport&) = delete;
@@ -55,6 +66,7 @@ private:
 
     std::filesystem::path image_;
     ImageFormat format_;
+    std::optional<Window> window_;
     std::filesystem::path mount_;
     pid_t pid_ = -1;  // the daemon, a child of ours
     int pidfd_ = -1;

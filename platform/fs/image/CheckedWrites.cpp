@@ -1,0 +1,58 @@
+#include "platform/fs/image/CheckedWrites.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <sstream>
+#include <system_error>
+
+#include "platform/fs/host/HostRead.h"
+#include "platform/fs/host/HostTempFile.h"
+
+namespace vistrel::fs {
+namespace {
+
+constexpr const char* kFirstLine = "vistrel checked write 1";
+
+// FNV-1a: the same name for the same path in every run and every build.
+std::uint64_t nameHash(const std::string& text) {
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    for (unsigned char c : text) h = (h ^ c) * 0x100000001b3ULL;
+    return h;
+}
+
+}  // namespace
+
+std::filesystem::path checkedWriteFile(const std::filesystem::path& folder, const std::filesystem::path& image) {
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(image, ec);
+    char name[32];
+    std::snprintf(name, sizeof name, "%016" PRIx64 ".checked", nameHash((ec ? image : real).string()));
+    return folder / name;
+}
+
+std::optional<CheckedWrite> readCheckedWrite(const std::filesystem::path& file) {
+    const std::string text = readSettingsFile(file);
+    std::istringstream in(text);
+    std::string first;
+    if (!std::getline(in, first) || first != kFirstLine) return std::nullopt;
+    CheckedWrite record;
+    unsigned long long dev = 0, ino = 0, sec = 0, nsec = 0;
+    long long size = 0;
+    if (!(in >> dev >> ino >> size >> sec >> nsec)) return std::nullopt;
+    record.stamp = FileStamp{dev_t(dev), ino_t(ino), off_t(size), timespec{time_t(sec), long(nsec)}};
+    for (std::uint64_t offset; in >> offset;) record.volumes.insert(offset);
+    return record;
+}
+
+void writeCheckedWrite(const std::filesystem::path& file, const CheckedWrite& record) {
+    std::ostringstream out;
+    out << kFirstLine << '\n'
+        << record.stamp.dev << ' ' << record.stamp.ino << ' ' << record.stamp.size << ' ' << record.stamp.mtime.tv_sec << ' '
+        << record.stamp.mtime.tv_nsec << '\n';
+    for (std::uint64_t offset : record.volumes) out << offset << '\n';
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    (void)writeWholeFile(file, out.str());  // see the header: a lost record costs one check
+}
+
+}  // namespace vistrel::fs
