@@ -145,7 +145,7 @@ int forget(const Invocation& call, char letter) {
 }
 
 int choose(const Invocation& call, char letter, const std::string& path) {
-    const auto choice = finder::checkDrive(letter, path);
+    const auto choice = finder::checkDrive(letter, path, finder::FindPlaces::fromProcess());
     if (!choice)
         return fail(call, "drive",
                     fs::escapedText(choice.error().path) + ": " + fs::escapedText(choice.error().reason) +

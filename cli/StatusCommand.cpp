@@ -1,5 +1,7 @@
 // vistrel status: the installed screens and the sets that hold them.
 
+#include <cctype>
+
 #include "cli/LibraryCommands.h"
 #include "cli/OpenLibrary.h"
 #include "cli/Reporting.h"
@@ -16,6 +18,15 @@ int status(const Invocation& call) {
     int exit = kExitOk;
     Library library;
     if (!start(call, {"status", {}, {}, 0, 0, ""}, library, exit)) return exit;
+
+    // A drive that cannot be read says so: its screens are not "not installed".
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const std::string& installed = library.values.installPath(slot);
+        if (const fs::Status usable = library.fs.usable(installed); !usable)
+            return fail(call, "status",
+                        std::string("drive ") + char(std::toupper(static_cast<unsigned char>(installed[0]))) +
+                            ": cannot be read: " + shown(usable.error().message()));
+    }
 
     const std::vector<ListedFolder> folders = listLibrary(library.fs, library.values);
     for (int slot = 0; slot < kSlotCount; ++slot) {

@@ -317,7 +317,7 @@ void frmDrive::cmdOK_Click() {
     const int row = lstCandidates->currentRow();
     if (row < 0 || row >= int(candidates.size()) || !cmdOK->isEnabled()) return;
     // The same check and the same writing as `vistrel drive C: PATH`.
-    const auto choice = finder::checkDrive('C', driveText(candidates[std::size_t(row)]));
+    const auto choice = finder::checkDrive('C', driveText(candidates[std::size_t(row)]), places_);
     if (!choice) {
         dialogs_.message(failureMessage(text("Drive C: cannot be " + fs::escapedText(choice.error().path) + ": " +
                                              fs::escapedText(choice.error().reason) + "; nothing was changed.")));

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/fs/host/HostRead.h"
+
 namespace vistrel::imaging {
 
 namespace {
@@ -48,9 +50,10 @@ QImage readPicture(const std::string& bytes, std::string& error) {
 
 std::optional<std::string> readPictureBytes(const std::filesystem::path& file, std::string& error) {
     // Opened by its bytes: a name that is not UTF-8 has no QString that finds it.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string notAFile;
+    const int fd = fs::openPlainFile(file, notAFile);
     if (fd < 0) {
-        error = std::strerror(errno);
+        error = !notAFile.empty() ? notAFile : std::strerror(errno);
         return std::nullopt;
     }
     std::string bytes;

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/fs/host/HostRead.h"
+
 namespace vistrel {
 
 namespace {
@@ -142,17 +144,15 @@ fs::Result<ScreenCheck> checkScreenFile(const std::filesystem::path& file) {
         return fs::Error{missing ? fs::ErrorCode::NotFound : fs::ErrorCode::IoError, "read", file.string(),
                          std::strerror(error)};
     };
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string notAFile;
+    const int fd = fs::openPlainFile(file, notAFile);
+    if (fd < 0 && !notAFile.empty()) return fs::Error{fs::ErrorCode::AccessDenied, "read", file.string(), notAFile};
     if (fd < 0) return failure(errno);
     struct stat st;
     if (::fstat(fd, &st) != 0) {
         const int error = errno;
         ::close(fd);
         return failure(error);
-    }
-    if (S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return failure(EISDIR);
     }
     char head[kScreenHeadBytes];
     std::size_t got = 0;
@@ -168,9 +168,7 @@ fs::Result<ScreenCheck> checkScreenFile(const std::filesystem::path& file) {
         got += std::size_t(n);
     }
     ::close(fd);
-    // A file that is not a regular one (a pipe) has no size: what was read is all of it.
-    const std::uint64_t size = S_ISREG(st.st_mode) ? std::uint64_t(st.st_size) : got;
-    return checkScreen(std::string_view(head, got), std::max<std::uint64_t>(size, got));
+    return checkScreen(std::string_view(head, got), std::max<std::uint64_t>(std::uint64_t(st.st_size), got));
 }
 
 std::string describeScreen(const ScreenCheck& check) {

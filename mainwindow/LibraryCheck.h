@@ -20,7 +20,8 @@ bool libraryIsReachable(const fs::FileSystem& fs, DialogService& dialogs, const 
 bool enterLibrary(const fs::Result<std::filesystem::path>& folder, DialogService& dialogs);
 
 // True when every mapped drive can be used; otherwise names the disk image
-// that cannot (and what it is) and which drives.ini maps it, and returns false.
+// that cannot (and what it is) and which drives.ini maps it, and returns
+// false: the start then offers the Windows Drive window.
 bool drivesAreUsable(const fs::FileSystem& fs, DialogService& dialogs, const std::filesystem::path& drivesIni);
 
 }  // namespace vistrel

@@ -19,7 +19,14 @@ bool startLogo(LogoProgram& logo) {
         if (choice.exec() == QDialog::Accepted) logo.fs = fs::FileSystem::fromEnvironment(logo.settings);
     }
     if (!libraryIsReachable(logo.fs, *logo.dialogs, drivesIni)) return false;
-    if (!drivesAreUsable(logo.fs, *logo.dialogs, drivesIni)) return false;
+    // A drive that cannot be used is told, and Windows Drive opens on it, until
+    // one that can is chosen; Cancel ends the program as before.
+    while (!drivesAreUsable(logo.fs, *logo.dialogs, drivesIni)) {
+        frmDrive choice(logo.settings, logo.findPlaces, *logo.dialogs);
+        if (choice.exec() != QDialog::Accepted) return false;
+        logo.fs = fs::FileSystem::fromEnvironment(logo.settings);
+        if (!libraryIsReachable(logo.fs, *logo.dialogs, drivesIni)) return false;
+    }
     // While the window is made: it shows the screens installed on C:. The
     // window's building slows down when another thread runs beside it
     // (mostly Qt's first loading of fonts), so only this small read goes

@@ -29,6 +29,9 @@ struct LogoProgram {
 // When the user has never chosen a drive (there is no drives.ini), the
 // Windows Drive window comes first, before anything is saved, so that the
 // Originals are taken from the drive chosen there; Cancel keeps the stand-in.
+// A mapped drive that cannot be used is told, and the Windows Drive window
+// opens, its drive C: highlighted, until a usable one is chosen; Cancel
+// there ends the start (false).
 bool startLogo(LogoProgram& logo);
 
 }  // namespace vistrel

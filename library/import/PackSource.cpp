@@ -12,6 +12,7 @@
 
 #include "library/import/ArchivePack.h"
 #include "library/import/PackSets.h"
+#include "platform/fs/host/HostRead.h"
 
 namespace vistrel::import {
 
@@ -54,9 +55,10 @@ bool validUtf8(std::string_view text) {
 // The whole of a host file, read by its bytes and bounded.
 EntryBytes readHostFile(std::size_t index, const stdfs::path& file, const ImportLimits& limits) {
     EntryBytes got{index, {}, {}};
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    std::string notAFile;
+    const int fd = fs::openPlainFile(file, notAFile, O_NOFOLLOW);
     if (fd < 0) {
-        got.error = std::strerror(errno);
+        got.error = !notAFile.empty() ? notAFile : std::strerror(errno);
         return got;
     }
     char buffer[1 << 16];
@@ -160,9 +162,11 @@ std::string readableName(const std::string& raw) {
 
 std::unique_ptr<PackSource> openPack(const stdfs::path& path) {
     std::error_code ec;
-    if (stdfs::is_directory(path, ec)) return std::make_unique<FolderPack>(path);
-    // A picture is never taken for an archive, whatever libarchive would make of it.
-    if (!screenExtension(path.filename().string()))
+    const stdfs::file_status status = stdfs::status(path, ec);
+    if (stdfs::is_directory(status)) return std::make_unique<FolderPack>(path);
+    // A picture is never taken for an archive, whatever libarchive would make of it;
+    // a FIFO or a device is never opened as one (reading it as a picture refuses it).
+    if (!screenExtension(path.filename().string()) && (ec || stdfs::is_regular_file(status)))
         if (auto archive = openArchive(path)) return archive;
     return std::make_unique<PicturePack>(path);
 }

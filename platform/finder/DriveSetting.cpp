@@ -11,6 +11,7 @@
 
 #include "platform/finder/DiskKind.h"
 #include "platform/finder/DiskProbe.h"
+#include "platform/finder/FindDisks.h"
 #include "platform/finder/WindowsLook.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/fs/HostErrors.h"
@@ -123,7 +124,7 @@ std::optional<char> driveLetter(const std::string& text) {
     return char(std::toupper(static_cast<unsigned char>(text[0])));
 }
 
-fs::Result<DriveChoice> checkDrive(char letter, const std::string& text) {
+fs::Result<DriveChoice> checkDrive(char letter, const std::string& text, const FindPlaces& places) {
     if (text.empty()) return refused(text, "no folder or disk image given");
     if (text.find_first_of("\r\n") != std::string::npos) return refused(text, "drives.ini cannot hold a name with a line break");
     auto [file, partition] = splitPartition(text);
@@ -153,6 +154,8 @@ fs::Result<DriveChoice> checkDrive(char letter, const std::string& text) {
     }
     const Candidate candidate = probeDisk(choice.path);
     if (!candidate.problem.empty()) return refused(shown, candidate.problem);
+    if (choice.image)
+        if (auto built = builtOnBy(choice.path, places)) return refused(shown, *built);
     const FatVolumeLook* volume = candidate.driveVolume();
     if (partition > 0) {
         volume = nullptr;

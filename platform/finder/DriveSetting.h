@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/finder/Candidate.h"
+#include "platform/finder/FindPlaces.h"
 #include "platform/fs/Mounts.h"
 #include "platform/fs/Result.h"
 
@@ -42,7 +43,9 @@ std::optional<char> driveLetter(const std::string& text);
 // start at the working directory. An error says why it cannot be that drive
 // (not there, no disk, no such partition, no FAT); for C:, also a volume
 // whose screens nothing shows (DOS alone, Windows 3.x, a logical drive).
-fs::Result<DriveChoice> checkDrive(char letter, const std::string& text);
+// An image that another image builds on (found as the look finds disks, in
+// places) is refused too.
+fs::Result<DriveChoice> checkDrive(char letter, const std::string& text, const FindPlaces& places);
 
 // drives.ini of env with the choice written: the letter's mount line
 // replaced (any other spelling of it removed), and for C: the lines of the

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <future>
 #include <map>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -21,6 +22,8 @@
 #include "platform/finder/VMware.h"
 #include "platform/finder/VirtualBox.h"
 #include "platform/fs/Mounts.h"
+#include "platform/fs/qemu/BackingChain.h"
+#include "platform/fs/qemu/ImageFormat.h"
 
 namespace vistrel::finder {
 namespace {
@@ -86,21 +89,20 @@ bool ranksBefore(const Candidate& a, const Candidate& b) {
     return a.path < b.path;
 }
 
-FindResult findWindowsDisks(const FindPlaces& places, const FindObserver& observer) {
-    FindResult result;
-    auto tell = [&](std::string_view step, std::size_t done, std::size_t total) {
-        if (observer && !result.stopped && !observer(FindProgress{step, done, total})) result.stopped = true;
-        return !result.stopped;
-    };
+namespace {
 
-    // Every disk found, once, with each place that named it.
-    std::map<std::string, std::pair<stdfs::path, std::vector<Origin>>> found;
+using Found = std::map<std::string, std::pair<stdfs::path, std::vector<Origin>>>;
+
+// Every disk the settings, the mounts and the home folder name, once, with
+// each place that named it; false when the observer stopped the look.
+bool gatherDisks(const FindPlaces& places, FindResult& result, Found& found,
+                 const std::function<bool(std::string_view, std::size_t, std::size_t)>& tell) {
     auto add = [&](const stdfs::path& path, const Origin& origin) {
         std::vector<Origin>& origins = found.try_emplace(identity(path), path, std::vector<Origin>{}).first->second.second;
         if (std::find(origins.begin(), origins.end(), origin) == origins.end()) origins.push_back(origin);
     };
 
-    if (!tell("Reading the settings of emulators and virtual machines", 0, 0)) return result;
+    if (!tell("Reading the settings of emulators and virtual machines", 0, 0)) return false;
     for (const SettingsReader& reader : kReaders)
         for (const stdfs::path& file : reader.usualFiles(places))
             for (const NamedDisk& disk : reader.disksIn(file, places)) add(disk.path, disk.origin);
@@ -112,7 +114,7 @@ FindResult findWindowsDisks(const FindPlaces& places, const FindObserver& observ
     const HomeScan scan = scanHome(places, mounts, [&](std::size_t folders) {
         return tell("Looking through the home folder", folders, 0);
     });
-    if (result.stopped) return result;
+    if (result.stopped) return false;
     if (scan.timedOut)
         result.notes.push_back("The look through " + places.home.string() + " stopped after " +
                                std::to_string(places.homeTime.count()) + " ms, having looked through " +
@@ -122,6 +124,35 @@ FindResult findWindowsDisks(const FindPlaces& places, const FindObserver& observ
             if (reader.isOwnFile && reader.isOwnFile(file.filename().string()))
                 for (const NamedDisk& disk : reader.disksIn(file, places)) add(disk.path, disk.origin);
     for (const stdfs::path& image : scan.images) add(image, Origin{"home folder", {}});
+    return true;
+}
+
+// The image among paths whose backing file image is, if any.
+std::optional<stdfs::path> overlayAmong(const stdfs::path& image, const std::vector<stdfs::path>& paths) {
+    const std::string self = identity(image);
+    for (const stdfs::path& path : paths) {
+        const auto format = fs::qemu::imageFormat(path);
+        if (!format || format->backingName.empty() || fs::qemu::namesNoPlainFile(format->backingName)) continue;
+        if (identity(fs::qemu::backingPath(path, format->backingName)) == self && identity(path) != self) return path;
+    }
+    return std::nullopt;
+}
+
+std::string builtOnText(const stdfs::path& overlay) {
+    return "it is the backing file of " + overlay.string() +
+           ", which builds on it: a change here would change that image's disk behind its back";
+}
+
+}  // namespace
+
+FindResult findWindowsDisks(const FindPlaces& places, const FindObserver& observer) {
+    FindResult result;
+    auto tell = [&](std::string_view step, std::size_t done, std::size_t total) {
+        if (observer && !result.stopped && !observer(FindProgress{step, done, total})) result.stopped = true;
+        return !result.stopped;
+    };
+    Found found;
+    if (!gatherDisks(places, result, found, tell)) return result;
 
     // Looking inside is mostly waiting for mtools, so a few disks are looked into at once.
     std::vector<std::pair<stdfs::path, std::vector<Origin>>> disks;
@@ -139,8 +170,29 @@ FindResult findWindowsDisks(const FindPlaces& places, const FindObserver& observ
         result.candidates.push_back(std::move(candidate));
         tell("Looking inside the disks", ++done, disks.size());
     }
+    // An image that another one found builds on is no drive: writing it would change the other.
+    std::vector<stdfs::path> paths;
+    for (const Candidate& c : result.candidates) paths.push_back(c.path);
+    for (Candidate& c : result.candidates)
+        if (c.kind != DiskKind::Folder && c.kind != DiskKind::Unknown)
+            if (auto overlay = overlayAmong(c.path, paths); overlay && c.problem.empty()) c.problem = builtOnText(*overlay);
     std::stable_sort(result.candidates.begin(), result.candidates.end(), ranksBefore);
     return result;
+}
+
+std::optional<std::string> builtOnBy(const stdfs::path& image, const FindPlaces& places) {
+    FindResult result;
+    Found found;
+    gatherDisks(places, result, found, [](std::string_view, std::size_t, std::size_t) { return true; });
+    std::vector<stdfs::path> paths;
+    for (const auto& [key, disk] : found) paths.push_back(disk.first);
+    // The images beside it too, where an overlay is most often made.
+    std::error_code ec;
+    for (stdfs::directory_iterator it(image.parent_path().empty() ? "." : image.parent_path(), ec), end; !ec && it != end;
+         it.increment(ec))
+        if (it->is_regular_file(ec)) paths.push_back(it->path());
+    if (auto overlay = overlayAmong(image, paths)) return builtOnText(*overlay);
+    return std::nullopt;
 }
 
 }  // namespace vistrel::finder

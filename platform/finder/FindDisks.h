@@ -5,7 +5,9 @@
 // systems, each looked into. Reads only, and leaves nothing open.
 
 #include <cstddef>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +34,11 @@ struct FindResult {
 };
 
 FindResult findWindowsDisks(const FindPlaces& places, const FindObserver& observer = {});
+
+// Why image is no drive because another image builds on it: one that the
+// look names, or one beside it, has it as its backing file. nullopt when
+// none does. Looks at the disks' headers only.
+std::optional<std::string> builtOnBy(const std::filesystem::path& image, const FindPlaces& places);
 
 // Whether a ranks before b: Windows 95, 98 or ME, then disks of kinds not
 // looked into, then FAT volumes without Windows, then those of DOS or

@@ -7,7 +7,11 @@
 namespace vistrel::finder {
 
 std::vector<std::filesystem::path> libvirtSettings(const FindPlaces& places) {
-    return filesIn(places.configHome / "libvirt" / "qemu", ".xml");
+    std::vector<std::filesystem::path> files = filesIn(places.configHome / "libvirt" / "qemu", ".xml");
+    // GNOME Boxes installed from Flathub keeps libvirt's session in its own sandbox folder.
+    for (std::filesystem::path& file : filesIn(places.home / ".var/app/org.gnome.Boxes/config/libvirt/qemu", ".xml"))
+        files.push_back(std::move(file));
+    return files;
 }
 
 std::vector<NamedDisk> libvirtDisks(const std::filesystem::path& xml, const FindPlaces& places) {

@@ -1,7 +1,8 @@
 #pragma once
 // QEMU machines of libvirt's session (virt-manager, GNOME Boxes): one
-// <config home>/libvirt/qemu/NAME.xml each, whose <disk device="disk"> of
-// type file names its image in <source file="..."/>.
+// <config home>/libvirt/qemu/NAME.xml each (for GNOME Boxes from Flathub,
+// ~/.var/app/org.gnome.Boxes/config/libvirt/qemu/NAME.xml), whose
+// <disk device="disk"> of type file names its image in <source file="..."/>.
 
 #include <filesystem>
 #include <vector>

@@ -374,6 +374,12 @@ Result<DiskLayout> FileSystem::diskLayout(const std::string& path) const {
     return located->drive->diskLayout(located->place);
 }
 
+Status FileSystem::usable(const std::string& path) const {
+    auto located = map_->locate(path, "use");
+    if (!located) return located.error();
+    return located->drive->usable();
+}
+
 Status FileSystem::checkDrives() const {
     for (const auto& drive : map_->drives())
         if (Status usable = drive->usable(); !usable) return usable;

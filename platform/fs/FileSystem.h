@@ -146,6 +146,10 @@ public:
     // drive that is no disk image, or one whose disk cannot be read.
     Result<DiskLayout> diskLayout(const std::string& path) const;
 
+    // Whether the drive of path can be used at all: why not (a disk image
+    // that is missing, cut short, of a kind refused, whose backing file is gone).
+    Status usable(const std::string& path) const;
+
     // The first mount whose drive cannot be used (a disk image of a kind
     // that is refused, or one that holds no FAT volume), saying why.
     Status checkDrives() const;

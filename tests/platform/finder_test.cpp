@@ -212,7 +212,7 @@ TEST_F(Finder, ChoosesThePartitionHoldingWindowsAndKeepsEveryOtherLine) {
     const stdfs::path ini = drivesIniPath(env);
     write(ini, "; my drives\r\n[Mounts]\r\nc:\\\\=/old\r\nD:\\=/data\r\nC:\\=/older\r\n[Library]\r\nFolder=/x\r\n");
 
-    auto choice = checkDrive('C', two.file().string());
+    auto choice = checkDrive('C', two.file().string(), places);
     ASSERT_TRUE(choice) << choice.error().message();
     EXPECT_EQ(choice->mountValue(), "image:" + two.file().string() + "#2");
     ASSERT_TRUE(writeDriveChoice(env, *choice));
@@ -223,7 +223,7 @@ TEST_F(Finder, ChoosesThePartitionHoldingWindowsAndKeepsEveryOtherLine) {
     EXPECT_TRUE(table.mounts[0].image);
     EXPECT_EQ(table.mounts[0].partition, 2);
 
-    auto first = checkDrive('C', two.file().string() + "#1");
+    auto first = checkDrive('C', two.file().string() + "#1", places);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->volume.windowsFolder, "");
     ASSERT_TRUE(writeDriveChoice(env, *first));

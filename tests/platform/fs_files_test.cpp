@@ -395,11 +395,12 @@ TEST_F(FilesTest, AFileLargerThanAnyScreenIsNotReadButStillCopied) {
     ASSERT_EQ(::truncate(drive.host("lib/logow.sys").c_str(), off_t(size)), 0);
     stdfs::create_symlink("/dev/zero", drive.host("lib/zero.sys"));
 
-    for (const char* file : {"C:\\lib\\logow.sys", "C:\\lib\\zero.sys"}) {
+    // A device is no file at all: it is refused before it is opened.
+    for (const auto& [file, reason] : {std::pair{"C:\\lib\\logow.sys", "the file is larger than any screen or picture (over 64 MB)"},
+                                       std::pair{"C:\\lib\\zero.sys", "it is a device, not a file"}}) {
         auto read = fs().readFile(file);
         ASSERT_FALSE(read) << file;
-        EXPECT_EQ(read.error().message(),
-                  "read " + std::string(file) + ": the file is larger than any screen or picture (over 64 MB)");
+        EXPECT_EQ(read.error().message(), "read " + std::string(file) + ": " + reason);
     }
 
     ASSERT_TRUE(fs().copy("C:\\lib\\logow.sys", "C:\\WINDOWS\\logow.sys"));

@@ -126,6 +126,7 @@ Result<Source> HostDrive::source(const Place& place) const {
     struct stat st;
     if (::stat(from->c_str(), &st) != 0) return hostError(errno, place.operation, place.text);
     if (S_ISDIR(st.st_mode)) return place.error(ErrorCode::AccessDenied, "it is a folder");
+    if (const std::string why = notAPlainFile(st.st_mode); !why.empty()) return place.error(ErrorCode::AccessDenied, why);
     return Source{*from, {}, false, place.text, {}};
 }
 
@@ -133,7 +134,9 @@ Status HostDrive::replace(const Place& place, const Source& source, bool keepAtt
     const char* op = place.operation;
     int in = -1;
     if (!source.inMemory) {
-        in = ::open(source.hostFile.c_str(), O_RDONLY | O_CLOEXEC);
+        std::string notAFile;
+        in = openPlainFile(source.hostFile, notAFile);
+        if (in < 0 && !notAFile.empty()) return ownError(ErrorCode::AccessDenied, op, source.text, notAFile);
         if (in < 0) return hostError(errno, op, source.text);
     }
     struct Closer {
@@ -300,7 +303,9 @@ Result<std::string> HostDrive::readFile(const Place& place) const {
     // anything is read, so such a file costs no memory. A copy still takes it.
     auto tooLarge = [&] { return place.error(ErrorCode::TooLarge, tooLargeToRead()); };
     if (std::uint64_t(st.st_size) > kMaxReadBytes) return tooLarge();
-    int fd = ::open(resolved->c_str(), O_RDONLY | O_CLOEXEC);
+    std::string notAFile;
+    int fd = openPlainFile(*resolved, notAFile);
+    if (fd < 0 && !notAFile.empty()) return place.error(ErrorCode::AccessDenied, notAFile);
     if (fd < 0) return hostError(errno, op, path);
     std::optional<std::string> content = readAll(fd, std::size_t(st.st_size));
     const int err = errno;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 
 #include "platform/fs/Drive.h"
 
@@ -38,17 +39,52 @@ std::optional<std::string> readAll(int fd, std::size_t sizeHint) {
     return content;
 }
 
+std::string notAPlainFile(mode_t mode) {
+    if (S_ISFIFO(mode)) return "it is a FIFO, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a file";
+    if (S_ISSOCK(mode)) return "it is a socket, not a file";
+    if (!S_ISREG(mode) && !S_ISDIR(mode)) return "it is no file";
+    return {};
+}
+
+int openPlainFile(const std::filesystem::path& file, std::string& notAFile, int flags) {
+    notAFile.clear();
+    // Looked at before it is opened: opening a FIFO waits for its writer, a device's driver may act.
+    struct stat st {};
+    const bool noFollow = (flags & O_NOFOLLOW) != 0;
+    if ((noFollow ? ::lstat(file.c_str(), &st) : ::stat(file.c_str(), &st)) != 0) return -1;
+    if (S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode) && !(noFollow && S_ISLNK(st.st_mode))) {
+        notAFile = notAPlainFile(st.st_mode);
+        return -1;
+    }
+    // Something else put in its place meanwhile is never waited on either.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | flags);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = errno;
+        notAFile = S_ISDIR(st.st_mode) ? std::string() : notAPlainFile(st.st_mode);
+        ::close(fd);
+        errno = S_ISDIR(st.st_mode) ? EISDIR : error;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 std::optional<std::string> readHostFile(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    std::string notAFile;
+    const int fd = openPlainFile(file, notAFile);
+    if (fd < 0) {
+        if (!notAFile.empty()) errno = EINVAL;
+        return std::nullopt;
+    }
     struct stat st;
     std::optional<std::string> text;
-    if (::fstat(fd, &st) == 0) {
-        if (S_ISDIR(st.st_mode))
-            errno = EISDIR;
-        else
-            text = readAll(fd, std::size_t(st.st_size));
-    }
+    if (::fstat(fd, &st) == 0) text = readAll(fd, std::size_t(st.st_size));
     const int error = errno;
     ::close(fd);
     errno = error;

@@ -100,8 +100,10 @@ bool readEntry(std::string_view line, std::string& name, bool& folder, std::uint
     const std::size_t extEnd = skipCharacters(line, baseEnd + 1, 3);
     if (extEnd == std::string_view::npos || line.substr(extEnd, 1) != " ") return false;
     const std::string_view base = line.substr(0, baseEnd), ext = line.substr(baseEnd + 1, extEnd - baseEnd - 1);
-    for (char c : line.substr(0, extEnd))
-        if (static_cast<unsigned char>(c) < 0x20 || c == '/') return false;
+    // Any character but the separator may be in a short name, controls
+    // included (a tool other than Windows may have written them): the line
+    // it is read from ends only at a line break.
+    if (line.substr(0, extEnd).find('/') != std::string_view::npos) return false;
     std::size_t pos = extEnd + 1;
     if (line.substr(pos, 9) == "<DIR>    ") {
         folder = true;

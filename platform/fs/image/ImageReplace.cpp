@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/fs/HostErrors.h"
+#include "platform/fs/host/HostRead.h"
 #include "platform/fs/WinPath.h"
 #include "platform/fs/image/ImageArgs.h"
 #include "platform/fs/image/ImageDrive.h"
@@ -53,8 +54,9 @@ public:
         return 0;
     }
     int open(const std::string& file) {
-        fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-        return fd_ < 0 ? errno : 0;
+        std::string notAFile;
+        fd_ = openPlainFile(file, notAFile);
+        return fd_ >= 0 ? 0 : notAFile.empty() ? errno : EINVAL;
     }
     int fd() const { return fd_; }
 
