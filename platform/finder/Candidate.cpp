@@ -15,11 +15,11 @@ std::string FatVolumeLook::notForScreens() const {
 }
 
 bool Candidate::notLookedInto() const {
-    return !problem.empty() && kind != DiskKind::Unknown && kind != DiskKind::Folder && kind != DiskKind::Raw &&
-           kind != DiskKind::FixedVhd;
+    return !problem.empty() && volumes.empty() && kind != DiskKind::Unknown && kind != DiskKind::Folder &&
+           kind != DiskKind::Raw && kind != DiskKind::FixedVhd;
 }
 
-bool Candidate::likelyWindows95() const { return windowsVolume() != nullptr; }
+bool Candidate::likelyWindows95() const { return problem.empty() && windowsVolume() != nullptr; }
 
 const FatVolumeLook* Candidate::windowsVolume() const {
     const FatVolumeLook* best = nullptr;

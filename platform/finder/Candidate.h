@@ -78,7 +78,7 @@ struct Candidate {
 
     // An image of a kind whose inside the image drive does not reach (yet).
     bool notLookedInto() const;
-    // Windows 95, 98 or ME found on one of its volumes.
+    // Windows 95, 98 or ME found on one of its volumes, and nothing against its use.
     bool likelyWindows95() const;
     // The volume Windows 95, 98 or ME starts from, the boot partition first;
     // nullptr when none does.

@@ -32,8 +32,7 @@ std::string screensText(const FatVolumeLook& volume) {
 
 std::string folderText(const FatVolumeLook& volume) {
     std::string text = fs::shownPath(volume.windowsFolder);
-    for (const fs::DriveLetter& other : volume.otherLetters)
-        text += " (" + std::string(1, other.letter) + ": is partition " + std::to_string(other.partition) + ")";
+    for (const fs::DriveLetter& other : volume.otherLetters) text += " on partition " + std::to_string(other.partition);
     return text;
 }
 

@@ -19,8 +19,8 @@ std::string_view clueText(WindowsClue clue);
 // "logo.sys, logos.sys", or "none".
 std::string screensText(const FatVolumeLook& volume);
 
-// "D:\WINDOWS (D: is partition 5)": the Windows folder, and the partition
-// of each letter besides C: it needs; shown escaped.
+// "D:\WINDOWS on partition 5": the Windows folder, and the partition of the
+// letter besides C: it lies on; shown escaped.
 std::string folderText(const FatVolumeLook& volume);
 
 // What a volume holds, names shown escaped:

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -176,8 +177,8 @@ fs::Result<DriveChoice> checkDrive(char letter, const std::string& text, const F
         choice.volume.otherLetters.clear();
     } else if (const std::string why = choice.volume.notForScreens(); !why.empty()) {
         // Windows shows no screen from it: nothing of ours would ever be seen.
-        return refused(shown, (partition > 0 ? "its partition " + std::to_string(partition) + " " : std::string()) +
-                                  why.substr(3) + "; drive C: is where Windows 95, 98 or ME starts from");
+        return refused(shown, (partition > 0 ? "its partition " + std::to_string(partition) + " " + why.substr(3) : why) +
+                                  "; drive C: is where Windows 95, 98 or ME starts from");
     }
     return choice;
 }
@@ -206,6 +207,9 @@ fs::Status writeDriveChoice(const fs::Environment& env, const DriveChoice& choic
             if (rootKey(key, 'C') && !formerImage) formerImage = imageOf(value);
         for (char other = 'A'; formerImage && !formerImage->empty() && other <= 'Z'; ++other) {
             if (other == 'C') continue;
+            const auto& needed = choice.volume.otherLetters;
+            if (std::any_of(needed.begin(), needed.end(), [&](const fs::DriveLetter& l) { return l.letter == other; }))
+                continue;  // written in its place below
             for (const auto& [key, value] : fs::profileSection(*text, "Mounts"))
                 if (rootKey(key, other) && imageOf(value) == *formerImage) updated = withMount(updated, other, std::nullopt);
         }

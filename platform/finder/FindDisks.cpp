@@ -48,9 +48,8 @@ const SettingsReader kReaders[] = {
 };
 
 int tier(const Candidate& c) {
+    if (!c.problem.empty()) return c.notLookedInto() ? 3 : 0;
     if (c.windowsVolume()) return 4;
-    if (c.notLookedInto()) return 3;
-    if (!c.problem.empty()) return 0;
     if (const FatVolumeLook* drive = c.driveVolume()) return drive->notForScreens().empty() ? 2 : 1;
     return 0;
 }

@@ -138,8 +138,9 @@ TEST_F(DriveCommand, FindListsEveryDiskTheWindows95OnesFirst) {
     const ProgramRun json = vistrel({"drive", "--find", "--json"});
     EXPECT_EQ(json.status, 0);
     EXPECT_TRUE(json.out.starts_with("[\n  {\"path\": \"" + h + "/.local/share/86Box/Virtual Machines/Win95/win95.img\", "
-                                     "\"kind\": \"raw\", \"size\": 16777216, \"likelyWindows95\": true, \"problem\": null, "
-                                     "\"volumes\": [{\"partition\": 1, \"windowsFolder\": \"C:\\\\WINDOWS\", "
+                                     "\"kind\": \"raw\", \"size\": 16777216, \"fileSize\": 16777216, \"likelyWindows95\": true, "
+                                     "\"problem\": null, \"volumes\": [{\"partition\": 1, \"letter\": \"C:\", \"system\": "
+                                     "\"windows-9x\", \"windowsFolder\": \"C:\\\\WINDOWS\", "
                                      "\"windowsFoundBy\": \"MSDOS.SYS\", \"screens\": {\"logo.sys\": true, \"logow.sys\": "
                                      "true, \"logos.sys\": true}, \"problem\": null}], \"foundBy\": [{\"what\": \"86Box "
                                      "machine Win95\", \"settings\": \"" + h + "/.local/share/86Box/Virtual Machines/Win95/"

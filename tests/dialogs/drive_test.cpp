@@ -105,27 +105,58 @@ TEST_F(DriveWindow, CancelAndEscapeWriteNothing) {
 TEST_F(DriveWindow, NothingFoundLeavesOKOffUntilAFolderIsChosen) {
     const std::filesystem::path other = drive.root() / "copy of c";
     std::filesystem::create_directories(other / "WINDOWS");
+    drive.file(other / "MSDOS.SYS", "[Paths]\r\nWinDir=C:\\WINDOWS\r\n");
     drive.file(other / "WINDOWS" / "WIN.COM", "win");
     drive.screen(other / "WINDOWS" / "LOGOW.SYS", 22);
+    const std::filesystem::path win31 = drive.root() / "windows 3.1";
+    drive.file(win31 / "WINDOWS" / "WIN.COM", "win");
     auto form = open();
     EXPECT_EQ(form->lblLook->text(), "No Windows 95 disk was found.");
     EXPECT_FALSE(form->cmdOK->isEnabled());
 
-    // One that is not there is refused, and the list stays as it was.
+    // One that is not there, or holds Windows 3.x, is refused, and the list stays as it was.
     dialogs.answerHostPath(drive.root() / "gone");
     form->cmdOtherFolder->click();
-    ASSERT_EQ(shown().size(), 1u);
+    dialogs.answerHostPath(win31);
+    form->cmdOtherFolder->click();
+    ASSERT_EQ(shown().size(), 2u);
     EXPECT_EQ(shown()[0], "Vistrel|Drive C: cannot be " + (drive.root() / "gone").string() + ": No such file or directory.");
+    EXPECT_EQ(shown()[1], "Vistrel|Drive C: cannot be " + win31.string() +
+                              ": it holds Windows 3.x (WIN.COM in C:\\WINDOWS, no MSDOS.SYS of Windows 95, 98 or ME), "
+                              "which shows none of these screens.");
     EXPECT_EQ(form->lstCandidates->count(), 0);
 
     dialogs.answerHostPath(other);
     form->cmdOtherFolder->click();
     EXPECT_TRUE(dialogs.hostPathRequests.back().second);  // a folder was asked for
     EXPECT_EQ(rows(*form), (std::vector<std::string>{"copy of c (C:\\WINDOWS)"}));
-    EXPECT_EQ(facts(*form)[3], "Windows folder: C:\\WINDOWS (holding WIN.COM)");
+    EXPECT_EQ(facts(*form)[3], "Windows folder: C:\\WINDOWS (as MSDOS.SYS names it)");
     EXPECT_EQ(screensShown(*form, {22}), (std::vector<int>{0, 22, 0}));
     form->cmdOK->click();
     EXPECT_EQ(mountsNow().mounts.front().host, other);
+}
+
+TEST_F(DriveWindow, TheCurrentDriveCIsHighlightedSoEnterKeepsIt) {
+    const auto data = disks.windowsDisk("DATA", {0, 0, 0}, false);
+    disks.windowsDisk("WIN95", {11, 12, 13});
+    drive.file(disks.drivesIni(), "[Mounts]\nC:\\=" + data.string() + "\n");
+    auto form = open();
+    EXPECT_EQ(rows(*form), (std::vector<std::string>{"WIN95 (C:\\WINDOWS)", "DATA (no Windows)"}));
+    EXPECT_EQ(form->lblPath->text().toStdString(), data.string());
+    press(form->lstCandidates, Qt::Key_Return);
+    EXPECT_EQ(mountsNow().mounts.front().host, data);
+
+    // A drive C: the look does not find, one that cannot be used at that, comes first with its reason.
+    const std::filesystem::path gone = drive.root() / "gone.img";
+    drive.file(disks.drivesIni(), "[Mounts]\nC:\\=image:" + gone.string() + "\n");
+    form = open();
+    EXPECT_EQ(rows(*form), (std::vector<std::string>{"gone.img (cannot be used)", "WIN95 (C:\\WINDOWS)", "DATA (no Windows)"}));
+    EXPECT_EQ(facts(*form)[0], gone.string());
+    EXPECT_EQ(facts(*form)[3], "Cannot be used: No such file or directory");
+    EXPECT_FALSE(form->cmdOK->isEnabled());
+    press(form->lstCandidates, Qt::Key_Return);
+    EXPECT_NE(form->result(), QDialog::Accepted);
+    EXPECT_EQ(mountsNow().mounts.front().host, gone) << "Enter changed nothing";
 }
 
 TEST_F(DriveWindow, ADiskImageChosenIsLookedIntoAndItsPartitionWritten) {

@@ -10,8 +10,9 @@
 namespace vistrel::fs::fstest {
 
 // MSDOS.SYS as Windows 95 writes it: a text file, hidden, system and read-only.
-inline std::string msdosSys(const std::string& winDir) {
-    return "[Paths]\r\nWinDir=" + winDir + "\r\nWinBootDir=" + winDir + "\r\nHostWinBootDrv=C\r\n\r\n[Options]\r\nBootGUI=1\r\n" +
+inline std::string msdosSys(const std::string& winDir, const std::string& winBootDir = "") {
+    return "[Paths]\r\nWinDir=" + winDir + "\r\nWinBootDir=" + (winBootDir.empty() ? winDir : winBootDir) +
+           "\r\nHostWinBootDrv=C\r\n\r\n[Options]\r\nBootGUI=1\r\n" +
            ";The following lines are required for compatibility with other programs.\r\n;" + std::string(70, 'x') + "\r\n";
 }
 

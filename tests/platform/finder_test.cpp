@@ -11,6 +11,8 @@
 #include "platform/finder/DriveSetting.h"
 #include "platform/finder/FindDisks.h"
 #include "tests/fixtures/TestDrive.h"
+#include "tests/platform/DiskLayouts.h"
+#include "tests/platform/VmDisks.h"
 #include "tests/platform/Win95Disk.h"
 
 namespace vistrel::finder {
@@ -57,6 +59,8 @@ TEST_F(Finder, LooksInsideEachKindOfDisk) {
     FatImage win95(home("win95.img"), FatImage::Layout::Partitioned);
     putWindows95(win95, "WIN95", "logo", "", "logos");
     FatImage win31(home("win31.img"), FatImage::Layout::Bare);
+    win31.put("/IO.SYS", "io", "+h +s");
+    win31.put("/MSDOS.SYS", std::string(40000, '\xe9'), "+h +s");
     win31.put("/WINDOWS/WIN.COM", "win");
     win31.put("/WINDOWS/LOGOW.SYS", "w");
     FatImage dos(home("dos.vhd"), FatImage::Layout::Partitioned);
@@ -68,6 +72,12 @@ TEST_F(Finder, LooksInsideEachKindOfDisk) {
     two.partition(1).put("/DATA/README.TXT", "data");
     TwoPartitionDisk::Partition second = two.partition(2);
     putWindows95(second);
+    // Windows whose folder lies on the first logical drive, D:, as MSDOS.SYS names it.
+    const fs::fstest::DiskLayoutCase onD{"D:", 48,
+                                         {{2048, 30720, "6", true, 16}, {32768, 0, "5", false, 0}, {34816, 61440, "6", false, 16}},
+                                         false, 2048, 34816, "D:\\WINDOWS", "WINDOWS", {}};
+    fs::fstest::makeLaidOutDisk(home("ond.img"), onD);
+    fs::fstest::partitionAt(home("ond.img"), 34816).put("/WINDOWS/LOGOW.SYS", "w");
     write(home("qemu.qcow2"), std::string("QFI\xfb\0\0\0\3", 8) + std::string(4096, '\0'));
     std::string vdi(1024, '\0');
     vdi.replace(64, 4, "\x7f\x10\xda\xbe");
@@ -80,30 +90,51 @@ TEST_F(Finder, LooksInsideEachKindOfDisk) {
     write(home("C/MSDOS.SYS"), fs::fstest::msdosSys("C:\\WINDOWS"));
     write(home("C/windows/win.com"), "win");
     write(home("C/windows/logow.sys"), "w");
+    const bool qemu = testing::qemuPresent();
+    if (qemu) {
+        // The same disks in QEMU's own format: every partition is looked into through QEMU's view.
+        FatImage::run("qemu-img convert -O qcow2 " + fs::fstest::shellQuoted(two.file().string()) + " " +
+                      fs::fstest::shellQuoted(home("two.qcow2").string()));
+        FatImage::run("qemu-img convert -O qcow2 " + fs::fstest::shellQuoted(home("ond.img").string()) + " " +
+                      fs::fstest::shellQuoted(home("ond.qcow2").string()));
+    }
 
     struct Case {
         std::string path;
         DiskKind kind;
         std::string problem;  // a part of it
         std::vector<std::pair<int, std::string>> volumes;  // partition, Windows folder
-        WindowsClue clue;
+        WindowsSystem system;  // of the volume that would be C:
+        WindowsClue clue;      // of the Windows volume
         std::array<bool, 3> screens;
+        std::uint64_t size = 0;  // of the disk, when it is not the file's
     };
-    const std::vector<Case> cases = {
-        {"win95.img", DiskKind::Raw, "", {{1, "C:\\WIN95"}}, WindowsClue::MsDosSys, {true, false, true}},
-        {"win31.img", DiskKind::Raw, "", {{0, "C:\\WINDOWS"}}, WindowsClue::WinCom, {false, true, false}},
-        {"dos.vhd", DiskKind::FixedVhd, "", {{1, ""}}, WindowsClue::None, {false, false, false}},
-        {"dynamic.vhd", DiskKind::DynamicVhd, "it is a dynamic VHD", {}, WindowsClue::None, {}},
-        {"two.img", DiskKind::Raw, "", {{1, ""}, {2, "C:\\WINDOWS"}}, WindowsClue::MsDosSys, {false, false, false}},
-        {"qemu.qcow2", DiskKind::Qcow2, "qcow2", {}, WindowsClue::None, {}},
-        {"vbox.vdi", DiskKind::Vdi, "VirtualBox (VDI) image", {}, WindowsClue::None, {}},
-        {"vmware.vmdk", DiskKind::Vmdk, "VMware (VMDK) image", {}, WindowsClue::None, {}},
-        {"hyperv.vhdx", DiskKind::Vhdx, "Hyper-V (VHDX) image", {}, WindowsClue::None, {}},
-        {"child.vhd", DiskKind::DifferencingVhd, "differencing VHD", {}, WindowsClue::None, {}},
-        {"text.img", DiskKind::Raw, "neither a partition table nor a FAT file system", {}, WindowsClue::None, {}},
-        {"missing.img", DiskKind::Unknown, "No such file or directory", {}, WindowsClue::None, {}},
-        {"C", DiskKind::Folder, "", {{0, "C:\\WINDOWS"}}, WindowsClue::MsDosSys, {false, true, false}},
+    std::vector<Case> cases = {
+        {"win95.img", DiskKind::Raw, "", {{1, "C:\\WIN95"}}, WindowsSystem::Windows9x, WindowsClue::MsDosSys, {true, false, true}},
+        {"win31.img", DiskKind::Raw, "", {{0, "C:\\WINDOWS"}}, WindowsSystem::Windows3, WindowsClue::None, {}},
+        {"dos.vhd", DiskKind::FixedVhd, "", {{1, ""}}, WindowsSystem::Dos, WindowsClue::None, {}, 16 << 20},
+        {"dynamic.vhd", DiskKind::DynamicVhd, "it is a dynamic VHD", {}, WindowsSystem::None, WindowsClue::None, {}},
+        {"two.img", DiskKind::Raw, "", {{1, ""}, {2, "C:\\WINDOWS"}}, WindowsSystem::Windows9x, WindowsClue::MsDosSys,
+         {false, false, false}},
+        {"ond.img", DiskKind::Raw, "", {{1, "D:\\WINDOWS"}, {5, ""}}, WindowsSystem::Windows9x, WindowsClue::MsDosSys,
+         {false, true, false}},
+        {"qemu.qcow2", DiskKind::Qcow2, "qcow2", {}, WindowsSystem::None, WindowsClue::None, {}},
+        {"vbox.vdi", DiskKind::Vdi, "VirtualBox (VDI) image", {}, WindowsSystem::None, WindowsClue::None, {}},
+        {"vmware.vmdk", DiskKind::Vmdk, "VMware (VMDK) image", {}, WindowsSystem::None, WindowsClue::None, {}},
+        {"hyperv.vhdx", DiskKind::Vhdx, "Hyper-V (VHDX) image", {}, WindowsSystem::None, WindowsClue::None, {}},
+        {"child.vhd", DiskKind::DifferencingVhd, "differencing VHD", {}, WindowsSystem::None, WindowsClue::None, {}},
+        {"text.img", DiskKind::Raw, "neither a partition table nor a FAT file system", {}, WindowsSystem::None,
+         WindowsClue::None, {}},
+        {"missing.img", DiskKind::Unknown, "No such file or directory", {}, WindowsSystem::None, WindowsClue::None, {}},
+        {"C", DiskKind::Folder, "", {{0, "C:\\WINDOWS"}}, WindowsSystem::Windows9x, WindowsClue::MsDosSys,
+         {false, true, false}},
     };
+    if (qemu) {
+        cases.push_back({"two.qcow2", DiskKind::Qcow2, "", {{1, ""}, {2, "C:\\WINDOWS"}}, WindowsSystem::Windows9x,
+                         WindowsClue::MsDosSys, {false, false, false}, 24 << 20});
+        cases.push_back({"ond.qcow2", DiskKind::Qcow2, "", {{1, "D:\\WINDOWS"}, {5, ""}}, WindowsSystem::Windows9x,
+                         WindowsClue::MsDosSys, {false, true, false}, 48 << 20});
+    }
     for (const Case& c : cases) {
         const Candidate candidate = probeDisk(places.home / c.path);
         EXPECT_EQ(candidate.kind, c.kind) << c.path;
@@ -112,12 +143,17 @@ TEST_F(Finder, LooksInsideEachKindOfDisk) {
         } else {
             EXPECT_NE(candidate.problem.find(c.problem), std::string::npos) << c.path << ": " << candidate.problem;
         }
+        if (c.size) {
+            EXPECT_EQ(candidate.size, c.size) << c.path << ": the disk's own size";
+        }
         ASSERT_EQ(candidate.volumes.size(), c.volumes.size()) << c.path;
         for (std::size_t i = 0; i < c.volumes.size(); ++i) {
             EXPECT_EQ(candidate.volumes[i].partition, c.volumes[i].first) << c.path;
             EXPECT_EQ(candidate.volumes[i].windowsFolder, c.volumes[i].second) << c.path;
             EXPECT_EQ(candidate.volumes[i].problem, "") << c.path;
         }
+        const FatVolumeLook* drive = candidate.driveVolume();
+        EXPECT_EQ(drive ? drive->system : WindowsSystem::None, c.system) << c.path;
         const FatVolumeLook* windows = candidate.windowsVolume();
         EXPECT_EQ(windows ? windows->clue : WindowsClue::None, c.clue) << c.path;
         if (windows) {
@@ -233,6 +269,108 @@ TEST_F(Finder, ChoosesThePartitionHoldingWindowsAndKeepsEveryOtherLine) {
     ASSERT_TRUE(forgetDrive(env, 'C', removed));
     EXPECT_TRUE(removed);
     EXPECT_EQ(TestDrive::read(ini), "; my drives\r\n[Mounts]\r\nD:\\=/data\r\n[Library]\r\nFolder=/x\r\n[Windows]\r\n");
+}
+
+}  // namespace
+}  // namespace vistrel::finder
+
+namespace vistrel::finder {
+namespace {
+
+TEST_F(Finder, TheWindowsFolderOnAnotherPartitionBringsItsLetterAndTheFormerDisksGo) {
+    const fs::fstest::DiskLayoutCase onE{"E:", 64,
+                                         {{2048, 30720, "6", true, 16}, {32768, 0, "5", false, 0},
+                                          {34816, 40960, "6", false, 16}, {77824, 51200, "e", false, 16}},
+                                         false, 2048, 77824, "E:\\WIN98", "WIN98", {}};
+    fs::fstest::makeLaidOutDisk(home("one.img"), onE);
+    fs::fstest::makeLaidOutDisk(home("two.img"), onE);
+    fs::Environment env{drive.root() / "config", drive.root() / "data", drive.root() / "state"};
+    const stdfs::path ini = drivesIniPath(env);
+    const std::string one = home("one.img").string(), two = home("two.img").string();
+    write(ini, "[Mounts]\nD:\\=/data\n");
+
+    auto choice = checkDrive('C', one, places);
+    ASSERT_TRUE(choice) << choice.error().message();
+    EXPECT_EQ(choice->volume.windowsFolder, "E:\\WIN98");
+    EXPECT_EQ(choice->volume.otherLetters, (std::vector<fs::DriveLetter>{{'E', 6}}));
+    ASSERT_TRUE(writeDriveChoice(env, *choice));
+    EXPECT_EQ(TestDrive::read(ini), "[Mounts]\nD:\\=/data\nE:\\=image:" + one + "#6\nC:\\=image:" + one +
+                                        "#1\n[Windows]\nDirectory=E:\\WIN98\n");
+    // The letters written for one disk go with it; the user's own stay.
+    write(ini, "[Mounts]\nD:\\=/data\nE:\\=image:" + one + "#6\nF:\\=image:" + one + "#5\nC:\\=image:" + one +
+                   "#1\n[Windows]\nDirectory=E:\\WIN98\n");
+    auto other = checkDrive('C', two + "#1", places);
+    ASSERT_TRUE(other) << other.error().message();
+    ASSERT_TRUE(writeDriveChoice(env, *other));
+    EXPECT_EQ(TestDrive::read(ini), "[Mounts]\nD:\\=/data\nE:\\=image:" + two + "#6\nC:\\=image:" + two +
+                                        "#1\n[Windows]\nDirectory=E:\\WIN98\n");
+
+    // A logical drive is never C:; D: may be anything.
+    const auto logical = checkDrive('C', one + "#6", places);
+    ASSERT_FALSE(logical);
+    EXPECT_EQ(logical.error().reason, "its partition 6 is a logical drive, which a PC never starts from; drive C: is "
+                                      "where Windows 95, 98 or ME starts from");
+    EXPECT_TRUE(checkDrive('D', one + "#6", places));
+}
+
+TEST_F(Finder, DosAndWindows3AreNamedAndNeverDriveC) {
+    FatImage dos(home("dos.img"), FatImage::Layout::Partitioned);
+    dos.put("/IO.SYS", "io", "+h +s +r");
+    dos.put("/MSDOS.SYS", std::string(40000, '\xe9'), "+h +s +r");
+    dos.put("/COMMAND.COM", "command");
+    FatImage win31(home("win31.img"), FatImage::Layout::Partitioned);
+    win31.put("/IO.SYS", "io", "+h +s +r");
+    win31.put("/MSDOS.SYS", std::string(40000, '\xe9'), "+h +s +r");
+    win31.put("/WINDOWS/WIN.COM", "win");
+    const FindResult found = findWindowsDisks(places);
+    ASSERT_EQ(found.candidates.size(), 2u);
+    for (const Candidate& c : found.candidates) EXPECT_FALSE(c.likelyWindows95()) << c.path;
+    const std::string reasons[] = {
+        "its partition 1 holds DOS without Windows 95, 98 or ME, which shows none of these screens; drive C: is where "
+        "Windows 95, 98 or ME starts from",
+        "it holds Windows 3.x (WIN.COM in C:\\WINDOWS, no MSDOS.SYS of Windows 95, 98 or ME), which shows none of these "
+        "screens; drive C: is where Windows 95, 98 or ME starts from"};
+    const auto refusedDos = checkDrive('C', dos.file().string() + "#1", places);
+    ASSERT_FALSE(refusedDos);
+    EXPECT_EQ(refusedDos.error().reason, reasons[0]);
+    const auto refused31 = checkDrive('C', win31.file().string(), places);
+    ASSERT_FALSE(refused31);
+    EXPECT_EQ(refused31.error().reason, reasons[1]);
+}
+
+TEST_F(Finder, GnomeBoxesFromFlathubIsLookedAt) {
+    FatImage image(home(".var/app/org.gnome.Boxes/data/gnome-boxes/images/win95"), FatImage::Layout::Partitioned);
+    putWindows95(image);
+    write(home(".var/app/org.gnome.Boxes/config/libvirt/qemu/win95.xml"),
+          "<domain><name>win95</name><devices><disk type='file' device='disk'><source file='" + image.file().string() +
+              "'/></disk></devices></domain>");
+    const FindResult found = findWindowsDisks(places);
+    ASSERT_EQ(found.candidates.size(), 1u);
+    EXPECT_EQ(found.candidates[0].path, image.file());
+    EXPECT_TRUE(found.candidates[0].likelyWindows95());
+    EXPECT_EQ(found.candidates[0].foundBy.front().settings,
+              places.home / ".var/app/org.gnome.Boxes/config/libvirt/qemu/win95.xml");
+}
+
+TEST_F(Finder, AnImageAnotherBuildsOnIsNoDrive) {
+    if (!testing::qemuPresent()) GTEST_SKIP() << "qemu-img is needed";
+    FatImage raw(drive.root() / "win95.raw", FatImage::Layout::Partitioned);
+    putWindows95(raw);
+    const std::string base = home("vms/base.qcow2").string(), top = home("vms/top.qcow2").string();
+    FatImage::run("qemu-img convert -O qcow2 " + fs::fstest::shellQuoted(raw.file().string()) + " " +
+                  fs::fstest::shellQuoted(base));
+    FatImage::run("qemu-img create -q -f qcow2 -b base.qcow2 -F qcow2 " + fs::fstest::shellQuoted(top));
+    const FindResult found = findWindowsDisks(places);
+    ASSERT_EQ(found.candidates.size(), 2u);
+    EXPECT_EQ(found.candidates[0].path, top);
+    EXPECT_TRUE(found.candidates[0].likelyWindows95());
+    const std::string why = "it is the backing file of " + top +
+                            ", which builds on it: a change here would change that image's disk behind its back";
+    EXPECT_EQ(found.candidates[1].problem, why);
+    const auto chosen = checkDrive('C', base, places);
+    ASSERT_FALSE(chosen);
+    EXPECT_EQ(chosen.error().reason, why);
+    EXPECT_TRUE(checkDrive('C', top, places));
 }
 
 }  // namespace
