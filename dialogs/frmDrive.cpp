@@ -156,9 +156,25 @@ void frmDrive::startLook() {
             return !stop_;
         };
         auto found = std::make_shared<finder::FindResult>(finder::findWindowsDisks(places, observer));
-        // The drive C: of now, found or looked at here, is the one highlighted.
+        // The drive C: of now, found or looked at here, is the one highlighted,
+        // with why it cannot be used as drives.ini maps it.
         int row = -1;
-        if (current && !found->stopped) {
+        std::string unusable;
+        if (current) {
+            fs::MountTable alone;
+            alone.mounts.push_back(*current);
+            if (const fs::Status usable = fs::FileSystem(alone).checkDrives(); !usable) unusable = usable.error().reason;
+        }
+        if (current && !found->stopped && !unusable.empty()) {
+            finder::Candidate now = finder::probeDisk(current->host);
+            now.volumes.clear();
+            now.problem = unusable;
+            now.foundBy.push_back({"drive C: now", {}});
+            std::erase_if(found->candidates, [&](const finder::Candidate& c) { return sameFile(c.path, current->host); });
+            found->candidates.insert(found->candidates.begin(), std::move(now));
+            row = 0;
+        }
+        if (current && !found->stopped && row < 0) {
             for (std::size_t i = 0; i < found->candidates.size() && row < 0; ++i) {
                 auto mapped = asMapped(found->candidates[i], *current);
                 if (!mapped) continue;

@@ -84,6 +84,58 @@ TEST_F(VmDisks, AnOverlayIsWrittenAndItsBaseIsNot) {
     EXPECT_EQ(checked(top), "");
 }
 
+TEST_F(VmDisks, ABackingFileIsOnlyEverThePlainFileTheOverlayNames) {
+    const stdfs::path base = convert("base.qcow2", "-O qcow2");
+    const std::string baseBefore = TestDrive::read(base);
+    auto overlay = [&](const std::string& name, const std::string& backing, const std::string& format) {
+        const stdfs::path top = folder / name;
+        EXPECT_EQ(std::system(("qemu-img create -q -u -f qcow2 -F " + format + " -b " + shellQuoted(backing) + " " +
+                               shellQuoted(top.string()) + " 16M")
+                                  .c_str()),
+                  0);
+        return top;
+    };
+    struct Case {
+        stdfs::path image;
+        std::string why;
+    };
+    const std::string json = "json:{\"driver\": \"qcow2\", \"file\": {\"driver\": \"file\", \"filename\": \"" +
+                             base.string() + "\"}}";
+    const std::vector<Case> cases = {
+        {overlay("json.qcow2", json, "qcow2"),
+         "its backing file is named \"" + json + "\", which is no plain file (Vistrel opens a backing file only as a file)"},
+        {overlay("nbd.qcow2", "nbd://localhost:10809/win95", "raw"),
+         "its backing file is named \"nbd://localhost:10809/win95\", which is no plain file (Vistrel opens a backing "
+         "file only as a file)"},
+        {overlay("orphan.qcow2", "gone.qcow2", "qcow2"), "its backing file " + (folder / "gone.qcow2").string() + " is missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.image.string());
+        const std::string before = TestDrive::read(c.image);
+        ProgramRun run = vistrel(c.image, {"install", "Sun"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("use disk image " + c.image.string() + ": it is a qcow2 image; " + c.why), std::string::npos)
+            << run.err;
+        run = vistrel(c.image, {"status"});
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_NE(run.err.find(c.why), std::string::npos) << run.err;
+        EXPECT_EQ(TestDrive::read(c.image), before);
+        stdfs::remove(c.image);
+    }
+
+    // The base of an overlay beside it is never written, behind the overlay's back.
+    const stdfs::path top = overlay("top.qcow2", "base.qcow2", "qcow2");
+    const ProgramRun run = vistrel(base, {"install", "Sun"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("the disk image " + base.string() + " is the backing file of " + top.string() +
+                           ", which builds on it: a change here would change that image's disk behind its back; "
+                           "nothing was written"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(TestDrive::read(base), baseBefore);
+    EXPECT_EQ(leftBehind(drive), "");
+}
+
 TEST_F(VmDisks, AnImageAnotherProgramHoldsIsReadAndNeverWritten) {
     const stdfs::path image = convert("held.qcow2", "-O qcow2");
     // A daemon of QEMU's own with the image open for writing and QEMU's lock on
