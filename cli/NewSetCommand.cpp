@@ -1,5 +1,7 @@
 // vistrel new-set: a set made from pictures, as the New Set window makes it.
 
+#include <sys/stat.h>
+
 #include <array>
 #include <filesystem>
 #include <system_error>
@@ -11,6 +13,7 @@
 #include "imaging/NewSetScreens.h"
 #include "library/commands/Keys.h"
 #include "library/commands/NewSet.h"
+#include "platform/fs/host/HostRead.h"
 
 namespace vistrel::cli {
 
@@ -43,8 +46,14 @@ int newSet(const Invocation& call) {
     for (int slot = 0; slot < kSlotCount; ++slot) {
         if (pictures[slot].empty()) continue;
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(pictures[slot], ec))
-            return fail(call, "new-set", given[slot] + ": " + (ec ? ec.message() : std::string("no such file")));
+        const std::filesystem::file_status status = std::filesystem::status(pictures[slot], ec);
+        if (!std::filesystem::is_regular_file(status)) {
+            struct stat st {};
+            const std::string what = ::stat(pictures[slot].c_str(), &st) == 0 && !S_ISDIR(st.st_mode)
+                                         ? fs::notAPlainFile(st.st_mode)
+                                         : ec && ec != std::errc::no_such_file_or_directory ? ec.message() : "no such file";
+            return fail(call, "new-set", given[slot] + ": " + what);
+        }
         named[slot] = library.fs.windowsPath(pictures[slot]);
         if (named[slot].empty()) return fail(call, "new-set", given[slot] + " is on no drive that drives.ini maps");
     }

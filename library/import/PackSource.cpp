@@ -138,7 +138,10 @@ public:
         std::error_code ec;
         PackEntry entry;
         entry.name = file_.filename().string();
-        entry.size = stdfs::file_size(file_, ec);
+        // A FIFO or a device is listed for what it is, and skipped so, never read.
+        const stdfs::file_status status = stdfs::status(file_, ec);
+        if (!ec && !stdfs::is_regular_file(status)) entry.kind = EntryKind::Other;
+        else entry.size = stdfs::file_size(file_, ec);
         out.entries.push_back(std::move(entry));
         return out;
     }
