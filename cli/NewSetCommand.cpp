@@ -51,7 +51,7 @@ int newSet(const Invocation& call) {
             struct stat st {};
             const std::string what = ::stat(pictures[slot].c_str(), &st) == 0 && !S_ISDIR(st.st_mode)
                                          ? fs::notAPlainFile(st.st_mode)
-                                         : ec && ec != std::errc::no_such_file_or_directory ? ec.message() : "no such file";
+                                         : ec ? ec.message() : "no such file";
             return fail(call, "new-set", given[slot] + ": " + what);
         }
         named[slot] = library.fs.windowsPath(pictures[slot]);

@@ -283,6 +283,29 @@ inline Finding shellLinkCase(std::string_view input) {
 // Input: a partition number byte, then the bytes of a disk image, written to
 // scratch. Finding the volume never fails hard; a volume found lies inside
 // the file (a fixed VHD's footer aside) and starts with a FAT boot sector.
+// The layout of a disk that has a FAT volume: every partition called FAT
+// is reached by its number, the boot partition is one of them (C:), and DOS's
+// letters follow one another from C:, each on a FAT partition, once.
+inline Finding diskLayoutFinding(const std::filesystem::path& disk) {
+    const auto layout = fs::readDiskLayout(disk);
+    if (!layout) return "a disk with a FAT volume has no layout: " + layout.error().message();
+    for (const fs::DiskPartition& p : layout->partitions)
+        if (p.fat && !fs::findFatVolume(disk, p.number)) return "partition " + std::to_string(p.number) + " is FAT but not reached";
+    const int boot = fs::bootPartition(*layout);
+    const auto letters = fs::dosLetters(*layout, boot);
+    if (letters.empty() || letters.front().partition != boot) return "drive C: is not the boot partition";
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        if (letters[i].letter != char('C' + i)) return "the letters do not follow one another";
+        const bool fat = layout->bareVolume ||
+                         std::any_of(layout->partitions.begin(), layout->partitions.end(),
+                                     [&](const fs::DiskPartition& p) { return p.number == letters[i].partition && p.fat; });
+        if (!fat) return std::string("drive ") + letters[i].letter + ": is no FAT partition";
+        for (std::size_t k = 0; k < i; ++k)
+            if (letters[k].partition == letters[i].partition) return "a partition has two letters";
+    }
+    return std::nullopt;
+}
+
 inline Finding diskImageCase(std::string_view input, const std::filesystem::path& scratch) {
     if (input.empty()) return std::nullopt;
     const int partition = static_cast<unsigned char>(input[0]) % 10;
@@ -303,7 +326,7 @@ inline Finding diskImageCase(std::string_view input, const std::filesystem::path
                std::to_string(offset) + " in a file of " + std::to_string(bytes.size());
     if (bytes.substr(std::size_t(offset) + 510, 2) != "\x55\xaa")
         return "partition " + std::to_string(partition) + ": no boot sector at " + std::to_string(offset);
-    return std::nullopt;
+    return diskLayoutFinding(scratch);
 }
 
 // The two listings mtools would print for folders: mattrib -X ::/A/* and mdir -a -f ::/A/.
