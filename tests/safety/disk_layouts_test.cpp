@@ -111,6 +111,11 @@ TEST_P(DiskLayouts, AnInstallWritesWhereWindowsReadsOnEveryLayout) {
         EXPECT_EQ(run.out.substr(0, run.out.find("Random")),
                   "c:\\logo.sys: as in Sun\n" + c.winDir + "\\logow.sys: as in Sun\n" + c.winDir + "\\logos.sys: as in Sun\n");
 
+        // The Randomizer writes to the same places.
+        std::filesystem::remove_all(drive.lib("Moon"));
+        run = runProgram(drive, VISTREL_RANDOMIZER, drive.library(), ini);
+        EXPECT_EQ(run.status, 0) << run.err;
+
         const stdfs::path disk = asRaw(image);
         const std::string folderPath = "/" + c.windowsFolder + "/";
         EXPECT_EQ(partitionAt(disk, c.bootStart).read("/LOGO.SYS"), TestDrive::screenBytes(100));

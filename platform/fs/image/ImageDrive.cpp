@@ -71,6 +71,8 @@ ImageDrive::~ImageDrive() {
 
 Result<FatVolume> ImageDrive::volume() const {
     if (volume_) return *volume_;
+    // The view may be at work for another drive's read ahead.
+    if (view_) disk_->settleAll();
     if (!view_) {
         volume_ = findFatVolume(image_, partition_);
     } else if (auto disk = view_->file(); !disk) {
