@@ -166,7 +166,7 @@ void frmVistrel::buildMenus() {
     mnuLogoUndo = addItem(mnuLogo, "mnuLogoUndo", QStringLiteral("&Undo Install"));
     mnuLogoUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     mnuLogoUndo->setEnabled(false);
-    mnuLogoDrive = addItem(mnuLogo, "mnuLogoDrive", QStringLiteral("Windows &Drive..."));
+    mnuLogoDrive = addItem(mnuLogo, "mnuLogoDrive", QStringLiteral("&Windows Drive..."));
     mnuLogoSeparate4 = addItem(mnuLogo, "mnuLogoSeparate4", QStringLiteral("-"));
     mnuLogoExit = addItem(mnuLogo, "mnuLogoExit", QStringLiteral("E&xit"));
     for (QAction* hidden :

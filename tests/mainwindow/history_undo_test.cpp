@@ -60,7 +60,7 @@ TEST_F(Memory, LeaveOutOfRandomSitsAfterDeleteSetForSetsAndGroups) {
               (std::vector<std::string>{"&New Set...", "New &Group...", "&Add To Group...", "-", "&Delete Set",
                                         "&Leave Out of Random", "Delete Group", "Remove Group", "-",
                                         "Remake &Original Set", "Create &Default Set...", "-", "&Randomize Sets",
-                                        "&Import Screens...", "&Undo Install", "Windows &Drive...", "-", "E&xit"}));
+                                        "&Import Screens...", "&Undo Install", "&Windows Drive...", "-", "E&xit"}));
     EXPECT_EQ(captions(window->mnuTree),
               (std::vector<std::string>{"&New Set...", "New &Group...", "&Add To Group...", "-", "&Delete Set",
                                         "&Leave Out of Random", "Delete Group", "Remove Group"}));
