@@ -2,6 +2,7 @@
 
 #include "assets/icons/IconArt.h"
 #include "dialogs/DialogLook.h"
+#include "dialogs/PictureTypes.h"
 #include "dialogs/ReportedPicture.h"
 #include "dialogs/SavedAppearance.h"
 #include "dialogs/ShowFailure.h"
@@ -127,8 +128,7 @@ void frmNewSet::paintEvent(QPaintEvent* event) {
 void frmNewSet::cmdSelectLogos_Click(int index) {
     FileOpenRequest request;
     request.title = text(kScreenSlots[index].dialogTitle);
-    request.filter = QStringLiteral(
-        "System Files (*.sys)|*.sys|Bitmaps (*.bmp)|*.bmp|All Selectable Images (*.sys,*.bmp)|*.sys;*.bmp");
+    request.filter = newSetFileTypes();
     request.flags = FileMustExist | NoChangeDir | HideReadOnly;
     const std::optional<QString> chosen = dialogs_.openFile(request);
 

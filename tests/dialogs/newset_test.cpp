@@ -177,8 +177,14 @@ TEST_F(NewSet, SelectAsksForEachSlotsScreenAndPreviewsIt) {
     for (int slot = 0; slot < 3; ++slot) {
         const FileOpenRequest& r = dialogs.fileRequests[slot];
         EXPECT_EQ(r.title, titles[slot]);
+        // The three designed types, then one for each picture New Set converts
+        // (bitmaps of any depth are under "Bitmaps"), then all of them together.
         EXPECT_EQ(r.filter,
-                  "System Files (*.sys)|*.sys|Bitmaps (*.bmp)|*.bmp|All Selectable Images (*.sys,*.bmp)|*.sys;*.bmp");
+                  "System Files (*.sys)|*.sys|Bitmaps (*.bmp)|*.bmp|All Selectable Images (*.sys,*.bmp)|*.sys;*.bmp"
+                  "|PNG Pictures (*.png)|*.png|JPEG Pictures (*.jpg,*.jpeg)|*.jpg;*.jpeg|GIF Pictures (*.gif)|*.gif"
+                  "|WebP Pictures (*.webp)|*.webp|TIFF Pictures (*.tif,*.tiff)|*.tif;*.tiff"
+                  "|All Pictures (*.sys,*.bmp,*.png,*.jpg,*.jpeg,*.gif,*.webp,*.tif,*.tiff)"
+                  "|*.sys;*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.webp;*.tif;*.tiff");
         EXPECT_EQ(r.flags, 4108);
         EXPECT_EQ(r.fileName, "");
         EXPECT_EQ(r.initDir, "");
