@@ -26,7 +26,9 @@ int remove(const Invocation& call) {
             break;
         case DeleteSetCase::Set: break;
     }
-    if (auto failure = deleteSet(library.fs, root, key)) return fail(call, "delete", *failure);
+    // What is deleted goes into the desktop's trash, as the window's Delete Set does.
+    const Trash trash(fs::Environment::fromProcess().dataHome);
+    if (auto failure = deleteSet(library.fs, root, key, &trash)) return fail(call, "delete", *failure);
     call.out << "Deleted the set " << shown(root + shownName(key)) << '\n';
     return kExitOk;
 }

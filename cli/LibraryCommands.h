@@ -65,7 +65,8 @@ int remove(const Invocation& call);
 inline constexpr std::string_view kDeleteDetails =
     "Deletes SET: its three screens, then its folder, as Delete Set does. The\n"
     "Originals cannot be deleted; the Default set only with --yes, the answer to\n"
-    "the window's question.\n\n"
+    "the window's question. What is deleted goes into the desktop's trash, from\n"
+    "which a file manager can put it back.\n\n"
     "  --yes  delete the Default set\n";
 
 int randomize(const Invocation& call);

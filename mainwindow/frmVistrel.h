@@ -22,6 +22,7 @@
 #include "platform/finder/FindPlaces.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/shell/AutostartEntry.h"
+#include "platform/shell/Trash.h"
 #include "platform/toolkit/Activation.h"
 #include "platform/toolkit/DialogService.h"
 #include "platform/toolkit/ImageBox.h"
@@ -79,6 +80,9 @@ public:
     void mnuLogoOriginal_Click();
     void mnuLogoDefault_Click();
     void mnuHelpAbout_Click();
+    // Where Delete Set and Delete Group put what they delete: the desktop's
+    // trash (tests point it at a temporary folder).
+    Trash trash{fs::Environment::fromProcess().dataHome};
 
     // The randomize-at-log-on switch, and where its autostart entry goes.
     void mnuLogoRandomize_Click();

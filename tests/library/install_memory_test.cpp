@@ -178,9 +178,10 @@ TEST(LeftOut, MarksFollowMovedSetsAndGoWithDeletedOnes) {
     const std::string& root = library.values.LibraryRoot;
 
     EXPECT_FALSE(moveSet(fs, root, "Sun\\", "G\\"));
-    EXPECT_FALSE(deleteSet(fs, root, "Moon\\"));
+    const Trash trash(library.drive.dataHome());
+    EXPECT_FALSE(deleteSet(fs, root, "Moon\\", &trash));
     EXPECT_FALSE(removeGroup(fs, root, "H\\"));
-    EXPECT_FALSE(deleteGroup(fs, root, "Old\\"));
+    EXPECT_FALSE(deleteGroup(fs, root, "Old\\", &trash));
 
     const DrawSettings marks = readDrawSettings(fs, library.values.IniPath);
     EXPECT_EQ(marks.leftOut, (std::unordered_set<std::string>{"g\\sun\\", "beach\\"}));

@@ -79,6 +79,7 @@ public:
         dialogs = std::make_unique<ScriptedDialogs>();
         values = std::make_unique<ProgramValues>();
         window = std::make_unique<frmVistrel>(*values, *mapped, *dialogs);
+        window->trash = Trash(env.dataHome);
         window->Form_Load();
         window->Form_Activate();
     }
