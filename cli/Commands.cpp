@@ -25,6 +25,7 @@ const Command kCommands[] = {
     {"new-group", "NAME", "Make an empty group", kNewGroupDetails, newGroup},
     {"move", "SET GROUP", "Move a set into a group", kMoveDetails, move},
     {"delete", "[--yes] SET", "Delete a set", kDeleteDetails, remove},
+    {"play", "SET", "Play the screens of a set as Windows shows them", kPlayDetails, play},
     {"import", "FILE... [--group GROUP] [--dry-run] [--json]", "Make sets from screen packs, folders and pictures",
      kImportDetails, importPacks},
     {"randomize", "on [--no-repeats | --repeats] | off | status", "Switch the random set at each log-on on or off",

@@ -69,6 +69,15 @@ inline constexpr std::string_view kDeleteDetails =
     "which a file manager can put it back.\n\n"
     "  --yes  delete the Default set\n";
 
+int play(const Invocation& call);
+inline constexpr std::string_view kPlayDetails =
+    "Plays the screens of SET as Windows shows them, in a window of its own:\n"
+    "the start-up screen with its animation for a few seconds, the waiting\n"
+    "screen, then the shut-off screen, each stretched to 4:3; Escape or closing\n"
+    "the window ends it. A screen the set lacks comes from where \"Set as\n"
+    "Current\" would take it: the Default set, else the Originals. Needs a\n"
+    "display; logo, installed beside vistrel, opens the window.\n";
+
 int randomize(const Invocation& call);
 inline constexpr std::string_view kRandomizeDetails =
     "Switches the installing of a random set at each log-on on or off, as the\n"

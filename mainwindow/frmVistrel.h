@@ -210,6 +210,8 @@ private:
     ProgramValues& values_;
     fs::FileSystem& fs_;
     DialogService& dialogs_;
+    // The set whose screens the upper previews show; "" when they show none.
+    std::string previewedKey_;
     PicturesAhead picturesAhead_;  // until Form_Load shows them
     ScanAhead scanAhead_;          // until the first build of the tree
     int reportedLeftOut_ = 0;  // folders past the list's limit, last told to the user

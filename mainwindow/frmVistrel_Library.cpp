@@ -47,6 +47,7 @@ void frmVistrel::mnuLogoDelSet_Click() {
             const auto failure = deleteSet(fs_, values_.LibraryRoot, SelectedKey, &trash);
             Form_Activate();
             for (ImageBox* preview : imgNewLogos) preview->setPicture({});
+            previewedKey_.clear();
             if (failure) showFailure(dialogs_, *failure);
             return;
         }

@@ -579,7 +579,7 @@ TEST_F(Cli, TheLibraryOptionAndEveryCommandsHelp) {
                            " as the library: No such file or directory\n");
 
     for (const char* command : {"list", "status", "install", "restore", "random", "new-set", "new-group", "move",
-                                "delete", "randomize", "leave-out", "take-in", "history", "undo"}) {
+                                "delete", "play", "randomize", "leave-out", "take-in", "history", "undo"}) {
         run = vistrel({command, "--help"});
         EXPECT_EQ(run.status, 0) << command;
         const std::string usage = "Usage: vistrel " + std::string(command);
