@@ -1,5 +1,5 @@
 #pragma once
-// The desktop's trash, kept as the freedesktop Trash specification 1.0 says,
+// The desktop's trash, kept as freedesktop.org's trash standard 1.0 lays it out,
 // so that a file manager lists what Vistrel deleted and can put it back. An
 // entry is files/NAME beside info/NAME.trashinfo, which says where it was
 // (Path, absolute, percent-encoded) and when (DeletionDate). What lies on the
