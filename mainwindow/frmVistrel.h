@@ -14,8 +14,9 @@
 #include "library/ProgramValues.h"
 #include "library/ScreenSlots.h"
 #include "library/SetList.h"
-#include "library/commands/Originals.h"
 #include "library/Settings.h"
+#include "library/commands/InstallStep.h"
+#include "library/commands/Originals.h"
 #include "mainwindow/PicturesAhead.h"
 #include "mainwindow/ScanAhead.h"
 #include "mainwindow/TreeNodes.h"
@@ -96,6 +97,7 @@ public:
     void mnuLogoLeaveOut_Click();
     // The screens from before the last install put back; where the history lies.
     void mnuLogoUndo_Click();
+    void mnuLogoRedo_Click();
     std::filesystem::path stateHome;
 
     // Which disk is drive C:, chosen in the Windows Drive window; the file
@@ -145,6 +147,7 @@ public:
     QAction* mnuLogoRandomize = nullptr;
     QAction* mnuLogoImport = nullptr;
     QAction* mnuLogoUndo = nullptr;
+    QAction* mnuLogoRedo = nullptr;
     QAction* mnuLogoDrive = nullptr;
     QAction* mnuLogoSeparate4 = nullptr;
     QAction* mnuLogoExit = nullptr;
@@ -180,6 +183,9 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Back from another application: the lower previews follow what another
+    // program (the Randomizer, vistrel, a virtual machine) installed meanwhile.
+    bool event(QEvent* event) override;
 
 private:
     static constexpr QSize kPreviewSize{twips(1455), twips(1455)};  // each of the six previews
@@ -194,8 +200,21 @@ private:
     InstalledScreens prepareInstalled();
     void Form_Paint();
     void reportFailure(const QString& what, const fs::Error& error);
-    // Undo Install is offered while the history holds an install to undo.
+    // Undo Install is offered while the history holds an install to undo,
+    // Redo Install while it holds an undo to redo.
     void refreshUndo();
+    // What a change of the installed screens did, told and shown: one
+    // message for a refusal, one for the slots that failed, the notices,
+    // and the lower previews as the drive holds them now.
+    void showChange(const InstallDone& done, bool showOriginals = false);
+    // The lower previews shown afresh when a file that holds an installed
+    // screen has changed since they were last shown (a stat of each, nothing
+    // read otherwise); the tree and the selection are left alone.
+    void followInstalledScreens();
+    // What the lower previews were last shown from, to tell a change by.
+    void noteInstalledShown();
+    std::array<std::optional<fs::FileStamp>, kSlotCount> installedShown_{};
+    bool loaded_ = false;
     std::optional<unsigned> chooseCustomColour();
     // Stores the keys of section "Colors" as one write; a failure is told once.
     void saveSettings(const std::vector<IniChange>& changes);

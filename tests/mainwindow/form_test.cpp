@@ -76,7 +76,7 @@ TEST_F(Form, MenuTreeAtStart) {
                                                         "  -",
                                                         "  &Randomize Sets (checked)",
                                                         "  &Import Screens...",
-                                                        "  &Undo Install",
+                                                        "  &Undo Install", "  R&edo Install",
                                                         "  &Windows Drive...",
                                                         "  -",
                                                         "  E&xit",
