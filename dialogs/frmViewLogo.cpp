@@ -26,7 +26,12 @@ constexpr QSize kActualSize(kScreenWidth, kScreenHeight);
 }  // namespace
 
 frmViewLogo::frmViewLogo(ViewedScreen screen, DialogService& dialogs, QWidget* parent)
-    : QDialog(parent), screen_(std::move(screen)), dialogs_(dialogs) {
+    : frmViewLogo(std::move(screen), dialogs, OwnPicture{}, parent) {
+    Form_Load();
+}
+
+frmViewLogo::frmViewLogo(ViewedScreen screen, DialogService& dialogs, OwnPicture, QWidget* parent)
+    : QDialog(parent), picture_(QPixmap::fromImage(screen.picture)), screen_(std::move(screen)), dialogs_(dialogs) {
     setObjectName(QStringLiteral("frmViewLogo"));
     setWindowTitle(QStringLiteral("Vistrel 3.0"));
     setWindowIcon(programWindowIcon());
@@ -45,7 +50,6 @@ frmViewLogo::frmViewLogo(ViewedScreen screen, DialogService& dialogs, QWidget* p
         ++stage_;
         showStage();
     });
-    Form_Load();
 }
 
 void frmViewLogo::Form_Load() {

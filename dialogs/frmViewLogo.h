@@ -62,6 +62,10 @@ class frmViewLogo : public QDialog {
 public:
     // Loads the window: takes the picture from the clipboard.
     frmViewLogo(ViewedScreen screen, DialogService& dialogs, QWidget* parent = nullptr);
+    // A viewer that is a program's only window (logo --play): it shows the
+    // screen's own picture and leaves the user's clipboard alone.
+    struct OwnPicture {};
+    frmViewLogo(ViewedScreen screen, DialogService& dialogs, OwnPicture, QWidget* parent = nullptr);
 
     void Form_Load();
     void Form_DblClick();

@@ -1,7 +1,6 @@
 #include "mainwindow/PlayScreens.h"
 
 #include <QApplication>
-#include <QClipboard>
 
 #include "imaging/PictureFile.h"
 #include "platform/toolkit/ProgramStyle.h"
@@ -34,9 +33,7 @@ std::unique_ptr<ScreensPlay> playScreens(const std::array<std::string, kSlotCoun
     }
 
     auto play = std::make_unique<ScreensPlay>();
-    // The viewer takes its own screen from the clipboard, as from a preview.
-    QGuiApplication::clipboard()->setPixmap(QPixmap::fromImage(first.picture));
-    play->viewer = std::make_unique<frmViewLogo>(first, play->dialogs);
+    play->viewer = std::make_unique<frmViewLogo>(first, play->dialogs, frmViewLogo::OwnPicture{});
     frmViewLogo& viewer = *play->viewer;
     viewer.offerSetToPlay([played] { return played; });
     viewer.closeWhenPlayStops();

@@ -3,6 +3,7 @@
 // logo --play, which vistrel play starts, plays the files it is given in a
 // window of its own.
 
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <sstream>
@@ -106,6 +107,7 @@ TEST_F(Play, TheLowerRowPlaysTheInstalledScreens) {
 TEST_F(Play, LogoPlaysTheFilesItIsGivenAndEndsWithTheWindow) {
     drive.screen(drive.root() / "a" / "logo.sys", 100);
     drive.screen(drive.root() / "a" / "logos.sys", 102);
+    QApplication::clipboard()->setText(QStringLiteral("the user's own text"));
     std::ostringstream err;
     const auto play = playScreens({(drive.root() / "a" / "logo.sys").string(), (drive.root() / "a" / "gone.sys").string(),
                                    (drive.root() / "a" / "logos.sys").string()},
@@ -119,6 +121,8 @@ TEST_F(Play, LogoPlaysTheFilesItIsGivenAndEndsWithTheWindow) {
     EXPECT_EQ(viewer.size(), QSize(640, 480));
     EXPECT_EQ(viewer.playedSlot(), 0);
     EXPECT_TRUE(showsScreen(viewer.frame(), TestDrive::screenBytes(100)));
+    // A window of its own: the user's clipboard is left as it was.
+    EXPECT_EQ(QApplication::clipboard()->text(), "the user's own text");
 
     // Escape ends the play, and the window with it.
     int finished = 0;
