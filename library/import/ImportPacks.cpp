@@ -13,6 +13,7 @@
 #include "library/import/PackSets.h"
 #include "library/import/PackSource.h"
 #include "library/import/SetName.h"
+#include "platform/fs/ShownFile.h"
 
 namespace vistrel::import {
 
@@ -243,7 +244,7 @@ private:
     bool fail(const Staged& staged, const std::string& reason) {
         for (const std::string& file : staged.files) (void)fs_.remove(file);
         (void)fs_.removeFolder(staged.temp);
-        report_.problems.push_back("The set " + folder() + staged.made.name + " could not be made: " + reason);
+        report_.problems.push_back("The set " + fs::knownPath(fs_, folder() + staged.made.name) + " could not be made: " + reason);
         return false;
     }
 

@@ -27,21 +27,24 @@ const Mount* mountOf(const MountTable& table, const WinPath& path, std::size_t& 
 
 }  // namespace
 
-std::string shownFile(const FileSystem& fs, std::string_view windowsPath) {
+std::string knownPath(const FileSystem& fs, std::string_view windowsPath) {
     std::string reason;
     const auto path = parseWinPath(windowsPath, reason);
-    if (!path || path->anchor != WinPath::Anchor::Absolute) return shownPath(windowsPath);
+    if (!path || path->anchor != WinPath::Anchor::Absolute) return singleBackslashes(windowsPath);
     std::size_t prefixParts = 0;
     const Mount* mount = mountOf(fs.mounts(), *path, prefixParts);
     const bool windowsDrive = mount && path->drive == 'C' && prefixParts == 0;
     // A disk image has no Linux path for what it holds.
-    if (!mount || windowsDrive || mount->image) return shownPath(windowsPath);
+    if (!mount || windowsDrive || mount->image) return singleBackslashes(windowsPath);
     // Names as stored on disk; past what is there, as given.
-    if (const Result<std::filesystem::path> host = fs.hostPath(std::string(windowsPath)))
-        return escapedText(host->string());
+    if (const Result<std::filesystem::path> host = fs.hostPath(std::string(windowsPath))) return host->string();
     std::filesystem::path host = mount->host;
     for (std::size_t i = prefixParts; i < path->parts.size(); ++i) host /= path->parts[i];
-    return escapedText(host.string());
+    return host.string();
+}
+
+std::string shownFile(const FileSystem& fs, std::string_view windowsPath) {
+    return escapedText(knownPath(fs, windowsPath));
 }
 
 }  // namespace vistrel::fs
