@@ -2,14 +2,31 @@
 // A library command's failure shown as the windows show every failure: in a
 // message box titled "Vistrel".
 
+#include <string_view>
+
 #include "library/commands/Failure.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/fs/ShownText.h"
 #include "platform/toolkit/DialogService.h"
 
 namespace vistrel {
 
+// Outside text (a name, a path, a reason that quotes one) as a window shows
+// it: one backslash between names, and a control character or a byte that is
+// not UTF-8 as <HH> (fs::shownPath), so that no name breaks a line of the
+// message or is shown as something else.
+inline QString shownText(std::string_view text) { return QString::fromStdString(fs::shownPath(text)); }
+
+// The heading and each reason shown as above, one to a line.
+inline QString failureText(const Failure& failure) {
+    QString text = shownText(failure.heading);
+    if (!failure.reasons.empty()) text += QLatin1Char('\n');
+    for (const std::string& reason : failure.reasons) text += QLatin1Char('\n') + shownText(reason);
+    return text;
+}
+
 inline void showFailure(DialogService& dialogs, const Failure& failure) {
-    dialogs.message(failureMessage(QString::fromStdString(failure.text())));
+    dialogs.message(failureMessage(failureText(failure)));
 }
 
 inline void showFailures(DialogService& dialogs, const Failures& failures) {
@@ -20,8 +37,7 @@ inline void showFailures(DialogService& dialogs, const Failures& failures) {
 // a copy was cut short), told once the command is done.
 inline void showNotices(DialogService& dialogs, fs::FileSystem& fs) {
     for (const std::string& notice : fs.takeNotices())
-        dialogs.message({QString::fromStdString(notice), QStringLiteral("Vistrel"), MessageButtons::OK,
-                         MessageIcon::Information});
+        dialogs.message({shownText(notice), QStringLiteral("Vistrel"), MessageButtons::OK, MessageIcon::Information});
 }
 
 }  // namespace vistrel
