@@ -34,6 +34,7 @@ const Command kCommands[] = {
     {"take-in", "SET", "Take a set or group back into the random draw", kTakeInDetails, takeIn},
     {"history", "[--json]", "List the installs, newest first", kHistoryDetails, history},
     {"undo", "", "Put back the screens from before the last install", kUndoDetails, undo},
+    {"redo", "", "Put back the screens the last undo replaced", kRedoDetails, redo},
     {"drive", "[--find [--json] | LETTER: FOLDER|IMAGE[#N] | LETTER: --forget]",
      "Show, find and choose the Windows drive", kDriveDetails, drive},
 };

@@ -18,8 +18,8 @@ namespace {
 // "undone", "partial: why", ...: what a line adds after the set.
 std::string remarks(const HistoryEntry& entry) {
     std::string text;
-    if (entry.outcome == InstallOutcome::Partial || entry.outcome == InstallOutcome::Failed)
-        text = std::string(outcomeName(entry.outcome)) + ":";
+    if (entry.outcome != InstallOutcome::Installed)
+        text = std::string(outcomeName(entry.outcome)) + (entry.note.empty() ? "" : ":");
     if (!entry.note.empty()) text += (text.empty() ? "" : " ") + entry.note;
     if (entry.undone) text += text.empty() ? "undone" : " (undone)";
     return text;
@@ -45,7 +45,7 @@ int history(const Invocation& call) {
             // Exact, but for the one backslash between the names of a path.
             call.out << (it == entries.rbegin() ? "\n" : ",\n") << "  {\"time\": " << jsonText(isoTime(it->time))
                      << ", \"by\": " << jsonText(it->by) << ", \"set\": " << jsonText(shownName(it->set))
-                     << ", \"outcome\": \"" << outcomeName(it->outcome) << "\", \"undone\": "
+                     << ", \"outcome\": \"" << outcomeName(*it) << "\", \"undone\": "
                      << (it->undone ? "true" : "false") << ", \"note\": " << jsonText(fs::singleBackslashes(it->note)) << "}";
         }
         call.out << (entries.empty() ? "]\n" : "\n]\n");

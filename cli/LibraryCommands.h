@@ -103,6 +103,13 @@ inline constexpr std::string_view kUndoDetails =
     "Puts the three installed screens back exactly as they were before the last\n"
     "install (their bytes and attributes; a screen that was not there is removed\n"
     "again), as the window's \"Undo Install\" does. Each undo goes one install\n"
-    "further back, up to the last 20 installs.\n";
+    "further back, up to the last 20 installs. The screens an undo replaces are\n"
+    "kept too: 'vistrel redo' puts them back.\n";
+
+int redo(const Invocation& call);
+inline constexpr std::string_view kRedoDetails =
+    "Puts back the screens the last undo replaced (their bytes and attributes),\n"
+    "as the window's \"Redo Install\" does, when nothing has been installed\n"
+    "since. Each redo goes one undo further; 'vistrel undo' undoes it again.\n";
 
 }  // namespace vistrel::cli

@@ -17,13 +17,21 @@ namespace vistrel {
 // message or is shown as something else.
 inline QString shownText(std::string_view text) { return QString::fromStdString(fs::shownPath(text)); }
 
-// The heading and each reason shown as above, one to a line.
-inline QString failureText(const Failure& failure) {
-    QString text = shownText(failure.heading);
-    if (!failure.reasons.empty()) text += QLatin1Char('\n');
-    for (const std::string& reason : failure.reasons) text += QLatin1Char('\n') + shownText(reason);
-    return text;
+// A message of several lines, each shown as above: the line breaks it is
+// made of stay.
+inline QString shownLines(std::string_view text) {
+    QString shown;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('\n', start);
+        shown += shownText(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos) return shown;
+        shown += QLatin1Char('\n');
+        start = end + 1;
+    }
 }
+
+// The heading and each reason shown as above, one to a line.
+inline QString failureText(const Failure& failure) { return shownLines(failure.text()); }
 
 inline void showFailure(DialogService& dialogs, const Failure& failure) {
     dialogs.message(failureMessage(failureText(failure)));
@@ -37,7 +45,7 @@ inline void showFailures(DialogService& dialogs, const Failures& failures) {
 // a copy was cut short), told once the command is done.
 inline void showNotices(DialogService& dialogs, fs::FileSystem& fs) {
     for (const std::string& notice : fs.takeNotices())
-        dialogs.message({shownText(notice), QStringLiteral("Vistrel"), MessageButtons::OK, MessageIcon::Information});
+        dialogs.message({shownLines(notice), QStringLiteral("Vistrel"), MessageButtons::OK, MessageIcon::Information});
 }
 
 }  // namespace vistrel

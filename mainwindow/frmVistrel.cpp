@@ -167,6 +167,9 @@ void frmVistrel::buildMenus() {
     mnuLogoUndo = addItem(mnuLogo, "mnuLogoUndo", QStringLiteral("&Undo Install"));
     mnuLogoUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     mnuLogoUndo->setEnabled(false);
+    mnuLogoRedo = addItem(mnuLogo, "mnuLogoRedo", QStringLiteral("R&edo Install"));
+    mnuLogoRedo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    mnuLogoRedo->setEnabled(false);
     mnuLogoDrive = addItem(mnuLogo, "mnuLogoDrive", QStringLiteral("Windows &Drive..."));
     mnuLogoSeparate4 = addItem(mnuLogo, "mnuLogoSeparate4", QStringLiteral("-"));
     mnuLogoExit = addItem(mnuLogo, "mnuLogoExit", QStringLiteral("E&xit"));
@@ -234,6 +237,7 @@ void frmVistrel::connectHandlers() {
     connect(mnuLogoDrive, &QAction::triggered, this, &frmVistrel::mnuLogoDrive_Click);
     TreeView1->setAcceptDrops(true);
     connect(mnuLogoUndo, &QAction::triggered, this, &frmVistrel::mnuLogoUndo_Click);
+    connect(mnuLogoRedo, &QAction::triggered, this, &frmVistrel::mnuLogoRedo_Click);
     // Another program may have installed since: the item tells what is there to undo now.
     connect(mnuLogo, &QMenu::aboutToShow, this, &frmVistrel::refreshUndo);
     // The handler sets the marks of both items from what it stored.

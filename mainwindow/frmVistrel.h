@@ -14,8 +14,9 @@
 #include "library/ProgramValues.h"
 #include "library/ScreenSlots.h"
 #include "library/SetList.h"
-#include "library/commands/Originals.h"
 #include "library/Settings.h"
+#include "library/commands/InstallStep.h"
+#include "library/commands/Originals.h"
 #include "mainwindow/PicturesAhead.h"
 #include "mainwindow/ScanAhead.h"
 #include "mainwindow/TreeNodes.h"
@@ -92,6 +93,7 @@ public:
     void mnuLogoLeaveOut_Click();
     // The screens from before the last install put back; where the history lies.
     void mnuLogoUndo_Click();
+    void mnuLogoRedo_Click();
     std::filesystem::path stateHome;
 
     // Which disk is drive C:, chosen in the Windows Drive window; the file
@@ -141,6 +143,7 @@ public:
     QAction* mnuLogoRandomize = nullptr;
     QAction* mnuLogoImport = nullptr;
     QAction* mnuLogoUndo = nullptr;
+    QAction* mnuLogoRedo = nullptr;
     QAction* mnuLogoDrive = nullptr;
     QAction* mnuLogoSeparate4 = nullptr;
     QAction* mnuLogoExit = nullptr;
@@ -190,8 +193,13 @@ private:
     InstalledScreens prepareInstalled();
     void Form_Paint();
     void reportFailure(const QString& what, const fs::Error& error);
-    // Undo Install is offered while the history holds an install to undo.
+    // Undo Install is offered while the history holds an install to undo,
+    // Redo Install while it holds an undo to redo.
     void refreshUndo();
+    // What a change of the installed screens did, told and shown: one
+    // message for a refusal, one for the slots that failed, the notices,
+    // and the lower previews as the drive holds them now.
+    void showChange(const InstallDone& done, bool showOriginals = false);
     std::optional<unsigned> chooseCustomColour();
     // Stores the keys of section "Colors" as one write; a failure is told once.
     void saveSettings(const std::vector<IniChange>& changes);

@@ -217,7 +217,7 @@ std::vector<Status> FileSystem::copyAll(const std::vector<std::pair<std::string,
         // is written, and then nothing is.
         for (std::size_t k = 0; k < pairs.size(); ++k) {
             auto to = map_->locate(pairs[k].second, "copy");
-            const Status certain = to ? to->drive->canReplace(to->place) : Status(to.error());
+            const Status certain = to ? to->drive->canReplace(to->place, true) : Status(to.error());
             if (certain) continue;
             for (std::size_t i = 0; i < k; ++i)
                 outcomes.push_back(Error{ErrorCode::NotAttempted, "copy", pairs[i].second,
@@ -345,6 +345,22 @@ Status FileSystem::setCurrentDirectory(const std::string& path) {
 
 void FileSystem::readAhead(const std::string& path, bool forChanges) const {
     if (auto located = map_->locate(path, "read")) located->drive->readAhead(forChanges);
+}
+
+Status FileSystem::holdForChanges(const std::string& path) const {
+    auto located = map_->locate(path, "use");
+    if (!located) return located.error();
+    return located->drive->hold();
+}
+
+void FileSystem::releaseHolds() const {
+    for (const auto& drive : map_->drives()) drive->release();
+}
+
+Status FileSystem::canReplace(const std::string& target, bool readOnlyRefuses) const {
+    auto to = map_->locate(target, "copy");
+    if (!to) return to.error();
+    return to->drive->canReplace(to->place, readOnlyRefuses);
 }
 
 std::vector<std::string> FileSystem::takeNotices() {

@@ -74,7 +74,7 @@ TEST_F(Form, MenuTreeAtStart) {
                                                         "  -",
                                                         "  &Randomize Sets (checked)",
                                                         "  &Import Screens...",
-                                                        "  &Undo Install",
+                                                        "  &Undo Install", "  R&edo Install",
                                                         "  Windows &Drive...",
                                                         "  -",
                                                         "  E&xit",

@@ -60,7 +60,7 @@ TEST_F(Memory, LeaveOutOfRandomSitsAfterDeleteSetForSetsAndGroups) {
               (std::vector<std::string>{"&New Set...", "New &Group...", "&Add To Group...", "-", "&Delete Set",
                                         "&Leave Out of Random", "Delete Group", "Remove Group", "-",
                                         "Remake &Original Set", "Create &Default Set...", "-", "&Randomize Sets",
-                                        "&Import Screens...", "&Undo Install", "Windows &Drive...", "-", "E&xit"}));
+                                        "&Import Screens...", "&Undo Install", "R&edo Install", "Windows &Drive...", "-", "E&xit"}));
     EXPECT_EQ(captions(window->mnuTree),
               (std::vector<std::string>{"&New Set...", "New &Group...", "&Add To Group...", "-", "&Delete Set",
                                         "&Leave Out of Random", "Delete Group", "Remove Group"}));
@@ -204,26 +204,28 @@ TEST_F(Memory, FailedAndPartialInstallsAreRecordedAsSuch) {
     EXPECT_EQ(randomizer().status, 1);
     const ProgramRun run = vistrel({"history", "--json"});
     EXPECT_NE(run.out.find("\"by\": \"Randomizer\", \"set\": \"Empty\", \"outcome\": \"partial\", \"undone\": false, "
-                           "\"note\": \"cannot copy C:\\\\Vistrel\\\\default\\\\logos.sys to C:\\\\WINDOWS\\\\logos.sys"),
+                           "\"note\": \"The screen C:\\\\Vistrel\\\\default\\\\logos.sys could not be installed. "
+                           "copy C:\\\\Vistrel\\\\default\\\\logos.sys: No such file or directory"),
               std::string::npos)
         << run.out;
 }
 
-TEST_F(Memory, ADamagedOrUnusableStateNeverStopsTheRandomizer) {
+TEST_F(Memory, ADamagedStateIsSetAsideAndOneThatCannotKeepTheScreensStopsTheChange) {
     // First use: no state at all, and a silent run.
     ProgramRun run = randomizer();
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     std::filesystem::path folder;
-    for (const auto& entry : std::filesystem::directory_iterator(drive.stateHome() / "vistrel")) folder = entry.path();
+    for (const auto& entry : std::filesystem::directory_iterator(drive.stateHome() / "vistrel"))
+        if (entry.path().filename() != "originals") folder = entry.path();
     const std::filesystem::path state = folder / "state.txt";
     ASSERT_TRUE(std::filesystem::exists(state));
 
-    // Damaged: set aside, told, and the screens installed all the same.
+    // Damaged: set aside, told, and the screens installed all the same: a good run.
     std::filesystem::remove(installed(0));
     drive.file(state, "vistrel-state 1\ninstall\tnot a time\n");
     run = randomizer();
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(std::filesystem::exists(installed(0)));
     std::filesystem::path aside;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
@@ -234,24 +236,27 @@ TEST_F(Memory, ADamagedOrUnusableStateNeverStopsTheRandomizer) {
                            aside.string() + ", and a new history was begun.\n");
     EXPECT_EQ(vistrel({"history"}).out.find('\n'), vistrel({"history"}).out.size() - 1);  // the one new entry
 
-    // Unusable: a file where the state folder would be.
+    // Unusable: a file where the state folder would be. The screens from
+    // before could not be kept, so nothing is installed.
     std::filesystem::remove_all(drive.stateHome());
     drive.file(drive.stateHome(), "not a folder");
     std::filesystem::remove(installed(0));
+    const std::vector<int> before = installedOnDisk();
     run = randomizer();
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(std::filesystem::exists(installed(0)));
-    EXPECT_TRUE(run.err.starts_with("Randomizer: The install could not be recorded in Vistrel's history. make folder " +
+    EXPECT_EQ(installedOnDisk(), before);
+    EXPECT_TRUE(run.err.starts_with("Randomizer: Vistrel's history of installs could not be opened, so the screens "
+                                    "installed now could not be kept for an undo and nothing was installed. make folder " +
                                     (drive.stateHome() / "vistrel").string()))
         << run.err;
 
-    // The window tells it after the install, which went ahead.
+    // The window says so in one message, and changes nothing either.
     start();
     click("Sun\\");
     window->cmdSetCur_Click();
-    EXPECT_EQ(installedOnDisk(), (std::vector<int>{100, 101, 102}));
+    EXPECT_EQ(installedOnDisk(), before);
     ASSERT_EQ(dialogs->messages.size(), 1u);
-    EXPECT_TRUE(dialogs->messages[0].text.startsWith("The install could not be recorded in Vistrel's history."))
+    EXPECT_TRUE(dialogs->messages[0].text.startsWith("Vistrel's history of installs could not be opened"))
         << dialogs->messages[0].text.toStdString();
 }
 

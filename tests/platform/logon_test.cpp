@@ -68,14 +68,17 @@ TEST_F(Logon, ARandomizerFailureIsShownInItsOwnWords) {
     const std::string said =
         "Randomizer: cannot copy C:\\Vistrel\\originals\\logo.sys to C:\\logo.sys: No such file or directory";
     EXPECT_EQ(notifier.shown, (std::vector<Notification>{{"Vistrel: Shufflewick.lnk failed at log-on", said}}));
-    // The journal gets the Randomizer's line as it wrote it, then the runner's.
-    EXPECT_EQ(err.str(), said + "\nvistrel-logon: " + shownShortcut("Shufflewick.lnk") + ": exited with status 1\n");
+    // The journal gets the Randomizer's lines as it wrote them (the Originals
+    // it saved first among them), then the runner's.
+    EXPECT_EQ(err.str(), "Randomizer: Your current screen settings were saved as your original set.\n" + said +
+                             "\nvistrel-logon: " + shownShortcut("Shufflewick.lnk") + ": exited with status 1\n");
 }
 
 TEST_F(Logon, ASuccessfulLogOnShowsNothing) {
     drive.screen(drive.lib("Set\\logo.sys"), 1);
     drive.screen(drive.lib("Set\\logow.sys"), 2);
     drive.screen(drive.lib("Set\\logos.sys"), 3);
+    drive.folder(drive.lib("Originals"));
     shortcut("Shufflewick.lnk", kRandomizerLink);
     EXPECT_EQ(logOn(), 0);
     EXPECT_EQ(TestDrive::read(drive.drive() / "logo.sys"), TestDrive::screenBytes(1));

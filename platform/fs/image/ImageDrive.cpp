@@ -59,7 +59,7 @@ ImageDrive::ImageDrive(stdfs::path image, int partition, Options options, std::s
 
 ImageDrive::~ImageDrive() {
     if (ahead_.valid()) ahead_.wait();
-    if (view_) view_->end();  // while the image is still ours
+    if (view_) (void)view_->end();  // while the image is still ours; nobody is left to tell of a failed flush
 }
 
 Result<FatVolume> ImageDrive::volume() const {
@@ -89,18 +89,26 @@ int ImageDrive::lockFd() const { return held_ ? held_->fd() : own_.fd(); }
 
 int ImageDrive::imageFd() const { return view_ ? viewFd_ : lockFd(); }
 
+void ImageDrive::endView() const {
+    // What the view kept back reaches the image file now: a stamp that
+    // matched the tree before matches it after.
+    struct stat before {}, after {};
+    const bool known = ::fstat(lockFd(), &before) == 0;
+    if (Status ended = view_->end(); !ended)
+        notices_.push_back("The disk image " + image_.string() + " may not hold the last change Vistrel made: " +
+                           ended.error().reason);
+    viewFd_ = -1;
+    if (known && FileStamp::of(before) == stamp_ && ::fstat(lockFd(), &after) == 0) stamp_ = FileStamp::of(after);
+}
+
 void ImageDrive::endTurn() const {
     if (--depth_ > 0) return;
     if (view_ && held_) {
-        ::fsync(viewFd_);
+        if (::fsync(viewFd_) != 0)
+            notices_.push_back("The disk image " + image_.string() + " may not hold the last change Vistrel made: " +
+                               std::strerror(errno));
     } else if (view_) {
-        // What the view kept back reaches the image file now: a stamp that
-        // matched the tree before matches it after.
-        struct stat before {}, after {};
-        const bool known = ::fstat(lockFd(), &before) == 0;
-        view_->end();
-        viewFd_ = -1;
-        if (known && FileStamp::of(before) == stamp_ && ::fstat(lockFd(), &after) == 0) stamp_ = FileStamp::of(after);
+        endView();
     }
     // Once our turn ends, a change by another program within the clock's
     // step would leave the image's time as we saw it.
@@ -110,7 +118,7 @@ void ImageDrive::endTurn() const {
 }
 
 Result<ImageDrive::Turn> ImageDrive::turn(const Place& place, Mode mode) const {
-    settleAhead();
+    (void)settleAhead();  // a refusal read ahead comes again, and is told, as the turn's own
     auto found = volume();
     if (!found) return found.error();
     if (held_ || (depth_ > 0 && (own_.mode() == Mode::Write || mode == Mode::Read))) {
@@ -279,7 +287,7 @@ ImageDrive::Ahead ImageDrive::readAheadNow(bool forChanges, std::optional<Stamp>
         ahead.lock = std::move(lock.value());
         ahead.viewFd = disk;
     } else if (view_) {
-        view_->end();
+        (void)view_->end();  // a read-only view wrote nothing
     }
     return ahead;
 }
@@ -294,23 +302,48 @@ void ImageDrive::readAhead(bool forChanges) const {
     ahead_ = std::async(std::launch::async, [this, forChanges, known] { return readAheadNow(forChanges, known); });
 }
 
-void ImageDrive::settleAhead() const {
-    if (!ahead_.valid()) return;
-    Ahead ahead = ahead_.get();
-    if (ahead.refused) return;  // the operation's own turn says why
+std::optional<Error> ImageDrive::settleAhead() const {
+    if (!ahead_.valid()) return std::nullopt;
+    return useAhead(ahead_.get());
+}
+
+Status ImageDrive::hold() const {
+    if (std::optional<Error> refused = settleAhead(); refused && !held_) return *refused;
+    if (held_) return {};
+    if (depth_ > 0) return Error{ErrorCode::IoError, "use disk image", image_.string(), "it is in use by this program"};
+    if (auto found = volume(); !found) return found.error();
+    std::optional<Stamp> known;
+    if (tree_ && trusted_) known = stamp_;
+    if (std::optional<Error> refused = useAhead(readAheadNow(true, known))) return *refused;
+    return {};
+}
+
+void ImageDrive::release() const {
+    (void)settleAhead();  // a hold read ahead is let go of like one taken here
+    if (!held_ || depth_ > 0) return;
+    if (view_) endView();
+    held_.reset();
+    // Once the hold is gone, a change by another program within the clock's
+    // step would leave the image's time as we saw it.
+    trusted_ = trusted_ && tree_ && olderThanClockStep(stamp_.mtime);
+}
+
+std::optional<Error> ImageDrive::useAhead(Ahead ahead) const {
+    if (ahead.refused) return ahead.refused;  // an operation's own turn says why, unless it holds
     if (ahead.lock) {
         held_ = std::move(ahead.lock);
         viewFd_ = ahead.viewFd;
     }
     if (ahead.unchanged) {
         trusted_ = ahead.trusted;
-        return;
+        return std::nullopt;
     }
-    if (ahead.folders.empty()) return;
+    if (ahead.folders.empty()) return std::nullopt;
     tree_ = ImageTree();
     for (const ListedFolder& folder : ahead.folders) tree_->fill(folder.path, folder.entries);
     stamp_ = ahead.stamp;
     trusted_ = ahead.trusted;
+    return std::nullopt;
 }
 
 std::vector<std::string> ImageDrive::takeNotices() { return std::exchange(notices_, {}); }
@@ -320,7 +353,13 @@ void ImageDrive::noteOwnChange() const {
     if (::fstat(lockFd(), &st) == 0) stamp_ = FileStamp::of(st);
 }
 
-void ImageDrive::flushCopies() const { ::fsync(imageFd()); }
+Status ImageDrive::flushCopies(const Place& place) const {
+    if (::fsync(imageFd()) != 0)
+        return place.error(ErrorCode::IoError, "the disk image " + image_.string() +
+                                                   " could not be flushed, so the old file was left as it was: " +
+                                                   std::strerror(errno));
+    return {};
+}
 
 Result<stdfs::path> ImageDrive::resolveIn(const Place& place, bool lastMayBeMissing) const {
     const ImageTree::Node* node = &tree_->root();
