@@ -177,7 +177,22 @@ TEST(HostileNames, ImportReportAndItsJson) {
          "\"reason\": \"a name that is not valid UTF-8, though the archive says it is\"}, "
          "{\"file\": \"ROOT/pack.zip: notes\\u0007.txt\", \"reason\": \"not a screen\"}], \"problems\": []}\n",
          ""},
-        {"into a group of a library off drive C:, shown by its Linux path",
+        {"into a library off drive C:, named by its Linux path",
+         [&](TestDrive& drive) {
+             packed(drive);
+             drive.folder(drive.root() / "shelf");
+         },
+         {"--library", "ROOT/shelf", "import", "--dry-run", "ROOT/pack.zip"}, 0,
+         "Would make the set ROOT/shelf/Sun_[31m\n"
+         "  logo.sys: copied from ROOT/pack.zip: Sun<1B>[31m/logo.sys\n"
+         "Would make the set ROOT/shelf/Two_Lines\n"
+         "  logow.sys: copied from ROOT/pack.zip: Two<0A>Lines/logow.sys\n"
+         "Would make the set ROOT/shelf/Caf\xc3\xa9\n"
+         "  logos.sys: copied from ROOT/pack.zip: Caf\xc3\xa9/logos.sys\n"
+         "Skipped ROOT/pack.zip: Bad<FF>/logo.sys: a name that is not valid UTF-8, though the archive says it is\n"
+         "Skipped ROOT/pack.zip: notes<07>.txt: not a screen\n",
+         ""},
+        {"into a group that is not there, named by its Linux path",
          [&](TestDrive& drive) {
              packed(drive);
              drive.folder(drive.root() / "shelf");
