@@ -281,6 +281,11 @@ void frmVistrel::finishStartup() {
 
 void frmVistrel::mnuLogoExit_Click() { QApplication::exit(0); }
 
+bool frmVistrel::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) followInstalledScreens();
+    return QMainWindow::event(event);
+}
+
 bool frmVistrel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == surface && event->type() == QEvent::Paint) Form_Paint();
 

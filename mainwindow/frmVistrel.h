@@ -179,6 +179,9 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Back from another application: the lower previews follow what another
+    // program (the Randomizer, vistrel, a virtual machine) installed meanwhile.
+    bool event(QEvent* event) override;
 
 private:
     static constexpr QSize kPreviewSize{twips(1455), twips(1455)};  // each of the six previews
@@ -200,6 +203,14 @@ private:
     // message for a refusal, one for the slots that failed, the notices,
     // and the lower previews as the drive holds them now.
     void showChange(const InstallDone& done, bool showOriginals = false);
+    // The lower previews shown afresh when a file that holds an installed
+    // screen has changed since they were last shown (a stat of each, nothing
+    // read otherwise); the tree and the selection are left alone.
+    void followInstalledScreens();
+    // What the lower previews were last shown from, to tell a change by.
+    void noteInstalledShown();
+    std::array<std::optional<fs::FileStamp>, kSlotCount> installedShown_{};
+    bool loaded_ = false;
     std::optional<unsigned> chooseCustomColour();
     // Stores the keys of section "Colors" as one write; a failure is told once.
     void saveSettings(const std::vector<IniChange>& changes);

@@ -70,10 +70,30 @@ void frmVistrel::showChange(const InstallDone& done, bool showOriginals) {
         }
         if (count > 0) showFailure(dialogs_, failed);
     }
+    noteInstalledShown();
     showFailures(dialogs_, done.afterwards);
     for (const std::string& notice : done.notices)
         dialogs_.message({QString::fromStdString(notice), QStringLiteral("Vistrel"), MessageButtons::OK,
                           MessageIcon::Information});
+    refreshUndo();
+}
+
+void frmVistrel::noteInstalledShown() {
+    for (int slot = 0; slot < kSlotCount; ++slot) installedShown_[slot] = fs_.stampOf(values_.installPath(slot));
+}
+
+void frmVistrel::followInstalledScreens() {
+    if (!loaded_) return;
+    std::array<std::optional<fs::FileStamp>, kSlotCount> now;
+    for (int slot = 0; slot < kSlotCount; ++slot) now[slot] = fs_.stampOf(values_.installPath(slot));
+    if (now == installedShown_) return;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const std::string& installed = values_.installPath(slot);
+        // As at the start: a screen marked system is not shown.
+        imgCurLogos[slot]->setPicture(fs_.exists(installed, fs::Filter::Hidden) ? LoadPictureImage(fs_, installed)
+                                                                                : QImage());
+    }
+    installedShown_ = now;
     refreshUndo();
 }
 

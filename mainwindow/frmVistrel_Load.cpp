@@ -28,6 +28,8 @@ void frmVistrel::Form_Load() {
     // The Originals made C:'s (saved on first use), then the installed screens made plain.
     const InstalledScreens installed = prepareInstalled();
     showInstalledScreens(installed.found);
+    noteInstalledShown();
+    loaded_ = true;
     showFailures(dialogs_, installed.failures);
 
     for (ImageBox* preview : imgCurLogos) preview->setToolTip(QStringLiteral("Double-click to view full size"));

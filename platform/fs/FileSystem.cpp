@@ -1,5 +1,7 @@
 #include "platform/fs/FileSystem.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -114,6 +116,23 @@ Result<stdfs::path> FileSystem::hostPath(const std::string& path) const {
     auto located = map_->locate(path, "find");
     if (!located) return located.error();
     return located->drive->hostPath(located->place);
+}
+
+std::optional<FileStamp> FileSystem::stampOf(const std::string& path) const {
+    auto located = map_->locate(path, "find");
+    if (!located) return std::nullopt;
+    stdfs::path file;
+    const std::vector<std::shared_ptr<Drive>>& drives = map_->drives();
+    for (std::size_t i = 0; i < drives.size() && file.empty(); ++i)
+        if (drives[i].get() == located->drive && map_->table().mounts[i].image) file = map_->table().mounts[i].host;
+    if (file.empty()) {
+        auto host = located->drive->hostPath(located->place);
+        if (!host) return std::nullopt;
+        file = *host;
+    }
+    struct stat st;
+    if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+    return FileStamp::of(st);
 }
 
 Result<std::string> FileSystem::locationOf(const std::string& path) const {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/fs/Entries.h"
+#include "platform/fs/FileStamp.h"
 #include "platform/fs/Mounts.h"
 #include "platform/fs/Result.h"
 
@@ -69,6 +70,11 @@ public:
     // each name as stored (a missing last name as given). For a caller that
     // keys its own records by a folder of a drive.
     Result<std::string> locationOf(const std::string& path) const;
+    // How the host file that holds path stands (stat only, nothing read):
+    // the file itself on a host folder, the whole image on a disk image, so
+    // that a caller can tell cheaply whether anyone may have changed it.
+    // Nothing when there is no such file.
+    std::optional<FileStamp> stampOf(const std::string& path) const;
     // A host path shown as a Windows path through the mounts ("" if unmapped).
     std::string windowsPath(const std::filesystem::path& host) const;
 

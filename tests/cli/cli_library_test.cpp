@@ -545,6 +545,44 @@ TEST_F(Cli, ALibraryAtADrivesRootIsShownWithOneBackslash) {
     EXPECT_EQ(run.err, "vistrel install: " + (drive.library() / "Rain").string() + ": there is no such set in the library\n");
     run = runProgram(drive, VISTREL_CLI, drive.library(), drivesIni, {"new-group", "Nature"});
     EXPECT_EQ(run.out, "Made the group " + (drive.library() / "Nature").string() + "\n");
+    // The Randomizer, whose library root ends in two backslashes there, shows one too.
+    std::filesystem::remove(drive.lib("Default/logos.sys"));
+    std::filesystem::remove(drive.lib("Sun/logos.sys"));
+    std::filesystem::remove_all(drive.lib("G"));
+    std::filesystem::remove_all(drive.lib("Nature"));
+    run = runProgram(drive, VISTREL_RANDOMIZER, drive.library(), drivesIni);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Randomizer: cannot copy L:\\default\\logos.sys to C:\\WINDOWS\\logos.sys: No such file or directory\n");
+}
+
+// What stops a change before it writes anything is said once, naming its
+// cause, and leaves no Originals and no record behind.
+TEST_F(Cli, ADriveThatCannotBeUsedIsNamedAndLeavesNothingBehind) {
+    std::filesystem::remove_all(drive.lib("Originals"));
+    const std::filesystem::path missing = drive.root() / "gone.img";
+    drive.folder(drive.root() / "plain");
+    drive.file(drive.root() / "plain" / "WINDOWS", "a file, not the Windows folder");
+    const struct {
+        const char* name;
+        std::string mount;
+        std::string err;
+    } cases[] = {
+        {"a missing image", "image:" + missing.string(),
+         "vistrel install: use disk image " + missing.string() + ": No such file or directory, so nothing was installed.\n"},
+        {"C:\\WINDOWS a file", (drive.root() / "plain").string(),
+         "vistrel install: C:\\WINDOWS is a file, not the Windows folder, so nothing was installed.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string drivesIni =
+            "[Mounts]\nC:\\=" + c.mount + "\nZ:\\=/\n[Library]\nFolder=" + drive.library().string() + "\n";
+        const ProgramRun run = runProgram(drive, VISTREL_CLI, drive.library(), drivesIni, {"install", "Sun"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "") << "no notice of a saving that does not happen";
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_FALSE(std::filesystem::exists(drive.lib("Originals")));
+        EXPECT_EQ(TestDrive::read(drive.lib("logo.ini")).find("Originals Drive"), std::string::npos);
+    }
 }
 
 // Status and list read through the drive, whatever kind it is: here C: is a

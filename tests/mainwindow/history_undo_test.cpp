@@ -2,6 +2,9 @@
 // group nodes, Undo Install, and the history every install leaves, whichever
 // program made it (the window, the Randomizer, vistrel).
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -316,6 +319,50 @@ TEST_F(Memory, InstallsOnADiskImageAreUndoneAsOnAFolder) {
     EXPECT_EQ(image.fsck(), "");
     // The history is the image's own, apart from that of the folder drive C:.
     EXPECT_EQ(vistrel({"history"}).out, "No install has been recorded for this library and drive yet.\n");
+}
+
+// A virtual machine holding the image: an undo or install is refused once,
+// naming it, and recorded as a failed change that wrote nothing, which is no
+// step to undo and keeps the undo of the install before it within reach.
+TEST_F(Memory, ChangesRefusedUnderAHoldWriteNothingAndBlockNoUndo) {
+    if (!fs::fstest::imageToolsPresent()) GTEST_SKIP() << "mkfs.fat, sfdisk and mtools are needed to make a disk image";
+    fs::fstest::FatImage image(drive.root() / "win95.img", fs::fstest::FatImage::Layout::Partitioned);
+    image.put("/logo.sys", TestDrive::screenBytes(400));
+    image.put("/WINDOWS/logow.sys", TestDrive::screenBytes(401));
+    image.put("/WINDOWS/logos.sys", TestDrive::screenBytes(402));
+    const std::string drivesIni = "[Mounts]\nC:\\=image:" + image.file().string() + "\nZ:\\=/\n[Library]\nFolder=" +
+                                  drive.library().string() + "\n";
+    auto run = [&](std::vector<std::string> args) { return runProgram(drive, VISTREL_CLI, drive.library(), drivesIni, args); };
+    ASSERT_EQ(run({"install", "Sun"}).status, 0);
+    const std::string installed = image.read("/logo.sys");
+
+    // A lock on the first bytes of the image, where a virtual machine's lies.
+    const int vm = ::open(image.file().c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(vm, 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_len = 100;
+    ASSERT_EQ(::fcntl(vm, F_OFD_SETLK, &lock), 0);
+    for (const char* command : {"undo", "redo", "restore"}) {
+        const ProgramRun refused = run({command});
+        EXPECT_EQ(refused.status, 1) << command;
+        EXPECT_EQ(refused.out, "") << command;
+        EXPECT_TRUE(refused.err.starts_with(std::string("vistrel ") + command + ": The disk image of drive C: is in use, so nothing was "))
+            << refused.err;
+        EXPECT_NE(refused.err.find("locked by"), std::string::npos) << refused.err;
+        EXPECT_EQ(image.read("/logo.sys"), installed) << command;
+    }
+    ::close(vm);
+    const ProgramRun history = run({"history"});
+    EXPECT_NE(history.out.find("vistrel restore  Originals  failed: The disk image of drive C: is in use"), std::string::npos)
+        << history.out;
+
+    // The install before them is undone, whatever failed since.
+    const ProgramRun undone = run({"undo"});
+    EXPECT_EQ(undone.status, 0) << undone.err;
+    EXPECT_TRUE(undone.out.starts_with("Undid vistrel install of Sun at ")) << undone.out;
+    EXPECT_EQ(image.read("/logo.sys"), TestDrive::screenBytes(400));
 }
 
 // Sets imported from a pack join the round without repeats as any new set does.

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/fs/FileSystem.h"
+#include "tests/fixtures/Seed.h"
 #include "tests/platform/FatImage.h"
 #include "tests/platform/FsTestDrive.h"
 
@@ -93,7 +94,7 @@ TEST(ImageInterrupted, ACopyKilledWithItsProgramsLeavesWholeScreensAndASoundFile
     // The window follows the machine's speed as it changes meanwhile: a run
     // that ended before its kill narrows it to that moment, and one cut short
     // widens it a little, so that the kills keep reaching the end of a run.
-    std::mt19937 random(std::random_device{}());
+    std::mt19937 random(testing::testSeed());
     const int rounds = 12;
     int cutShort = 0;
     for (int round = 0; round < rounds; ++round) {

@@ -315,6 +315,14 @@ Status ImageDrive::hold() const {
     std::optional<Stamp> known;
     if (tree_ && trusted_) known = stamp_;
     if (std::optional<Error> refused = useAhead(readAheadNow(true, known))) return *refused;
+    // What a run cut short left in the root and the Windows folder (a new
+    // copy whole under its temporary name) is completed first, so that the
+    // run of changes reads the screens as they are.
+    Place root;
+    root.base = "/";
+    root.operation = "use";
+    root.text = image_.string();
+    if (auto prepared = session(root, Mode::Write); !prepared) return prepared.error();
     return {};
 }
 
