@@ -193,7 +193,8 @@ TEST_F(Import, EncryptedEntriesAreSkippedWithoutAPassword) {
 // both reached and not: the one it stopped inside is named there alone, the
 // ones after it are not reached.
 TEST_F(Import, ADamagedZipImportsWhatWasReadWholeAndSaysOnceWhereItStopped) {
-    const stdfs::path folder = stage({{"Good/LOGO.SYS", TestDrive::screenBytes(1)},
+    // Good/LOGO.SYS is read and skipped before the damage: it is told once, for what it is.
+    const stdfs::path folder = stage({{"Good/LOGO.SYS", "no picture at all"},
                                       {"Good/LOGOW.SYS", TestDrive::screenBytes(2)},
                                       {"Good/LOGOS.SYS", art::sampleScreenBmp(3, 640, 480)},
                                       {"Late/LOGO.SYS", TestDrive::screenBytes(4)}});
@@ -206,11 +207,11 @@ TEST_F(Import, ADamagedZipImportsWhatWasReadWholeAndSaysOnceWhereItStopped) {
     const Files before = library();
     const ProgramRun run = vistrel({zip.string()});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(library(), plus(before, {{"Good", "folder"}, {"Good/logo.sys", "screen 1"}, {"Good/logow.sys", "screen 2"}}));
+    EXPECT_EQ(library(), plus(before, {{"Good", "folder"}, {"Good/logow.sys", "screen 2"}}));
     const std::string shown = zip.string() + ": ";
     EXPECT_EQ(run.out, "Made the set C:\\Vistrel\\Good\n"
-                       "  logo.sys: copied from " + shown + "Good/LOGO.SYS\n"
-                       "  logow.sys: copied from " + shown + "Good/LOGOW.SYS\n");
+                       "  logow.sys: copied from " + shown + "Good/LOGOW.SYS\n"
+                       "Skipped " + shown + "Good/LOGO.SYS: not a picture vistrel can read\n");
     EXPECT_TRUE(run.err.starts_with("vistrel import: " + shown + "damaged; read up to where it stopped, inside Good/LOGOS.SYS: "))
         << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
