@@ -6,6 +6,7 @@
 #include "cli/ImportCommand.h"
 #include "cli/LibraryCommands.h"
 #include "cli/ScreenCommands.h"
+#include "platform/fs/ShownText.h"
 
 namespace vistrel::cli {
 
@@ -50,7 +51,8 @@ const Command* findCommand(std::string_view name) {
 }
 
 int usageError(const Invocation& call, std::string_view command, const std::string& message) {
-    call.err << "vistrel " << command << ": " << message << "\nTry 'vistrel " << command << " --help'.\n";
+    // The arguments it quotes are shown as every name is, whatever they hold.
+    call.err << "vistrel " << command << ": " << fs::escapedText(message) << "\nTry 'vistrel " << command << " --help'.\n";
     return kExitUsage;
 }
 

@@ -13,8 +13,9 @@ int list(const Invocation& call);
 inline constexpr std::string_view kListDetails =
     "Lists the library in the order of the window's tree: the groups with their\n"
     "sets, the sets outside groups, then Originals and Default. Each set is\n"
-    "named as the other commands take it (Group\\Set) and shown with its screens\n"
-    "and whether Windows can show each one.\n\n"
+    "named as the other commands take it (Group/Set) and shown with its screens\n"
+    "and whether Windows can show each one. A name's control characters and\n"
+    "bytes that are not UTF-8 are shown as <HH>, their value in hexadecimal.\n\n"
     "  --json  print the same as one JSON array\n";
 
 int status(const Invocation& call);
@@ -27,8 +28,8 @@ int install(const Invocation& call);
 inline constexpr std::string_view kInstallDetails =
     "Installs the screens of SET, as \"Set as Current\" does: each screen the set\n"
     "lacks comes from the Default set, else from the Originals, and where neither\n"
-    "has one the installed screen is removed. SET is a set's name, or Group\\Set\n"
-    "(Group/Set) for a set in a group, or Originals or Default.\n";
+    "has one the installed screen is removed. SET is a set's name, or Group/Set\n"
+    "for a set in a group, or Originals or Default.\n";
 
 int restore(const Invocation& call);
 inline constexpr std::string_view kRestoreDetails =

@@ -17,6 +17,7 @@
 #include "library/ScreenSlots.h"
 #include "library/commands/Keys.h"
 #include "library/commands/ScreenSources.h"
+#include "platform/fs/ShownFile.h"
 #include "platform/process/EndsWithUs.h"
 #include "platform/process/Process.h"
 
@@ -58,28 +59,29 @@ int play(const Invocation& call) {
     std::string key;
     if (auto failed = lookUp(call, "play", library, args->operands[0], "set", key)) return *failed;
     if (isGroupKey(library.fs, root, key))
-        return fail(call, "play", root + shownName(key) + " is a group; play takes a set");
+        return fail(call, "play", libraryPath(library, keyPath(key)) + " is a group; play takes a set");
 
     // Each screen from where Set as Current would take it.
     std::vector<std::string> argv;
     std::error_code ec;
     argv.push_back((std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "logo").string());
     argv.push_back("--play");
-    call.out << "Playing " << shown(root + shownName(key)) << '\n';
+    call.out << "Playing " << shown(libraryPath(library, keyPath(key))) << '\n';
     bool any = false;
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const std::string source = installSource(library.fs, library.values, key, slot);
         std::optional<std::filesystem::path> host;
         if (!source.empty())
             if (auto found = library.fs.hostPath(source)) host = *found;
-        call.out << "  " << kScreenNames[slot] << ": " << (host ? shown(source) : std::string("none")) << '\n';
+        call.out << "  " << kScreenNames[slot] << ": "
+                 << (host ? fs::shownFile(library.fs, source) : std::string("none")) << '\n';
         if (!host) continue;
         argv.push_back(kScreenOptions[slot]);
         argv.push_back(host->string());
         any = true;
     }
     if (!any)
-        return fail(call, "play", root + shownName(key) +
+        return fail(call, "play", libraryPath(library, keyPath(key)) +
                                       " has no screen to play, and neither have the Default set and the Originals");
     call.out.flush();
 

@@ -13,6 +13,7 @@
 #include "assets/icons/IconArt.h"
 #include "dialogs/DialogLook.h"
 #include "dialogs/ReportedPicture.h"
+#include "dialogs/ShowFailure.h"
 #include "imaging/PaletteAnimation.h"
 #include "imaging/PictureFile.h"
 
@@ -231,7 +232,7 @@ void frmViewLogo::mnuActualSize_Click() {
 void frmViewLogo::mnuAboutScreen_Click() {
     const std::string said = screen_.check ? describeScreen(*screen_.check) + "."
                                            : "The file could not be checked: " + screen_.checkFailure;
-    dialogs_.message({QString::fromStdString(screen_.path + "\n\n" + said), QStringLiteral("About This Screen"),
+    dialogs_.message({shownText(screen_.path) + QStringLiteral("\n\n") + shownText(said), QStringLiteral("About This Screen"),
                       MessageButtons::OK, MessageIcon::Information});
 }
 

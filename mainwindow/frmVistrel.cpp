@@ -12,6 +12,7 @@
 
 #include "assets/icons/IconArt.h"
 #include "dialogs/DialogLook.h"
+#include "dialogs/ShowFailure.h"
 #include "library/ScreenSlots.h"
 #include "platform/toolkit/TileBackground.h"
 #include "platform/toolkit/Twips.h"
@@ -309,7 +310,7 @@ bool frmVistrel::eventFilter(QObject* watched, QEvent* event) {
 void frmVistrel::Form_Paint() { TileBackground(*this, *surface, picBackground->pixmap()); }
 
 void frmVistrel::reportFailure(const QString& what, const fs::Error& error) {
-    dialogs_.message(failureMessage(what + QStringLiteral("\n\n") + QString::fromStdString(error.message())));
+    dialogs_.message(failureMessage(what + QStringLiteral("\n\n") + shownText(error.message())));
 }
 
 }  // namespace vistrel

@@ -234,6 +234,7 @@ private:
     PicturesAhead picturesAhead_;  // until Form_Load shows them
     ScanAhead scanAhead_;          // until the first build of the tree
     int reportedLeftOut_ = 0;  // folders past the list's limit, last told to the user
+    std::string reportedSettings_;  // why logo.ini cannot be read, last told to the user
     class StartupGuard;
     std::unique_ptr<StartupGuard> startupGuard_;  // until the tree is first built
 };

@@ -156,7 +156,7 @@ TEST_F(Cli, ListAndStatus) {
     runCases({
         {"list", {"list"}, {}, 0,
          "G          group\n"
-         "G\\Moon     logo.sys, logow.sys, logos.sys\n"
+         "G/Moon     logo.sys, logow.sys, logos.sys\n"
          "Sun        logo.sys, logow.sys, logos.sys\n"
          "Originals  logo.sys, logow.sys, logos.sys\n"
          "Default    logo.sys, logow.sys, logos.sys\n",
@@ -170,7 +170,7 @@ TEST_F(Cli, ListAndStatus) {
          },
          0,
          "G          group\n"
-         "G\\Moon     logo.sys, logow.sys, logos.sys\n"
+         "G/Moon     logo.sys, logow.sys, logos.sys\n"
          "Empty      no screens\n"
          "Sun        logo.sys, logow.sys (Windows cannot show it: " + bigWhy + "), logos.sys\n"
          "Originals  logo.sys, logow.sys, logos.sys\n",
@@ -210,7 +210,7 @@ TEST_F(Cli, ListAndStatus) {
          },
          0,
          "c:\\logo.sys: as in Sun\n"
-         "C:\\WINDOWS\\logow.sys: as in G\\Moon, Originals\n"
+         "C:\\WINDOWS\\logow.sys: as in G/Moon, Originals\n"
          "C:\\WINDOWS\\logos.sys: not installed\n"
          "Random sets at log-on: on\n",
          ""},
@@ -294,7 +294,7 @@ TEST_F(Cli, InstallRestoreAndRandom) {
          "",
          installedAs(600)},
         {"a wildcard is no name", {"install", "S*"}, {}, 2, "",
-         "vistrel install: 'S*' is no set name: a name, or Group\\Set for a set in a group\n"
+         "vistrel install: 'S*' is no set name: a name, or Group/Set for a set in a group\n"
          "Try 'vistrel install --help'.\n"},
         {"no set given", {"install"}, {}, 2, "", "vistrel install: no set given\nTry 'vistrel install --help'.\n"},
         {"restore", {"restore"}, {}, 0, from("Originals"), "", installedAs(300)},
@@ -404,7 +404,7 @@ TEST_F(Cli, MoveAndDelete) {
          {"move", "G\\Moon", "H"},
          [](Cli& t) { t.drive.group("H"); },
          0,
-         "Moved G\\Moon into H\n",
+         "Moved G/Moon into H\n",
          "",
          Changes{{"Vistrel/G/Moon", 0}} + setOf("H/Moon", 500)},
         {"the Originals", {"move", "Originals", "G"}, {}, 1, "",
@@ -524,11 +524,11 @@ TEST_F(Cli, WithoutTheLibraryOptionTheMenusLibrary) {
     EXPECT_EQ(run.out,
               "Nature                group\n"
               "Samples               group\n"
-              "Samples\\Amber         logo.sys, logow.sys, logos.sys\n"
-              "Samples\\Green Screen  logo.sys, logow.sys, logos.sys\n"
-              "Samples\\Mountains     logo.sys, logow.sys, logos.sys\n"
-              "Samples\\Night Sky     logo.sys, logow.sys, logos.sys\n"
-              "Samples\\Seaside       logo.sys, logow.sys, logos.sys\n");
+              "Samples/Amber         logo.sys, logow.sys, logos.sys\n"
+              "Samples/Green Screen  logo.sys, logow.sys, logos.sys\n"
+              "Samples/Mountains     logo.sys, logow.sys, logos.sys\n"
+              "Samples/Night Sky     logo.sys, logow.sys, logos.sys\n"
+              "Samples/Seaside       logo.sys, logow.sys, logos.sys\n");
 }
 
 TEST_F(Cli, ALibraryAtADrivesRootIsShownWithOneBackslash) {
@@ -541,9 +541,10 @@ TEST_F(Cli, ALibraryAtADrivesRootIsShownWithOneBackslash) {
               "C:\\WINDOWS\\logow.sys: installed from L:\\Sun\\logow.sys\n"
               "C:\\WINDOWS\\logos.sys: installed from L:\\Sun\\logos.sys\n");
     run = runProgram(drive, VISTREL_CLI, drive.library(), drivesIni, {"install", "Rain"});
-    EXPECT_EQ(run.err, "vistrel install: L:\\Rain: there is no such set in the library\n");
+    // Vistrel's own messages name a folder off drive C: by its Linux path.
+    EXPECT_EQ(run.err, "vistrel install: " + (drive.library() / "Rain").string() + ": there is no such set in the library\n");
     run = runProgram(drive, VISTREL_CLI, drive.library(), drivesIni, {"new-group", "Nature"});
-    EXPECT_EQ(run.out, "Made the group L:\\Nature\n");
+    EXPECT_EQ(run.out, "Made the group " + (drive.library() / "Nature").string() + "\n");
     // The Randomizer, whose library root ends in two backslashes there, shows one too.
     std::filesystem::remove(drive.lib("Default/logos.sys"));
     std::filesystem::remove(drive.lib("Sun/logos.sys"));
@@ -597,13 +598,13 @@ TEST_F(Cli, StatusAndListOnADiskImage) {
     run = runProgram(drive, VISTREL_CLI, drive.library(), drivesIni, {"status"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
-              "c:\\logo.sys: as in G\\Moon\n"
-              "C:\\WINDOWS\\logow.sys: as in G\\Moon\n"
-              "C:\\WINDOWS\\logos.sys: as in G\\Moon\n"
+              "c:\\logo.sys: as in G/Moon\n"
+              "C:\\WINDOWS\\logow.sys: as in G/Moon\n"
+              "C:\\WINDOWS\\logos.sys: as in G/Moon\n"
               "Random sets at log-on: off\n");
     run = runProgram(drive, VISTREL_CLI, drive.library(), drivesIni, {"list"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("G\\Moon     logo.sys, logow.sys, logos.sys\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("G/Moon     logo.sys, logow.sys, logos.sys\n"), std::string::npos) << run.out;
 }
 
 TEST_F(Cli, TheLibraryOptionAndEveryCommandsHelp) {

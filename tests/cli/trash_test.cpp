@@ -189,7 +189,7 @@ TEST_F(TopTrash, TheTrashOfTheLibrarysOwnFileSystemTakesTheSet) {
 
         const ProgramRun run = deleteOnTop();
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.out, "Deleted the set " + drive.fs().windowsPath(top / "lib" / "Sun") + "\n");
+        EXPECT_EQ(run.out, "Deleted the set " + (top / "lib" / "Sun").string() + "\n");
         EXPECT_EQ(run.err, "");
         EXPECT_FALSE(stdfs::exists(after / "lib" / "Sun"));
         EXPECT_TRUE(stdfs::exists(after / "lib" / "Originals"));

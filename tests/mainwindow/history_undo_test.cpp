@@ -187,7 +187,7 @@ TEST_F(Memory, HistoryListsInstallsOfEveryProgramNewestFirst) {
     ASSERT_EQ(lines.size(), 5u) << run.out;
     EXPECT_EQ(lines[0].substr(0, 33), "vistrel undo       Originals  Put");
     EXPECT_EQ(lines[1], "Restore originals  Originals  undone");
-    EXPECT_EQ(lines[2], "vistrel install    G\\Moon");
+    EXPECT_EQ(lines[2], "vistrel install    G/Moon");
     EXPECT_TRUE(lines[3].starts_with("Randomizer         ")) << lines[3];
     EXPECT_EQ(lines[4], "Set as Current     Sun");
 
@@ -266,12 +266,12 @@ TEST_F(Memory, ADamagedStateIsSetAsideAndOneThatCannotKeepTheScreensStopsTheChan
 TEST_F(Memory, LeftOutOnTheCommandLineAndNothingToUndo) {
     ProgramRun run = vistrel({"leave-out", "g/moon"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "Left out of random: G\\Moon\n");
+    EXPECT_EQ(run.out, "Left out of random: G/Moon\n");
     run = vistrel({"list"});
-    EXPECT_NE(run.out.find("G\\Moon     logo.sys, logow.sys, logos.sys  (left out of random)\n"), std::string::npos)
+    EXPECT_NE(run.out.find("G/Moon     logo.sys, logow.sys, logos.sys  (left out of random)\n"), std::string::npos)
         << run.out;
     run = vistrel({"take-in", "G/Moon"});
-    EXPECT_EQ(run.out, "Taken back into random: G\\Moon\n");
+    EXPECT_EQ(run.out, "Taken back into random: G/Moon\n");
     run = vistrel({"leave-out", "Originals"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "vistrel leave-out: The Originals and the Default set are never drawn at random.\n");
@@ -381,7 +381,7 @@ TEST_F(Memory, ImportedSetsJoinTheRoundWithoutRepeats) {
     ASSERT_EQ(imported.status, 0) << imported.err;
     for (int run = 0; run < 3; ++run) draw();
     EXPECT_EQ(drawn, (std::multiset<std::string>{"Installed the screens of Comet\n", "Installed the screens of G\n",
-                                                 "Installed the screens of G\\Moon\n",
+                                                 "Installed the screens of G/Moon\n",
                                                  "Installed the screens of Sun\n"}));
 }
 
