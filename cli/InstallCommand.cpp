@@ -16,7 +16,7 @@ int install(const Invocation& call) {
     if (!args) return exit;
     std::string key;
     if (auto failed = lookUp(call, "install", library, args->operands[0], "set", key)) return *failed;
-    const std::string folder = library.values.LibraryRoot + shownName(key);
+    const std::string folder = libraryPath(library, keyPath(key));
     if (isGroupKey(library.fs, library.values.LibraryRoot, key))
         return fail(call, "install", folder + " is a group; install takes a set");
     if (!holdsScreens(library.fs, library.values, key))

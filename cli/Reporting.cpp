@@ -1,5 +1,6 @@
 #include "cli/Reporting.h"
 
+#include "platform/fs/ShownFile.h"
 #include "platform/fs/ShownText.h"
 
 namespace vistrel::cli {
@@ -28,13 +29,15 @@ int reportChange(const Invocation& call, std::string_view command, const Library
         if (slotDone.failure) {
             status = eachSlot || !slotDone.error
                          ? fail(call, command, *slotDone.failure)
-                         : fail(call, command, "cannot copy " + slotDone.source + " to " +
+                         : fail(call, command, "cannot copy " + fs::knownPath(library.fs, slotDone.source) + " to " +
                                                    library.values.installPath(slot) + ": " + slotDone.error->reason);
             continue;
         }
         if (!eachSlot) continue;
         switch (slotDone.kind) {
-            case SlotDone::Kind::Installed: call.out << installed << ": installed from " << shown(slotDone.source) << '\n'; break;
+            case SlotDone::Kind::Installed:
+                call.out << installed << ": installed from " << fs::shownFile(library.fs, slotDone.source) << '\n';
+                break;
             case SlotDone::Kind::PutBack: call.out << installed << ": put back\n"; break;
             case SlotDone::Kind::Removed:
                 call.out << installed << (install ? ": none, no set has this screen\n" : ": removed, as there was none\n");

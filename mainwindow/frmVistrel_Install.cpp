@@ -73,8 +73,7 @@ void frmVistrel::showChange(const InstallDone& done, bool showOriginals) {
     noteInstalledShown();
     showFailures(dialogs_, done.afterwards);
     for (const std::string& notice : done.notices)
-        dialogs_.message({QString::fromStdString(notice), QStringLiteral("Vistrel"), MessageButtons::OK,
-                          MessageIcon::Information});
+        dialogs_.message({shownLines(notice), QStringLiteral("Vistrel"), MessageButtons::OK, MessageIcon::Information});
     refreshUndo();
 }
 

@@ -9,6 +9,7 @@
 #include "library/ProgramValues.h"
 #include "library/commands/RandomInstall.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/fs/ShownFile.h"
 #include "platform/fs/ShownText.h"
 #include "platform/process/Process.h"
 #include "platform/shell/CommandLine.h"
@@ -68,7 +69,8 @@ int main(int argc, char* argv[]) {
         }
         for (int slot = 0; slot < kSlotCount; ++slot)
             if (const SlotDone& copy = done.screens[slot]; copy.error)
-                say("cannot copy " + copy.source + " to " + values.installPath(slot) + ": " + copy.error->reason);
+                say("cannot copy " + fs::knownPath(fs, copy.source) + " to " + values.installPath(slot) + ": " +
+                    copy.error->reason);
         // Installed all the same: what could not be recorded afterwards is told.
         for (const Failure& failure : done.afterwards) tell(failure);
         return done.installedAll() ? 0 : 1;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <utility>
 
+#include "library/Settings.h"
 #include "library/commands/Originals.h"
 #include "library/state/StateFolder.h"
 
@@ -188,6 +189,9 @@ InstallDone performInstall(fs::FileSystem& fs, const ProgramValues& values, cons
     }
     StateFolder& folder = opened.value();
     if (folder.setAside) done.notices.push_back(*folder.setAside);
+    // Its leaving out of random, no repeats and Originals' record go unused.
+    if (std::string unreadable = unreadableSettings(fs, values.LibraryRoot + "logo.ini"); !unreadable.empty())
+        done.notices.push_back(std::move(unreadable));
     InstallState& state = folder.state;
 
     HistoryEntry entry;

@@ -536,23 +536,26 @@ TEST_F(Cli, ALibraryAtADrivesRootIsShownWithOneBackslash) {
                                   "\n[Library]\nFolder=" + drive.library().string() + "\n";
     ProgramRun run = runProgram(drive, VISTREL_CLI, drive.library(), drivesIni, {"install", "Sun"});
     EXPECT_EQ(run.status, 0) << run.err;
+    // A library off drive C: is named by its Linux path.
+    const std::string sun = drive.lib("Sun").string();
     EXPECT_EQ(run.out,
-              "c:\\logo.sys: installed from L:\\Sun\\logo.sys\n"
-              "C:\\WINDOWS\\logow.sys: installed from L:\\Sun\\logow.sys\n"
-              "C:\\WINDOWS\\logos.sys: installed from L:\\Sun\\logos.sys\n");
+              "c:\\logo.sys: installed from " + sun + "/logo.sys\n"
+              "C:\\WINDOWS\\logow.sys: installed from " + sun + "/logow.sys\n"
+              "C:\\WINDOWS\\logos.sys: installed from " + sun + "/logos.sys\n");
     run = runProgram(drive, VISTREL_CLI, drive.library(), drivesIni, {"install", "Rain"});
     // Vistrel's own messages name a folder off drive C: by its Linux path.
     EXPECT_EQ(run.err, "vistrel install: " + (drive.library() / "Rain").string() + ": there is no such set in the library\n");
     run = runProgram(drive, VISTREL_CLI, drive.library(), drivesIni, {"new-group", "Nature"});
     EXPECT_EQ(run.out, "Made the group " + (drive.library() / "Nature").string() + "\n");
-    // The Randomizer, whose library root ends in two backslashes there, shows one too.
+    // The Randomizer, whose library root ends in two backslashes there, names the file as the user knows it.
     std::filesystem::remove(drive.lib("Default/logos.sys"));
     std::filesystem::remove(drive.lib("Sun/logos.sys"));
     std::filesystem::remove_all(drive.lib("G"));
     std::filesystem::remove_all(drive.lib("Nature"));
     run = runProgram(drive, VISTREL_RANDOMIZER, drive.library(), drivesIni);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Randomizer: cannot copy L:\\default\\logos.sys to C:\\WINDOWS\\logos.sys: No such file or directory\n");
+    EXPECT_EQ(run.err, "Randomizer: cannot copy " + drive.lib("Default/logos.sys").string() +
+                           " to C:\\WINDOWS\\logos.sys: No such file or directory\n");
 }
 
 // What stops a change before it writes anything is said once, naming its

@@ -42,7 +42,10 @@ void killEverythingStarted(pid_t child) {
     ::waitpid(child, nullptr, 0);
     for (bool found = true; found;) {
         found = false;
-        for (const auto& entry : stdfs::directory_iterator("/proc")) {
+        // A process that ends while /proc is read is simply not there: no error.
+        std::error_code ec;
+        for (stdfs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+            const stdfs::directory_entry& entry = *it;
             const std::string name = entry.path().filename();
             if (name.find_first_not_of("0123456789") != std::string::npos) continue;
             std::ifstream stat(entry.path() / "stat");

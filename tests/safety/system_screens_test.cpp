@@ -106,9 +106,11 @@ protected:
 TEST_P(SystemScreens, TheCommandLineSavesEveryScreenWithItsAttributesAndRestoresThem) {
     ProgramRun done = run(VISTREL_CLI, {"install", "Sun"});
     EXPECT_EQ(done.status, 0) << done.err;
-    EXPECT_EQ(done.out, "c:\\logo.sys: installed from " + sun + "\\logo.sys\n"
-                        "C:\\WINDOWS\\logow.sys: installed from " + sun + "\\logow.sys\n"
-                        "C:\\WINDOWS\\logos.sys: installed from " + sun + "\\logos.sys\n");
+    // The set named as the user knows it: on C:, or by its Linux path.
+    const std::string from = image ? drive.lib("Sun").string() + "/" : sun + "\\";
+    EXPECT_EQ(done.out, "c:\\logo.sys: installed from " + from + "logo.sys\n"
+                        "C:\\WINDOWS\\logow.sys: installed from " + from + "logow.sys\n"
+                        "C:\\WINDOWS\\logos.sys: installed from " + from + "logos.sys\n");
     EXPECT_EQ(done.err, "vistrel install: Your current screen settings were saved as your original set.\n");
     EXPECT_EQ(originals(), (std::vector<int>{400, 401, 402}));
     EXPECT_EQ(installedNow(), (std::vector<int>{100, 101, 102}));
