@@ -6,6 +6,7 @@
 #include "cli/ImportCommand.h"
 #include "cli/LibraryCommands.h"
 #include "cli/ScreenCommands.h"
+#include "platform/fs/ShownText.h"
 
 namespace vistrel::cli {
 
@@ -25,6 +26,7 @@ const Command kCommands[] = {
     {"new-group", "NAME", "Make an empty group", kNewGroupDetails, newGroup},
     {"move", "SET GROUP", "Move a set into a group", kMoveDetails, move},
     {"delete", "[--yes] SET", "Delete a set", kDeleteDetails, remove},
+    {"play", "SET", "Play the screens of a set as Windows shows them", kPlayDetails, play},
     {"import", "FILE... [--group GROUP] [--dry-run] [--json]", "Make sets from screen packs, folders and pictures",
      kImportDetails, importPacks},
     {"randomize", "on [--no-repeats | --repeats] | off | status", "Switch the random set at each log-on on or off",
@@ -33,6 +35,7 @@ const Command kCommands[] = {
     {"take-in", "SET", "Take a set or group back into the random draw", kTakeInDetails, takeIn},
     {"history", "[--json]", "List the installs, newest first", kHistoryDetails, history},
     {"undo", "", "Put back the screens from before the last install", kUndoDetails, undo},
+    {"redo", "", "Put back the screens the last undo replaced", kRedoDetails, redo},
     {"drive", "[--find [--json] | LETTER: FOLDER|IMAGE[#N] | LETTER: --forget]",
      "Show, find and choose the Windows drive", kDriveDetails, drive},
 };
@@ -48,7 +51,8 @@ const Command* findCommand(std::string_view name) {
 }
 
 int usageError(const Invocation& call, std::string_view command, const std::string& message) {
-    call.err << "vistrel " << command << ": " << message << "\nTry 'vistrel " << command << " --help'.\n";
+    // The arguments it quotes are shown as every name is, whatever they hold.
+    call.err << "vistrel " << command << ": " << fs::escapedText(message) << "\nTry 'vistrel " << command << " --help'.\n";
     return kExitUsage;
 }
 

@@ -17,8 +17,8 @@ int remove(const Invocation& call) {
     std::string key;
     if (auto failed = lookUp(call, "delete", library, args->operands[0], "set", key)) return *failed;
     switch (deleteSetCase(library.fs, root, key)) {
-        case DeleteSetCase::Missing: return fail(call, "delete", root + shownName(key) + ": there is no such set in the library");
-        case DeleteSetCase::Group: return fail(call, "delete", root + shownName(key) + " is a group; delete takes a set");
+        case DeleteSetCase::Missing: return fail(call, "delete", libraryPath(library, keyPath(key)) + ": there is no such set in the library");
+        case DeleteSetCase::Group: return fail(call, "delete", libraryPath(library, keyPath(key)) + " is a group; delete takes a set");
         case DeleteSetCase::Originals: return fail(call, "delete", kKeepOriginals);
         case DeleteSetCase::Default:
             if (!args->has("--yes"))
@@ -26,8 +26,11 @@ int remove(const Invocation& call) {
             break;
         case DeleteSetCase::Set: break;
     }
-    if (auto failure = deleteSet(library.fs, root, key)) return fail(call, "delete", *failure);
-    call.out << "Deleted the set " << shown(root + shownName(key)) << '\n';
+    // What is deleted goes into the desktop's trash, as the window's Delete Set does.
+    const Trash trash(fs::Environment::fromProcess().dataHome);
+    if (auto failure = deleteSet(library.fs, root, key, &trash)) return fail(call, "delete", *failure);
+    call.out << "Deleted the set " << shown(libraryPath(library, keyPath(key))) << '\n';
+    tellUnreadableSettings(call, "delete", library);
     return kExitOk;
 }
 

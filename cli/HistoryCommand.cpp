@@ -6,7 +6,10 @@
 #include "cli/LibraryCommands.h"
 #include "cli/OpenLibrary.h"
 #include "cli/Reporting.h"
+#include "cli/SetNames.h"
 #include "library/state/StateFolder.h"
+#include "platform/fs/ShownText.h"
+#include "platform/fs/WinPath.h"
 
 namespace vistrel::cli {
 
@@ -15,8 +18,8 @@ namespace {
 // "undone", "partial: why", ...: what a line adds after the set.
 std::string remarks(const HistoryEntry& entry) {
     std::string text;
-    if (entry.outcome == InstallOutcome::Partial || entry.outcome == InstallOutcome::Failed)
-        text = std::string(outcomeName(entry.outcome)) + ":";
+    if (entry.outcome != InstallOutcome::Installed)
+        text = std::string(outcomeName(entry.outcome)) + (entry.note.empty() ? "" : ":");
     if (!entry.note.empty()) text += (text.empty() ? "" : " ") + entry.note;
     if (entry.undone) text += text.empty() ? "undone" : " (undone)";
     return text;
@@ -39,10 +42,11 @@ int history(const Invocation& call) {
     if (args->has("--json")) {
         call.out << "[";
         for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+            // Exact, but for the one backslash between the names of a path.
             call.out << (it == entries.rbegin() ? "\n" : ",\n") << "  {\"time\": " << jsonText(isoTime(it->time))
-                     << ", \"by\": " << jsonText(it->by) << ", \"set\": " << jsonText(shown(it->set))
-                     << ", \"outcome\": \"" << outcomeName(it->outcome) << "\", \"undone\": "
-                     << (it->undone ? "true" : "false") << ", \"note\": " << jsonText(shown(it->note)) << "}";
+                     << ", \"by\": " << jsonText(it->by) << ", \"set\": " << jsonText(shownName(it->set))
+                     << ", \"outcome\": \"" << outcomeName(*it) << "\", \"undone\": "
+                     << (it->undone ? "true" : "false") << ", \"note\": " << jsonText(fs::singleBackslashes(it->note)) << "}";
         }
         call.out << (entries.empty() ? "]\n" : "\n]\n");
         return status;
@@ -51,14 +55,18 @@ int history(const Invocation& call) {
         call.out << "No install has been recorded for this library and drive yet.\n";
         return status;
     }
+    // What the state file holds is outside text: each part escaped, so that
+    // no part of a line can split it or act on the terminal.
+    const auto byOf = [](const HistoryEntry& entry) { return fs::escapedText(entry.by); };
+    const auto setOf = [](const HistoryEntry& entry) { return fs::escapedText(shownName(entry.set)); };
     std::size_t byWidth = 0, setWidth = 0;
     for (const HistoryEntry& entry : entries) {
-        byWidth = std::max(byWidth, entry.by.size());
-        setWidth = std::max(setWidth, shown(entry.set).size());
+        byWidth = std::max(byWidth, byOf(entry).size());
+        setWidth = std::max(setWidth, setOf(entry).size());
     }
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        const std::string set = shown(it->set), more = shown(remarks(*it));
-        std::string line = shownTime(it->time) + "  " + it->by + std::string(byWidth - it->by.size(), ' ') + "  " + set;
+        const std::string by = byOf(*it), set = setOf(*it), more = shown(remarks(*it));
+        std::string line = shownTime(it->time) + "  " + by + std::string(byWidth - by.size(), ' ') + "  " + set;
         if (!more.empty()) line += std::string(setWidth - set.size(), ' ') + "  " + more;
         call.out << line << '\n';
     }

@@ -14,6 +14,8 @@
 #include "library/commands/Keys.h"
 #include "library/import/ImportPacks.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/fs/ShownFile.h"
+#include "platform/fs/ShownText.h"
 
 namespace vistrel::cli {
 
@@ -43,22 +45,25 @@ std::optional<ImportArguments> parseImport(const Invocation& call, int& status) 
     return parsed;
 }
 
-void printText(const Invocation& call, const std::string& libraryRoot, const import::ImportReport& report, bool dryRun) {
+// Every name from a pack escaped, so that none can act on the terminal or
+// split a line; each new set by its folder, where the user finds it.
+void printText(const Invocation& call, const fs::FileSystem& fs, const std::string& libraryRoot,
+               const import::ImportReport& report, bool dryRun) {
     for (const import::ImportedSet& set : report.sets) {
-        call.out << (dryRun ? "Would make the set " : "Made the set ") << libraryRoot << set.key << '\n';
+        call.out << (dryRun ? "Would make the set " : "Made the set ") << fs::shownFile(fs, libraryRoot + set.key) << '\n';
         for (const import::ImportedScreen& screen : set.screens)
             call.out << "  " << kScreenSlots[screen.slot].fileName << (screen.converted ? ": converted from " : ": copied from ")
-                     << screen.from << '\n';
+                     << fs::escapedText(screen.from) << '\n';
     }
     for (const import::SkippedFile& skipped : report.skipped)
-        call.out << "Skipped " << skipped.file << ": " << skipped.reason << '\n';
+        call.out << "Skipped " << fs::escapedText(skipped.file) << ": " << fs::escapedText(skipped.reason) << '\n';
 }
 
 void printJson(const Invocation& call, const std::string& libraryRoot, const import::ImportReport& report, bool dryRun) {
     call.out << "{\"dry_run\": " << (dryRun ? "true" : "false") << ", \"sets\": [";
     for (std::size_t i = 0; i < report.sets.size(); ++i) {
         const import::ImportedSet& set = report.sets[i];
-        call.out << (i ? ", " : "") << "{\"name\": " << jsonText(set.name) << ", \"set\": " << jsonText(set.key)
+        call.out << (i ? ", " : "") << "{\"name\": " << jsonText(set.name) << ", \"set\": " << jsonText(shownName(set.key))
                  << ", \"folder\": " << jsonText(libraryRoot + set.key) << ", \"screens\": [";
         for (std::size_t k = 0; k < set.screens.size(); ++k)
             call.out << (k ? ", " : "") << "{\"file\": " << jsonText(kScreenSlots[set.screens[k].slot].fileName)
@@ -93,7 +98,7 @@ int importPacks(const Invocation& call) {
     if (parsed->group) {
         std::string key;
         if (auto failed = lookUp(call, "import", library, *parsed->group, "group", key)) return *failed;
-        if (!isGroupKey(fs, libraryRoot, key)) return fail(call, "import", shown(libraryRoot + shownName(key)) + " is no group");
+        if (!isGroupKey(fs, libraryRoot, key)) return fail(call, "import", libraryPath(library, keyPath(key)) + " is no group");
         request.groupKey = key;
     }
 
@@ -101,8 +106,10 @@ int importPacks(const Invocation& call) {
     if (parsed->json)
         printJson(call, libraryRoot, report, parsed->dryRun);
     else
-        printText(call, libraryRoot, report, parsed->dryRun);
-    for (const std::string& problem : report.problems) call.err << "vistrel import: " << problem << '\n';
+        printText(call, fs, libraryRoot, report, parsed->dryRun);
+    // After what went to standard output, so that a terminal shows the two in order.
+    call.out.flush();
+    for (const std::string& problem : report.problems) call.err << "vistrel import: " << shown(problem) << '\n';
     if (report.sets.empty() && report.problems.empty())
         return fail(call, "import", "no screens found to import; nothing was made");
     return report.problems.empty() ? kExitOk : kExitFailure;

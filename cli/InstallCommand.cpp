@@ -5,7 +5,6 @@
 #include "cli/Reporting.h"
 #include "cli/SetNames.h"
 #include "library/commands/Install.h"
-#include "library/commands/InstallRecord.h"
 #include "library/commands/Keys.h"
 
 namespace vistrel::cli {
@@ -17,17 +16,14 @@ int install(const Invocation& call) {
     if (!args) return exit;
     std::string key;
     if (auto failed = lookUp(call, "install", library, args->operands[0], "set", key)) return *failed;
-    const std::string folder = library.values.LibraryRoot + shownName(key);
+    const std::string folder = libraryPath(library, keyPath(key));
     if (isGroupKey(library.fs, library.values.LibraryRoot, key))
         return fail(call, "install", folder + " is a group; install takes a set");
     if (!holdsScreens(library.fs, library.values, key))
         return fail(call, "install", "The set " + folder + " holds no screen; nothing was installed.");
-    // The screens as they were before the command made them plain: what an undo puts back.
-    InstallRecorder recorder(library.fs, library.values, library.stateHome);
-    if (!prepareInstall(call, "install", library)) return kExitFailure;
-    const InstallReport report = installSet(library.fs, library.values, key);
-    const int status = reportInstall(call, "install", library, report);
-    return reportRecord(call, "install", recorder.record("vistrel install", recordedName(key), report), status);
+    const InstallDone done =
+        installSet(library.fs, library.values, library.stateHome, InstallAsk("vistrel install"), key);
+    return reportChange(call, "install", library, done);
 }
 
 }  // namespace vistrel::cli

@@ -6,6 +6,7 @@
 #include "cli/Reporting.h"
 #include "cli/SetNames.h"
 #include "library/commands/DrawSettings.h"
+#include "platform/fs/ShownText.h"
 
 namespace vistrel::cli {
 
@@ -22,7 +23,7 @@ int mark(const Invocation& call, std::string_view command, bool out) {
         return fail(call, command, "The Originals and the Default set are never drawn at random.");
     if (fs::Status set = setLeftOut(library.fs, library.values.IniPath, key, out); !set)
         return fail(call, command, Failure{"The mark could not be saved.", {set.error().message()}});
-    call.out << (out ? "Left out of random: " : "Taken back into random: ") << shownName(key) << '\n';
+    call.out << (out ? "Left out of random: " : "Taken back into random: ") << fs::escapedText(shownName(key)) << '\n';
     return kExitOk;
 }
 

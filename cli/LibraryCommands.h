@@ -13,8 +13,9 @@ int list(const Invocation& call);
 inline constexpr std::string_view kListDetails =
     "Lists the library in the order of the window's tree: the groups with their\n"
     "sets, the sets outside groups, then Originals and Default. Each set is\n"
-    "named as the other commands take it (Group\\Set) and shown with its screens\n"
-    "and whether Windows can show each one.\n\n"
+    "named as the other commands take it (Group/Set) and shown with its screens\n"
+    "and whether Windows can show each one. A name's control characters and\n"
+    "bytes that are not UTF-8 are shown as <HH>, their value in hexadecimal.\n\n"
     "  --json  print the same as one JSON array\n";
 
 int status(const Invocation& call);
@@ -27,8 +28,8 @@ int install(const Invocation& call);
 inline constexpr std::string_view kInstallDetails =
     "Installs the screens of SET, as \"Set as Current\" does: each screen the set\n"
     "lacks comes from the Default set, else from the Originals, and where neither\n"
-    "has one the installed screen is removed. SET is a set's name, or Group\\Set\n"
-    "(Group/Set) for a set in a group, or Originals or Default.\n";
+    "has one the installed screen is removed. SET is a set's name, or Group/Set\n"
+    "for a set in a group, or Originals or Default.\n";
 
 int restore(const Invocation& call);
 inline constexpr std::string_view kRestoreDetails =
@@ -65,8 +66,18 @@ int remove(const Invocation& call);
 inline constexpr std::string_view kDeleteDetails =
     "Deletes SET: its three screens, then its folder, as Delete Set does. The\n"
     "Originals cannot be deleted; the Default set only with --yes, the answer to\n"
-    "the window's question.\n\n"
+    "the window's question. What is deleted goes into the desktop's trash, from\n"
+    "which a file manager can put it back.\n\n"
     "  --yes  delete the Default set\n";
+
+int play(const Invocation& call);
+inline constexpr std::string_view kPlayDetails =
+    "Plays the screens of SET as Windows shows them, in a window of its own:\n"
+    "the start-up screen with its animation for a few seconds, the waiting\n"
+    "screen, then the shut-off screen, each stretched to 4:3; Escape or closing\n"
+    "the window ends it. A screen the set lacks comes from where \"Set as\n"
+    "Current\" would take it: the Default set, else the Originals. Needs a\n"
+    "display; logo, installed beside vistrel, opens the window.\n";
 
 int randomize(const Invocation& call);
 inline constexpr std::string_view kRandomizeDetails =
@@ -102,6 +113,13 @@ inline constexpr std::string_view kUndoDetails =
     "Puts the three installed screens back exactly as they were before the last\n"
     "install (their bytes and attributes; a screen that was not there is removed\n"
     "again), as the window's \"Undo Install\" does. Each undo goes one install\n"
-    "further back, up to the last 20 installs.\n";
+    "further back, up to the last 20 installs. The screens an undo replaces are\n"
+    "kept too: 'vistrel redo' puts them back.\n";
+
+int redo(const Invocation& call);
+inline constexpr std::string_view kRedoDetails =
+    "Puts back the screens the last undo replaced (their bytes and attributes),\n"
+    "as the window's \"Redo Install\" does, when nothing has been installed\n"
+    "since. Each redo goes one undo further; 'vistrel undo' undoes it again.\n";
 
 }  // namespace vistrel::cli

@@ -11,6 +11,7 @@
 #include "library/ScreenSlots.h"
 #include "library/commands/DrawSettings.h"
 #include "library/commands/LibraryListing.h"
+#include "platform/fs/ShownText.h"
 
 namespace vistrel::cli {
 
@@ -24,13 +25,17 @@ int list(const Invocation& call) {
     const std::vector<ListedFolder> folders = listLibrary(library.fs, library.values, &leftOut);
     const bool json = args->has("--json");
     const DrawSettings draw = readDrawSettings(library.fs, library.values.IniPath);
+    // Names as a terminal shows them safely; JSON has them exact.
+    const auto nameOf = [json](const ListedFolder& folder) {
+        return json ? shownName(folder.key) : fs::escapedText(shownName(folder.key));
+    };
     std::size_t width = 0;
-    for (const ListedFolder& folder : folders) width = std::max(width, shownName(folder.key).size());
+    for (const ListedFolder& folder : folders) width = std::max(width, nameOf(folder).size());
 
     if (json) call.out << "[";
     bool first = true;
     for (const ListedFolder& folder : folders) {
-        const std::string name = shownName(folder.key);
+        const std::string name = nameOf(folder);
         const char* kind = folder.kind == ListedFolder::Kind::Group       ? "group"
                            : folder.kind == ListedFolder::Kind::Originals ? "originals"
                            : folder.kind == ListedFolder::Kind::Default   ? "default"
@@ -66,7 +71,7 @@ int list(const Invocation& call) {
                 call.out << (any ? ", " : "") << fileName;
                 if (!problems.empty()) {
                     call.out << " (Windows cannot show it: ";
-                    for (std::size_t i = 0; i < problems.size(); ++i) call.out << (i ? "; " : "") << problems[i];
+                    for (std::size_t i = 0; i < problems.size(); ++i) call.out << (i ? "; " : "") << shown(problems[i]);
                     call.out << ")";
                 }
             }
@@ -75,6 +80,8 @@ int list(const Invocation& call) {
         call.out << (json ? "]}" : any ? leftOutText : "no screens" + std::string(leftOutText));
     }
     if (json) call.out << (first ? "]\n" : "\n]\n");
+    // The marks of sets left out of random are among what it could not read.
+    tellUnreadableSettings(call, "list", library);
     if (leftOut > 0)
         return fail(call, "list",
                     "The library holds more folders than Vistrel can list. Folders left out: " + std::to_string(leftOut) + ".");

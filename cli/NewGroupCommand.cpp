@@ -3,6 +3,7 @@
 #include "cli/LibraryCommands.h"
 #include "cli/OpenLibrary.h"
 #include "cli/Reporting.h"
+#include "cli/SetNames.h"
 #include "library/commands/NewGroup.h"
 
 namespace vistrel::cli {
@@ -20,7 +21,7 @@ int newGroup(const Invocation& call) {
         case NewGroupCheck::UnusableName: return fail(call, "new-group", newGroupRefusal(NewGroupCheck::UnusableName));
     }
     if (auto failure = makeNewGroup(library.fs, library.values.LibraryRoot, name)) return fail(call, "new-group", *failure);
-    call.out << "Made the group " << shown(library.values.LibraryRoot + name) << '\n';
+    call.out << "Made the group " << shown(libraryPath(library, name)) << '\n';
     return kExitOk;
 }
 

@@ -13,6 +13,7 @@
 #include "imaging/NewSetScreens.h"
 #include "library/commands/Keys.h"
 #include "library/commands/NewSet.h"
+#include "platform/fs/ShownText.h"
 #include "platform/fs/host/HostRead.h"
 
 namespace vistrel::cli {
@@ -39,7 +40,7 @@ int newSet(const Invocation& call) {
     if (args->has("--group")) {
         if (auto failed = lookUp(call, "new-set", library, *args->value("--group"), "group", target)) return *failed;
         if (!isGroupKey(library.fs, library.values.LibraryRoot, target))
-            return fail(call, "new-set", library.values.LibraryRoot + shownName(target) + " is no group");
+            return fail(call, "new-set", libraryPath(library, keyPath(target)) + " is no group");
     }
 
     ChosenScreens named;
@@ -66,7 +67,7 @@ int newSet(const Invocation& call) {
     if (!prepared) return fail(call, "new-set", given[failedSlot] + ": " + error + "; nothing was made");
     const ChosenScreens& chosen = *prepared;
     for (int slot = 0; slot < kSlotCount; ++slot)
-        if (screens.converted()[slot]) call.out << given[slot] << ": converted into a screen Windows can show\n";
+        if (screens.converted()[slot]) call.out << fs::escapedText(given[slot]) << ": converted into a screen Windows can show\n";
 
     const std::string& name = args->operands[0];
     const NewSetPlan plan = planNewSet(library.fs, library.values.LibraryRoot, name, target, chosen);
@@ -82,7 +83,7 @@ int newSet(const Invocation& call) {
     const NewSetResult result = makeNewSet(library.fs, library.values.LibraryRoot, plan, chosen);
     for (const Failure& failure : result.failures) exit = fail(call, "new-set", failure);
     if (!result.made) return kExitFailure;
-    call.out << "Made the set " << shown(library.values.LibraryRoot + plan.folder) << '\n';
+    call.out << "Made the set " << shown(libraryPath(library, plan.folder)) << '\n';
     return exit;
 }
 

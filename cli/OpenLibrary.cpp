@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "cli/Reporting.h"
+#include "library/Settings.h"
 #include "platform/fs/LibraryFolder.h"
 
 namespace vistrel::cli {
@@ -33,6 +34,11 @@ bool openLibrary(const Invocation& call, std::string_view command, Library& libr
         return false;
     }
     return true;
+}
+
+void tellUnreadableSettings(const Invocation& call, std::string_view command, const Library& library) {
+    if (const std::string why = unreadableSettings(library.fs, library.values.IniPath); !why.empty())
+        call.err << "vistrel " << command << ": " << shown(why) << '\n';
 }
 
 std::optional<CommandLine> start(const Invocation& call, const Syntax& syntax, Library& library, int& status) {

@@ -12,6 +12,7 @@
 #include "cli/Commands.h"
 #include "library/ProgramValues.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/fs/ShownText.h"
 
 namespace vistrel::cli {
 
@@ -21,12 +22,16 @@ struct Library {
     std::filesystem::path stateHome = fs::Environment::fromProcess().stateHome;  // the history's home
     // What a drive did on its own (a disk image repaired) is told once the command is done.
     ~Library() {
-        for (const std::string& notice : fs.takeNotices()) std::cerr << "vistrel: " << notice << '\n';
+        for (const std::string& notice : fs.takeNotices()) std::cerr << "vistrel: " << fs::shownPath(notice) << '\n';
     }
 };
 
 // False after a library that cannot be used was told on err.
 bool openLibrary(const Invocation& call, std::string_view command, Library& library);
+
+// A command that goes on without the library's settings (its logo.ini
+// cannot be read) says so on err, once, with the reason.
+void tellUnreadableSettings(const Invocation& call, std::string_view command, const Library& library);
 
 // The arguments by the syntax and the library opened; nullopt after bad usage
 // or a library that cannot be used was told, with the status to exit with.

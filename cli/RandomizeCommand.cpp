@@ -53,7 +53,10 @@ int randomize(const Invocation& call) {
         if (auto failure = switchRandomizeOff(library.fs, library.values)) return fail(call, "randomize", *failure);
     }
     call.out << "Random sets at log-on: " << (randomizeIsOn(library.fs, library.values) ? "on" : "off") << '\n';
-    if (what == "status" || noRepeats || repeats) call.out << drawText(readDrawSettings(library.fs, ini).noRepeats);
+    if (what == "status" || noRepeats || repeats) {
+        call.out << drawText(readDrawSettings(library.fs, ini).noRepeats);
+        tellUnreadableSettings(call, "randomize", library);
+    }
     return kExitOk;
 }
 

@@ -1,6 +1,6 @@
 #include "cli/Reporting.h"
 
-#include "library/commands/Originals.h"
+#include "platform/fs/ShownFile.h"
 #include "platform/fs/ShownText.h"
 
 namespace vistrel::cli {
@@ -17,30 +17,37 @@ int fail(const Invocation& call, std::string_view command, const std::string& te
     return fail(call, command, Failure{text, {}});
 }
 
-bool prepareInstall(const Invocation& call, std::string_view command, Library& library) {
-    const InstalledScreens screens =
-        prepareInstalledScreens(library.fs, library.values, [&] { call.out << kSaveOriginalsNotice << '\n'; });
-    if (!screens.notice.empty()) call.err << "vistrel " << command << ": " << shown(screens.notice) << '\n';
-    if (screens.failures.empty()) return true;
-    for (const Failure& failure : screens.failures) fail(call, command, failure);
-    fail(call, command, "Nothing was installed.");
-    return false;
-}
-
-int reportInstall(const Invocation& call, std::string_view command, const Library& library, const InstallReport& report) {
+int reportChange(const Invocation& call, std::string_view command, const Library& library, const InstallDone& done,
+                 bool eachSlot) {
+    for (const std::string& notice : done.notices) call.err << "vistrel " << command << ": " << shown(notice) << '\n';
+    if (done.refused) return fail(call, command, *done.refused);
     int status = kExitOk;
+    const bool install = done.action == InstallAction::Install;
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        const SlotInstall& done = report[slot];
+        const SlotDone& slotDone = done.screens[slot];
         const std::string installed = shown(library.values.installPath(slot));
-        if (done.failure) {
-            status = fail(call, command, *done.failure);
-        } else if (!done.source.empty()) {
-            call.out << installed << ": installed from " << shown(done.source) << '\n';
-        } else {
-            call.out << installed << ": none, no set has this screen\n";
+        if (slotDone.failure) {
+            status = eachSlot || !slotDone.error
+                         ? fail(call, command, *slotDone.failure)
+                         : fail(call, command, "cannot copy " + fs::knownPath(library.fs, slotDone.source) + " to " +
+                                                   library.values.installPath(slot) + ": " + slotDone.error->reason);
+            continue;
+        }
+        if (!eachSlot) continue;
+        switch (slotDone.kind) {
+            case SlotDone::Kind::Installed:
+                call.out << installed << ": installed from " << fs::shownFile(library.fs, slotDone.source) << '\n';
+                break;
+            case SlotDone::Kind::PutBack: call.out << installed << ": put back\n"; break;
+            case SlotDone::Kind::Removed:
+                call.out << installed << (install ? ": none, no set has this screen\n" : ": removed, as there was none\n");
+                break;
+            case SlotDone::Kind::Unchanged:
+                call.out << installed << (install ? ": none, no set has this screen\n" : ": unchanged\n");
+                break;
         }
     }
-    return status;
+    return reportRecord(call, command, done.afterwards, status);
 }
 
 int reportRecord(const Invocation& call, std::string_view command, const Failures& failures, int status) {

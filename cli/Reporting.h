@@ -9,7 +9,7 @@
 #include "cli/Commands.h"
 #include "cli/OpenLibrary.h"
 #include "library/commands/Failure.h"
-#include "library/commands/Install.h"
+#include "library/commands/InstallStep.h"
 
 namespace vistrel::cli {
 
@@ -22,15 +22,14 @@ std::string shown(std::string_view text);
 int fail(const Invocation& call, std::string_view command, const Failure& failure);
 int fail(const Invocation& call, std::string_view command, const std::string& text);
 
-// What every command that installs does first, as logo does at its start:
-// the installed screens are made plain files, and on first use saved as the
-// Originals, which is told. False, after the failures and "Nothing was
-// installed." were told, when the Originals could not be saved.
-bool prepareInstall(const Invocation& call, std::string_view command, Library& library);
-
-// One line per slot of what an install did; failures on standard error.
-// The exit status.
-int reportInstall(const Invocation& call, std::string_view command, const Library& library, const InstallReport& report);
+// What a command that changed the installed screens did, told in full: the
+// notices of the way (the Originals saved, a history set aside, a disk
+// repaired) and a refusal on standard error, one line per slot on standard
+// output, each slot's failure on standard error. The exit status: 0 when
+// every slot was done as asked, 1 otherwise. Without eachSlot (a random
+// install) only a failed copy is told, as the Randomizer tells it.
+int reportChange(const Invocation& call, std::string_view command, const Library& library, const InstallDone& done,
+                 bool eachSlot = true);
 
 // What could not be kept of the history of installs, told after the install
 // it follows; status, or kExitFailure when there was any.

@@ -8,6 +8,7 @@
 
 #include "imaging/ScreenMaking.h"
 #include "library/ScreenCheck.h"
+#include "platform/fs/ShownText.h"
 #include "platform/fs/host/HostTempFile.h"
 
 namespace vistrel::cli {
@@ -83,11 +84,11 @@ int check(const Invocation& call) {
     for (const std::string& file : args->operands) {
         const fs::Result<ScreenCheck> checked = checkScreenFile(file);
         if (!checked) {
-            call.err << "vistrel check: " << file << ": " << checked.error().reason << '\n';
+            call.err << "vistrel check: " << fs::escapedText(file) << ": " << fs::escapedText(checked.error().reason) << '\n';
             status = kExitFailure;
             continue;
         }
-        call.out << file << ": " << describeScreen(*checked) << '\n';
+        call.out << fs::escapedText(file) << ": " << describeScreen(*checked) << '\n';
         if (!checked->showable()) status = kExitFailure;
     }
     return status;
@@ -103,14 +104,15 @@ int convert(const Invocation& call) {
         return usageError(call, "convert", "IN and OUT are the same file; the picture is never changed");
 
     auto failed = [&](const std::string& file, const std::string& reason) {
-        call.err << "vistrel convert: " << file << ": " << reason << '\n';
+        call.err << "vistrel convert: " << fs::escapedText(file) << ": " << fs::escapedText(reason) << '\n';
         return int(kExitFailure);
     };
     std::string error;
     const auto screen = imaging::makeScreenFromFile(in, parsed.options, error);
     if (!screen) return failed(in, error);
     if (int err = fs::writeWholeFile(out, screen->bytes)) return failed(out, std::strerror(err));
-    call.out << out << (screen->converted ? ": converted from " : ": copied unchanged from ") << in << "; "
+    call.out << fs::escapedText(out) << (screen->converted ? ": converted from " : ": copied unchanged from ")
+             << fs::escapedText(in) << "; "
              << describeScreen(checkScreen(screen->bytes, screen->bytes.size())) << '\n';
     return kExitOk;
 }

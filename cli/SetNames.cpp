@@ -7,6 +7,7 @@
 #include "library/SetFolders.h"
 #include "library/commands/FolderName.h"
 #include "library/commands/Keys.h"
+#include "platform/fs/ShownFile.h"
 #include "platform/fs/WinPath.h"
 
 namespace vistrel::cli {
@@ -60,8 +61,19 @@ Lookup findKey(const Library& library, std::string name, std::string& key) {
 
 }  // namespace
 
-std::string shownName(const std::string& key) {
+std::string keyPath(const std::string& key) {
     return key.empty() || key.back() != '\\' ? key : key.substr(0, key.size() - 1);
+}
+
+std::string libraryPath(const Library& library, const std::string& relative) {
+    return fs::knownPath(library.fs, library.values.LibraryRoot + relative);
+}
+
+std::string shownName(const std::string& key) {
+    // No folder name holds a backslash: each one is the step into a group.
+    std::string name = keyPath(key);
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return name;
 }
 
 std::optional<int> lookUp(const Invocation& call, std::string_view command, const Library& library,
@@ -70,12 +82,12 @@ std::optional<int> lookUp(const Invocation& call, std::string_view command, cons
         case Lookup::Found: return std::nullopt;
         case Lookup::BadName:
             return usageError(call, command,
-                              "'" + name + "' is no " + std::string(what) + " name: a name, or Group\\Set for a set in a group");
+                              "'" + name + "' is no " + std::string(what) + " name: a name, or Group/Set for a set in a group");
         case Lookup::Missing: break;
     }
     std::string path = name;
     std::replace(path.begin(), path.end(), '/', '\\');
-    return fail(call, command, library.values.LibraryRoot + path + ": there is no such " + std::string(what) + " in the library");
+    return fail(call, command, libraryPath(library, path) + ": there is no such " + std::string(what) + " in the library");
 }
 
 }  // namespace vistrel::cli

@@ -1,4 +1,5 @@
-// vistrel undo: the screens from before the last install put back.
+// vistrel undo and redo: the screens from before the last install put back,
+// and those the last undo replaced.
 
 #include "cli/LibraryCommands.h"
 #include "cli/OpenLibrary.h"
@@ -7,29 +8,29 @@
 
 namespace vistrel::cli {
 
-int undo(const Invocation& call) {
+namespace {
+
+int reverse(const Invocation& call, std::string_view command, bool redo) {
     int status = kExitOk;
     Library library;
-    if (!start(call, {"undo", {}, {}, 0, 0, ""}, library, status)) return status;
-
-    const UndoReport report = undoInstall(library.fs, library.values, library.stateHome, "vistrel undo");
-    if (report.refused) return reportRecord(call, "undo", report.unrecorded, fail(call, "undo", *report.refused));
-    const HistoryEntry& undone = *report.undone;
-    call.out << "Undid " << undone.by << (undone.set.empty() ? "" : " of " + shown(undone.set)) << " at "
-             << shownTime(undone.time) << '\n';
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        const std::string installed = shown(library.values.installPath(slot));
-        if (report.failures[slot]) {
-            status = fail(call, "undo", *report.failures[slot]);
-            continue;
-        }
-        switch (report.screens[slot]) {
-            case UndoReport::Slot::Unchanged: call.out << installed << ": unchanged\n"; break;
-            case UndoReport::Slot::PutBack: call.out << installed << ": put back\n"; break;
-            case UndoReport::Slot::Removed: call.out << installed << ": removed, as there was none\n"; break;
-        }
+    if (!start(call, {command, {}, {}, 0, 0, ""}, library, status)) return status;
+    const InstallAsk ask("vistrel " + std::string(command));
+    const InstallDone done = redo ? redoInstall(library.fs, library.values, library.stateHome, ask)
+                                  : undoInstall(library.fs, library.values, library.stateHome, ask);
+    if (!done.refused && done.reversed) {
+        const std::string whole = done.outcome == InstallOutcome::Installed ? ""
+                                  : done.outcome == InstallOutcome::Partial ? " (not all of it)"
+                                                                            : " (nothing of it)";
+        call.out << (redo ? "Put back what " : "Undid ") << shown(changeName(*done.reversed)) << (redo ? " replaced" : "")
+                 << whole << (redo ? "; 'vistrel undo' undoes it again.\n" : "; 'vistrel redo' puts it back.\n");
     }
-    return reportRecord(call, "undo", report.unrecorded, status);
+    status = reportChange(call, command, library, done);
+    return status;
 }
+
+}  // namespace
+
+int undo(const Invocation& call) { return reverse(call, "undo", false); }
+int redo(const Invocation& call) { return reverse(call, "redo", true); }
 
 }  // namespace vistrel::cli

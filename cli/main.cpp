@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "platform/fs/ShownText.h"
 #include "platform/process/Process.h"
 #include "platform/shell/CommandLine.h"
 #include "platform/shell/UnexpectedFailure.h"
@@ -46,7 +47,7 @@ void printCommandHelp(std::ostream& out, const Command& command) {
 }
 
 int usage(std::ostream& err, const std::string& message) {
-    err << "vistrel: " << message << "\nTry 'vistrel --help'.\n";
+    err << "vistrel: " << vistrel::fs::escapedText(message) << "\nTry 'vistrel --help'.\n";
     return kExitUsage;
 }
 
@@ -85,7 +86,9 @@ int main(int argc, char** argv) {
     }
     const int status = vistrel::runReportingFailures(
         [&] { return command->run(Invocation{rest, std::cout, std::cerr, library}); },
-        [&](const std::string& reason) { std::cerr << "vistrel " << command->name << ": " << reason << '\n'; },
+        [&](const std::string& reason) {
+            std::cerr << "vistrel " << command->name << ": " << vistrel::fs::escapedText(reason) << '\n';
+        },
         int(kExitFailure));
     // Output that could not be written (a full disk, a closed pipe) is a failure too.
     if (!std::cout.flush()) {

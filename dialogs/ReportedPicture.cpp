@@ -1,5 +1,7 @@
 #include "dialogs/ReportedPicture.h"
 
+#include "dialogs/ShowFailure.h"
+#include "platform/fs/ShownFile.h"
 #include "platform/toolkit/Pictures.h"
 
 namespace vistrel {
@@ -13,7 +15,7 @@ QImage loadPictureOrReport(const fs::FileSystem& fs, DialogService& dialogs, con
                                               "the file is not a picture this program can read"}
                                   : bytes.error();
     dialogs.message(failureMessage(QStringLiteral("The picture %1 could not be loaded.\n\n%2")
-                                       .arg(QString::fromStdString(path), QString::fromStdString(error.message()))));
+                                       .arg(QString::fromStdString(fs::shownFile(fs, path)), shownText(error.message()))));
     return {};
 }
 

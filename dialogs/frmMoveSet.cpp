@@ -76,7 +76,7 @@ void frmMoveSet::TreeView1_Click() {
 }
 
 QString frmMoveSet::refusal() const {
-    return QString::fromStdString(moveSetRefusal(fs_, values_.LibraryRoot, values_.TargetGroup));
+    return shownText(moveSetRefusal(fs_, values_.LibraryRoot, values_.TargetGroup));
 }
 
 int frmMoveSet::exec() {

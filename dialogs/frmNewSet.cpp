@@ -2,6 +2,7 @@
 
 #include "assets/icons/IconArt.h"
 #include "dialogs/DialogLook.h"
+#include "dialogs/PictureTypes.h"
 #include "dialogs/ReportedPicture.h"
 #include "dialogs/SavedAppearance.h"
 #include "dialogs/ShowFailure.h"
@@ -9,6 +10,7 @@
 #include "imaging/NewSetScreens.h"
 #include "library/ScreenSlots.h"
 #include "library/commands/NewSet.h"
+#include "platform/fs/ShownFile.h"
 #include "platform/toolkit/TileBackground.h"
 #include "platform/toolkit/Twips.h"
 
@@ -127,8 +129,7 @@ void frmNewSet::paintEvent(QPaintEvent* event) {
 void frmNewSet::cmdSelectLogos_Click(int index) {
     FileOpenRequest request;
     request.title = text(kScreenSlots[index].dialogTitle);
-    request.filter = QStringLiteral(
-        "System Files (*.sys)|*.sys|Bitmaps (*.bmp)|*.bmp|All Selectable Images (*.sys,*.bmp)|*.sys;*.bmp");
+    request.filter = newSetFileTypes();
     request.flags = FileMustExist | NoChangeDir | HideReadOnly;
     const std::optional<QString> chosen = dialogs_.openFile(request);
 
@@ -186,7 +187,8 @@ void frmNewSet::cmdOK_Click() {
     std::string error;
     const auto prepared = screens.prepare(chosen, true, failedSlot, error);
     if (!prepared) {
-        showFailure(dialogs_, {"The screen " + chosen[failedSlot] + " could not be made ready; nothing was made.", {error}});
+        showFailure(dialogs_, {"The screen " + fs::knownPath(fs_, chosen[failedSlot]) + " could not be made ready; nothing was made.",
+                               {error}});
         return;
     }
     const NewSetResult result = makeNewSet(fs_, values_.LibraryRoot, plan, *prepared);
@@ -194,7 +196,7 @@ void frmNewSet::cmdOK_Click() {
     if (!result.made) return;
     QStringList converted;
     for (int slot = 0; slot < kSlotCount; ++slot)
-        if (screens.converted()[slot]) converted << QStringLiteral("  ") + text(chosen[slot]);
+        if (screens.converted()[slot]) converted << QStringLiteral("  ") + QString::fromStdString(fs::shownFile(fs_, chosen[slot]));
     if (!converted.isEmpty())
         dialogs_.message({QStringLiteral("Windows cannot show %1 as %2:\n%3\n%4 converted into %5 Windows can show "
                                          "(320 x 400 pixels, 256 colours).")

@@ -8,6 +8,8 @@
 
 #include "assets/icons/IconArt.h"
 #include "dialogs/DialogLook.h"
+#include "dialogs/ShowFailure.h"
+#include "platform/fs/ShownFile.h"
 #include "platform/toolkit/Pictures.h"
 #include "platform/toolkit/Shell.h"
 #include "platform/toolkit/Twips.h"
@@ -172,9 +174,12 @@ void frmQVAbout::lblLinks_Click(int index) {
     const LinkTarget& link = links_[index];
     const std::optional<std::string> failure =
         link.target.empty() ? "it does not come with this copy of Vistrel" : open_(link.target);
-    if (failure)
-        dialogs_.message(failureMessage(
-            QStringLiteral("%1 could not be opened: %2.").arg(link.tooltip, QString::fromStdString(*failure))));
+    if (!failure) return;
+    // A document by where it lies (the tooltip keeps the path the link is given).
+    const QString what = link.target.empty() || link.target.find("://") != std::string::npos || link.target.starts_with("mailto:")
+                             ? link.tooltip
+                             : QString::fromStdString(fs::shownFile(fs_, link.target));
+    dialogs_.message(failureMessage(QStringLiteral("%1 could not be opened: %2.").arg(what, shownText(*failure))));
 }
 
 bool frmQVAbout::eventFilter(QObject* watched, QEvent* event) {

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,7 +13,9 @@
 #include "assets/icons/IconArt.h"
 #include "dialogs/DialogLook.h"
 #include "dialogs/ReportedPicture.h"
+#include "dialogs/ShowFailure.h"
 #include "imaging/PaletteAnimation.h"
+#include "imaging/PictureFile.h"
 
 namespace vistrel {
 
@@ -24,7 +27,12 @@ constexpr QSize kActualSize(kScreenWidth, kScreenHeight);
 }  // namespace
 
 frmViewLogo::frmViewLogo(ViewedScreen screen, DialogService& dialogs, QWidget* parent)
-    : QDialog(parent), screen_(std::move(screen)), dialogs_(dialogs) {
+    : frmViewLogo(std::move(screen), dialogs, OwnPicture{}, parent) {
+    Form_Load();
+}
+
+frmViewLogo::frmViewLogo(ViewedScreen screen, DialogService& dialogs, OwnPicture, QWidget* parent)
+    : QDialog(parent), picture_(QPixmap::fromImage(screen.picture)), screen_(std::move(screen)), dialogs_(dialogs) {
     setObjectName(QStringLiteral("frmViewLogo"));
     setWindowTitle(QStringLiteral("Vistrel 3.0"));
     setWindowIcon(programWindowIcon());
@@ -38,7 +46,11 @@ frmViewLogo::frmViewLogo(ViewedScreen screen, DialogService& dialogs, QWidget* p
         ++step_;
         update();
     });
-    Form_Load();
+    nextStage_.setSingleShot(true);
+    connect(&nextStage_, &QTimer::timeout, this, [this] {
+        ++stage_;
+        showStage();
+    });
 }
 
 void frmViewLogo::Form_Load() {
@@ -54,6 +66,13 @@ bool frmViewLogo::animated() const {
 }
 
 QImage frmViewLogo::frame() const {
+    if (playingSet()) {
+        const PlayedScreen& shown = played_[std::size_t(stage_)];
+        if (step_ == 0 || !animation_.isActive()) return shown.picture;
+        QImage frame = shown.picture;
+        frame.setColorTable(imaging::cycledPalette(frame.colorTable(), shown.firstCycling, step_));
+        return frame;
+    }
     if (step_ == 0 || !animated()) return picture_.toImage();
     QImage frame = screen_.picture;
     frame.setColorTable(imaging::cycledPalette(frame.colorTable(), screen_.check->firstCycling, step_));
@@ -64,6 +83,11 @@ void frmViewLogo::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
     if (picture_.isNull()) return;
     QPainter painter(this);
+    if (playingSet()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(QPoint(0, 0), kWindowsDisplay), frame());
+        return;
+    }
     // At the picture's own pixel size from the top left corner, the window
     // clipping the rest; or stretched over the whole 4:3 display, as Windows
     // shows its 320 x 400 screens.
@@ -82,10 +106,25 @@ void frmViewLogo::mouseDoubleClickEvent(QMouseEvent* event) {
 
 std::unique_ptr<QMenu> frmViewLogo::makeContextMenu() {
     auto menu = std::make_unique<QMenu>(this);
-    if (animated()) {
-        QAction* play = menu->addAction(QStringLiteral("Play Animation"), this, &frmViewLogo::mnuPlayAnimation_Click);
+    const auto addPlaySet = [&] {
+        QAction* play =
+            menu->addAction(QStringLiteral("Play Start-up and Shut-down"), this, &frmViewLogo::mnuPlaySet_Click);
         play->setCheckable(true);
-        play->setChecked(playing());
+        play->setChecked(playingSet());
+    };
+    // While the set plays, the one thing to do is to stop it.
+    if (playingSet()) {
+        addPlaySet();
+        return menu;
+    }
+    if (animated() || setToPlay_) {
+        if (animated()) {
+            QAction* play =
+                menu->addAction(QStringLiteral("Play Animation"), this, &frmViewLogo::mnuPlayAnimation_Click);
+            play->setCheckable(true);
+            play->setChecked(playing());
+        }
+        if (setToPlay_) addPlaySet();
         menu->addSeparator();
     }
     auto* views = new QActionGroup(menu.get());
@@ -108,7 +147,7 @@ void frmViewLogo::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void frmViewLogo::mnuPlayAnimation_Click() {
-    if (!animated()) return;
+    if (!animated() || playingSet()) return;
     if (playing()) {
         stopAnimation();
     } else {
@@ -131,14 +170,61 @@ void frmViewLogo::resizeAroundCentre(QSize size) {
     update();
 }
 
+void frmViewLogo::mnuPlaySet_Click() {
+    if (playingSet()) {
+        stopPlay();
+        return;
+    }
+    if (!setToPlay_) return;
+    played_ = setToPlay_();
+    if (played_.empty()) return;
+    stopAnimation();
+    stage_ = 0;
+    resizeAroundCentre(kWindowsDisplay);
+    showStage();
+}
+
+void frmViewLogo::showStage() {
+    const PlayedScreen& shown = played_[std::size_t(stage_)];
+    step_ = 0;
+    // Windows turns the palette of its start-up screen alone.
+    const bool turns = shown.slot == 0 && shown.firstCycling > 0 && shown.picture.format() == QImage::Format_Indexed8;
+    if (turns)
+        animation_.start();
+    else
+        animation_.stop();
+    if (std::size_t(stage_) + 1 < played_.size())
+        nextStage_.start(shown.slot == 0 ? playTimes.startupMs : playTimes.waitingMs);
+    update();
+}
+
+void frmViewLogo::stopPlay() {
+    nextStage_.stop();
+    animation_.stop();
+    played_.clear();
+    stage_ = -1;
+    step_ = 0;
+    resizeAroundCentre(windowsView_ ? kWindowsDisplay : kActualSize);
+    if (closeWhenPlayStops_) accept();
+}
+
+void frmViewLogo::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && playingSet()) {
+        stopPlay();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void frmViewLogo::mnuWindowsView_Click() {
-    if (windowsView_) return;
+    if (windowsView_ || playingSet()) return;
     windowsView_ = true;
     resizeAroundCentre(kWindowsDisplay);
 }
 
 void frmViewLogo::mnuActualSize_Click() {
-    if (!windowsView_) return;
+    if (!windowsView_ || playingSet()) return;
     windowsView_ = false;
     resizeAroundCentre(kActualSize);
 }
@@ -146,13 +232,14 @@ void frmViewLogo::mnuActualSize_Click() {
 void frmViewLogo::mnuAboutScreen_Click() {
     const std::string said = screen_.check ? describeScreen(*screen_.check) + "."
                                            : "The file could not be checked: " + screen_.checkFailure;
-    dialogs_.message({QString::fromStdString(screen_.path + "\n\n" + said), QStringLiteral("About This Screen"),
+    dialogs_.message({shownText(screen_.path) + QStringLiteral("\n\n") + shownText(said), QStringLiteral("About This Screen"),
                       MessageButtons::OK, MessageIcon::Information});
 }
 
 void frmViewLogo::hideEvent(QHideEvent* event) {
-    // Closing the window ends the animation.
+    // Closing the window ends the animation and the play.
     animation_.stop();
+    nextStage_.stop();
     QDialog::hideEvent(event);
 }
 
@@ -190,10 +277,19 @@ ViewedScreen loadScreenOrReport(const fs::FileSystem& fs, DialogService& dialogs
     return screen;
 }
 
-void showFullSize(const ViewedScreen& screen, DialogService& dialogs, Activatable& owner, QWidget* parent) {
+std::optional<PlayedScreen> playedScreen(int slot, const std::string& bytes) {
+    std::string error;
+    QImage picture = imaging::readPicture(bytes, error);
+    if (picture.isNull()) return std::nullopt;
+    return PlayedScreen{slot, std::move(picture), checkScreen(bytes, bytes.size()).firstCycling};
+}
+
+void showFullSize(const ViewedScreen& screen, DialogService& dialogs, Activatable& owner, QWidget* parent,
+                  SetToPlay set) {
     if (screen.picture.isNull()) return;
     handOver(QPixmap::fromImage(screen.picture));
     frmViewLogo viewer(screen, dialogs, parent);
+    if (set) viewer.offerSetToPlay(std::move(set));
     centreOnScreen(viewer, parent);
     showModal(viewer, owner);
 }

@@ -2,18 +2,47 @@
 
 #include <charconv>
 
+#include "platform/fs/Drive.h"
 #include "platform/fs/ProfileFormat.h"
+#include "platform/fs/ShownFile.h"
 
 namespace vistrel {
 
 namespace {
+
 constexpr std::size_t kMaxValueLength = 254;
+
+// A settings file too large to read, said in its own words rather than a screen's.
+fs::Error settingsReadError(fs::Error error) {
+    if (error.code == fs::ErrorCode::TooLarge)
+        error.reason = "it is larger than any settings file Vistrel reads (over " + std::to_string(fs::kMaxReadBytes >> 20) + " MB)";
+    return error;
+}
+
+}  // namespace
+
+fs::Result<std::string> readSettingsFile(const fs::FileSystem& fs, const std::string& file) {
+    if (fs.exists(file, fs::Filter::Hidden)) {
+        fs::Result<std::string> text = fs.readFile(file);
+        if (!text) return settingsReadError(text.error());
+        return text;
+    }
+    // No settings are read from a folder of that name; that is told.
+    if (auto found = fs.attributes(file); found && found->folder)
+        return fs::Error{fs::ErrorCode::AccessDenied, "read", file, "it is a folder"};
+    return std::string();
+}
+
+std::string unreadableSettings(const fs::FileSystem& fs, const std::string& file) {
+    const fs::Result<std::string> text = readSettingsFile(fs, file);
+    if (text) return "";
+    return "The settings file " + fs::knownPath(fs, file) + " cannot be read, so its settings are not used: " +
+           text.error().reason + ".";
 }
 
 std::string ReadIniValue(const fs::FileSystem& fs, const std::string& section, const std::string& key,
                          const std::string& file) {
-    if (!fs.exists(file, fs::Filter::Hidden)) return "";
-    auto text = fs.readFile(file);
+    const fs::Result<std::string> text = readSettingsFile(fs, file);
     if (!text) return "";
     std::string value = fs::profileValue(*text, section, key).value_or("");
     if (value.size() > kMaxValueLength) value.resize(kMaxValueLength);
@@ -42,7 +71,7 @@ fs::Status WriteIniValues(fs::FileSystem& fs, const std::string& section, const 
     std::string text;
     if (found) {
         auto read = fs.readFile(file);
-        if (!read) return read.error();
+        if (!read) return settingsReadError(read.error());
         text = *read;
     }
     std::string updated = text;

@@ -10,8 +10,20 @@
 
 namespace vistrel {
 
+// The whole of a settings file as text; "" when there is none (nor a plain
+// or hidden file of that name). One that is there and cannot be read (larger
+// than any settings file, unreadable, a folder in its place) is an error
+// whose reason says why in the words of a settings file.
+fs::Result<std::string> readSettingsFile(const fs::FileSystem& fs, const std::string& file);
+
+// What every program that goes on without the settings of file tells the
+// user, once (the file named as fs::knownPath names it, to be escaped): "The settings file ... cannot be read, so its settings are not
+// used: it is a folder." "" when the file can be read or is not there.
+std::string unreadableSettings(const fs::FileSystem& fs, const std::string& file);
+
 // The value of key in section of the profile file, cut to 254 characters;
-// "" when the file, the section or the key is missing.
+// "" when the file, the section or the key is missing, or when the file
+// cannot be read (unreadableSettings says why).
 std::string ReadIniValue(const fs::FileSystem& fs, const std::string& section, const std::string& key,
                          const std::string& file);
 

@@ -12,6 +12,7 @@
 
 #include "assets/icons/IconArt.h"
 #include "dialogs/DialogLook.h"
+#include "dialogs/ShowFailure.h"
 #include "library/ScreenSlots.h"
 #include "platform/toolkit/TileBackground.h"
 #include "platform/toolkit/Twips.h"
@@ -166,7 +167,10 @@ void frmVistrel::buildMenus() {
     mnuLogoUndo = addItem(mnuLogo, "mnuLogoUndo", QStringLiteral("&Undo Install"));
     mnuLogoUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     mnuLogoUndo->setEnabled(false);
-    mnuLogoDrive = addItem(mnuLogo, "mnuLogoDrive", QStringLiteral("Windows &Drive..."));
+    mnuLogoRedo = addItem(mnuLogo, "mnuLogoRedo", QStringLiteral("R&edo Install"));
+    mnuLogoRedo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    mnuLogoRedo->setEnabled(false);
+    mnuLogoDrive = addItem(mnuLogo, "mnuLogoDrive", QStringLiteral("&Windows Drive..."));
     mnuLogoSeparate4 = addItem(mnuLogo, "mnuLogoSeparate4", QStringLiteral("-"));
     mnuLogoExit = addItem(mnuLogo, "mnuLogoExit", QStringLiteral("E&xit"));
     for (QAction* hidden :
@@ -233,6 +237,7 @@ void frmVistrel::connectHandlers() {
     connect(mnuLogoDrive, &QAction::triggered, this, &frmVistrel::mnuLogoDrive_Click);
     TreeView1->setAcceptDrops(true);
     connect(mnuLogoUndo, &QAction::triggered, this, &frmVistrel::mnuLogoUndo_Click);
+    connect(mnuLogoRedo, &QAction::triggered, this, &frmVistrel::mnuLogoRedo_Click);
     // Another program may have installed since: the item tells what is there to undo now.
     connect(mnuLogo, &QMenu::aboutToShow, this, &frmVistrel::refreshUndo);
     // The handler sets the marks of both items from what it stored.
@@ -276,6 +281,11 @@ void frmVistrel::finishStartup() {
 
 void frmVistrel::mnuLogoExit_Click() { QApplication::exit(0); }
 
+bool frmVistrel::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) followInstalledScreens();
+    return QMainWindow::event(event);
+}
+
 bool frmVistrel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == surface && event->type() == QEvent::Paint) Form_Paint();
 
@@ -300,7 +310,7 @@ bool frmVistrel::eventFilter(QObject* watched, QEvent* event) {
 void frmVistrel::Form_Paint() { TileBackground(*this, *surface, picBackground->pixmap()); }
 
 void frmVistrel::reportFailure(const QString& what, const fs::Error& error) {
-    dialogs_.message(failureMessage(what + QStringLiteral("\n\n") + QString::fromStdString(error.message())));
+    dialogs_.message(failureMessage(what + QStringLiteral("\n\n") + shownText(error.message())));
 }
 
 }  // namespace vistrel

@@ -14,14 +14,16 @@
 #include "library/ProgramValues.h"
 #include "library/ScreenSlots.h"
 #include "library/SetList.h"
-#include "library/commands/Originals.h"
 #include "library/Settings.h"
+#include "library/commands/InstallStep.h"
+#include "library/commands/Originals.h"
 #include "mainwindow/PicturesAhead.h"
 #include "mainwindow/ScanAhead.h"
 #include "mainwindow/TreeNodes.h"
 #include "platform/finder/FindPlaces.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/shell/AutostartEntry.h"
+#include "platform/shell/Trash.h"
 #include "platform/toolkit/Activation.h"
 #include "platform/toolkit/DialogService.h"
 #include "platform/toolkit/ImageBox.h"
@@ -79,6 +81,9 @@ public:
     void mnuLogoOriginal_Click();
     void mnuLogoDefault_Click();
     void mnuHelpAbout_Click();
+    // Where Delete Set and Delete Group put what they delete: the desktop's
+    // trash (tests point it at a temporary folder).
+    Trash trash{fs::Environment::fromProcess().dataHome};
 
     // The randomize-at-log-on switch, and where its autostart entry goes.
     void mnuLogoRandomize_Click();
@@ -92,6 +97,7 @@ public:
     void mnuLogoLeaveOut_Click();
     // The screens from before the last install put back; where the history lies.
     void mnuLogoUndo_Click();
+    void mnuLogoRedo_Click();
     std::filesystem::path stateHome;
 
     // Which disk is drive C:, chosen in the Windows Drive window; the file
@@ -141,6 +147,7 @@ public:
     QAction* mnuLogoRandomize = nullptr;
     QAction* mnuLogoImport = nullptr;
     QAction* mnuLogoUndo = nullptr;
+    QAction* mnuLogoRedo = nullptr;
     QAction* mnuLogoDrive = nullptr;
     QAction* mnuLogoSeparate4 = nullptr;
     QAction* mnuLogoExit = nullptr;
@@ -176,6 +183,9 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Back from another application: the lower previews follow what another
+    // program (the Randomizer, vistrel, a virtual machine) installed meanwhile.
+    bool event(QEvent* event) override;
 
 private:
     static constexpr QSize kPreviewSize{twips(1455), twips(1455)};  // each of the six previews
@@ -190,8 +200,21 @@ private:
     InstalledScreens prepareInstalled();
     void Form_Paint();
     void reportFailure(const QString& what, const fs::Error& error);
-    // Undo Install is offered while the history holds an install to undo.
+    // Undo Install is offered while the history holds an install to undo,
+    // Redo Install while it holds an undo to redo.
     void refreshUndo();
+    // What a change of the installed screens did, told and shown: one
+    // message for a refusal, one for the slots that failed, the notices,
+    // and the lower previews as the drive holds them now.
+    void showChange(const InstallDone& done, bool showOriginals = false);
+    // The lower previews shown afresh when a file that holds an installed
+    // screen has changed since they were last shown (a stat of each, nothing
+    // read otherwise); the tree and the selection are left alone.
+    void followInstalledScreens();
+    // What the lower previews were last shown from, to tell a change by.
+    void noteInstalledShown();
+    std::array<std::optional<fs::FileStamp>, kSlotCount> installedShown_{};
+    bool loaded_ = false;
     std::optional<unsigned> chooseCustomColour();
     // Stores the keys of section "Colors" as one write; a failure is told once.
     void saveSettings(const std::vector<IniChange>& changes);
@@ -206,9 +229,12 @@ private:
     ProgramValues& values_;
     fs::FileSystem& fs_;
     DialogService& dialogs_;
+    // The set whose screens the upper previews show; "" when they show none.
+    std::string previewedKey_;
     PicturesAhead picturesAhead_;  // until Form_Load shows them
     ScanAhead scanAhead_;          // until the first build of the tree
     int reportedLeftOut_ = 0;  // folders past the list's limit, last told to the user
+    std::string reportedSettings_;  // why logo.ini cannot be read, last told to the user
     class StartupGuard;
     std::unique_ptr<StartupGuard> startupGuard_;  // until the tree is first built
 };

@@ -4,6 +4,7 @@
 #include "dialogs/DialogLook.h"
 #include "library/Settings.h"
 #include "mainwindow/frmVistrel.h"
+#include "platform/fs/ShownFile.h"
 #include "platform/toolkit/Pictures.h"
 
 namespace vistrel {
@@ -71,7 +72,8 @@ void frmVistrel::mnuCustomizeBackgroundImage_Click() {
     QPixmap picture = LoadPicture(fs_, path);
     if (picture.isNull()) {
         // Nothing is changed for a file that holds no picture we can show.
-        dialogs_.message(failureMessage(QStringLiteral("The file %1 could not be read as a picture.").arg(*chosen)));
+        dialogs_.message(failureMessage(QStringLiteral("The file %1 could not be read as a picture.")
+                                            .arg(QString::fromStdString(fs::shownFile(fs_, path)))));
         return;
     }
     picBackground->setPixmap(picture);

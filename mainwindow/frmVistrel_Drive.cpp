@@ -37,6 +37,7 @@ void frmVistrel::useDrivesNow() {
 
     const InstalledScreens installed = prepareInstalled();
     showInstalledScreens(installed.found);
+    noteInstalledShown();
     showFailures(dialogs_, installed.failures);
     showNotices(dialogs_, fs_);
 }

@@ -8,6 +8,7 @@
 #include <QProgressDialog>
 #include <QUrl>
 
+#include "dialogs/ShowFailure.h"
 #include "imaging/ScreenMaking.h"
 #include "library/commands/Keys.h"
 #include "library/import/ImportPacks.h"
@@ -31,9 +32,10 @@ std::vector<std::filesystem::path> droppedPaths(const QMimeData* data) {
     return paths;
 }
 
+// Every name from a pack escaped (shownText), one to a line.
 QString reportText(const import::ImportReport& report) {
     QStringList lines;
-    const auto text = [](const std::string& s) { return QString::fromStdString(s); };
+    const auto text = [](const std::string& s) { return shownText(s); };
     if (report.cancelled) lines << QStringLiteral("The import was cancelled; the sets made before stay.");
     for (const std::string& problem : report.problems) lines << text(problem);
     if (!lines.isEmpty()) lines << QString();
@@ -90,7 +92,7 @@ void frmVistrel::importScreens(const std::vector<std::filesystem::path>& paths, 
     request.makeScreen = imaging::screenMaker();
     request.progress = [&progress](const import::ImportProgress& at) {
         progress.setMaximum(int(at.total));
-        if (!at.file.empty()) progress.setLabelText(QStringLiteral("Importing %1").arg(QString::fromStdString(at.file)));
+        if (!at.file.empty()) progress.setLabelText(QStringLiteral("Importing %1").arg(shownText(at.file)));
         progress.setValue(int(at.done));
         QApplication::processEvents();
         return !progress.wasCanceled();

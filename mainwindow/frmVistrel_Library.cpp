@@ -34,7 +34,7 @@ void frmVistrel::mnuLogoDelSet_Click() {
             if (dialogs_.message({QString::fromUtf8(kDeleteDefaultQuestion), QStringLiteral("Delete a set"),
                                   MessageButtons::YesNo, MessageIcon::None}) != MessageAnswer::Yes)
                 return;
-            const auto failure = deleteSet(fs_, values_.LibraryRoot, SelectedKey);
+            const auto failure = deleteSet(fs_, values_.LibraryRoot, SelectedKey, &trash);
             Form_Activate();
             if (failure) showFailure(dialogs_, *failure);
             return;
@@ -44,9 +44,10 @@ void frmVistrel::mnuLogoDelSet_Click() {
                               MessageIcon::None});
             return;
         case DeleteSetCase::Set: {
-            const auto failure = deleteSet(fs_, values_.LibraryRoot, SelectedKey);
+            const auto failure = deleteSet(fs_, values_.LibraryRoot, SelectedKey, &trash);
             Form_Activate();
             for (ImageBox* preview : imgNewLogos) preview->setPicture({});
+            previewedKey_.clear();
             if (failure) showFailure(dialogs_, *failure);
             return;
         }
@@ -56,7 +57,7 @@ void frmVistrel::mnuLogoDelSet_Click() {
 void frmVistrel::mnuLogoDelGroup_Click() {
     if (!confirmedGroup(fs_, dialogs_, values_.LibraryRoot, SelectedKey, kDeleteGroupQuestion)) return;
 
-    const auto failure = deleteGroup(fs_, values_.LibraryRoot, SelectedKey);
+    const auto failure = deleteGroup(fs_, values_.LibraryRoot, SelectedKey, &trash);
     if (!failure) {
         // The group's node goes with its sets; the rest of the tree keeps its state.
         TreeView1->nodes().remove(TreeView1->nodes().find(SelectedKey));

@@ -25,10 +25,11 @@ void frmVistrel::Form_Load() {
     (void)fixProgramValues(values_, fs_, Program::Logo);
     showNodePictures();
     applySavedAppearance();
-    // The installed screens made plain, then saved as the Originals on first
-    // use, as every program that installs begins.
+    // The Originals made C:'s (saved on first use), then the installed screens made plain.
     const InstalledScreens installed = prepareInstalled();
     showInstalledScreens(installed.found);
+    noteInstalledShown();
+    loaded_ = true;
     showFailures(dialogs_, installed.failures);
 
     for (ImageBox* preview : imgCurLogos) preview->setToolTip(QStringLiteral("Double-click to view full size"));
@@ -41,8 +42,8 @@ InstalledScreens frmVistrel::prepareInstalled() {
         dialogs_.message({QString::fromStdString(text), QStringLiteral("Original Screen Settings"), MessageButtons::OK,
                           MessageIcon::Information});
     };
-    InstalledScreens installed = prepareInstalledScreens(fs_, values_, [&] { tell(kSaveOriginalsNotice); });
-    if (!installed.notice.empty()) tell(installed.notice);
+    InstalledScreens installed = prepareInstalledScreens(fs_, values_, stateHome, [&] { tell(kSaveOriginalsNotice); });
+    for (const std::string& notice : installed.notices) tell(notice);
     return installed;
 }
 

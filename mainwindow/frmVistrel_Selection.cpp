@@ -56,6 +56,7 @@ void showItemsFor(const NodeMenu& menu, NodeKind kind, const std::string& key, c
 void frmVistrel::TreeView1_NodeClick() {
     values_.TargetGroup = "";
     for (ImageBox* preview : imgNewLogos) preview->setPicture({});
+    previewedKey_.clear();
     const QModelIndex node = TreeView1->currentIndex();
     SelectedKey = TreeView1->currentKey();
     const NodeMenu mainMenu{mnuLogoNewSet, mnuLogoNewGroup, mnuLogoAddToGroup, mnuLogoSeparate,
@@ -78,6 +79,7 @@ void frmVistrel::TreeView1_NodeClick() {
     // Each path names the set's own file, or the screen its preview shows in
     // its place.
     const SetPreview preview = previewSet(fs_, values_, SelectedKey);
+    if (preview.shown) previewedKey_ = SelectedKey;
     for (int slot = 0; slot < kSlotCount; ++slot) {
         std::string& path = values_.newPath(slot);
         path = values_.LibraryRoot + SelectedKey + std::string(kScreenSlots[slot].fileName);

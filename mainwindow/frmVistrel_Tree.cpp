@@ -4,7 +4,9 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "dialogs/ShowFailure.h"
 #include "library/SetList.h"
+#include "library/Settings.h"
 #include "mainwindow/TreeNodes.h"
 #include "mainwindow/frmVistrel.h"
 
@@ -76,6 +78,11 @@ void frmVistrel::Form_Activate() {
                 .arg(scan.leftOut)));
     }
     reportedLeftOut_ = scan.leftOut;
+
+    // A logo.ini that cannot be read is told once, and again only when its reason changes.
+    const std::string settings = unreadableSettings(fs_, values_.IniPath);
+    if (!settings.empty() && settings != reportedSettings_) dialogs_.message(failureMessage(shownText(settings)));
+    reportedSettings_ = settings;
     emit treeRebuilt();
 }
 

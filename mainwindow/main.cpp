@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "mainwindow/LibraryCheck.h"
+#include "mainwindow/PlayScreens.h"
 #include "mainwindow/Startup.h"
 #include "platform/fs/LibraryFolder.h"
 #include "platform/process/Process.h"
@@ -16,6 +17,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: logo [--library DIR | --default-library] [Qt options]\n"
+    "       logo --play [--logo FILE] [--logow FILE] [--logos FILE] [Qt options]\n"
     "Vistrel: keeps a library of the screens Windows 95 shows while it starts,\n"
     "while it shuts down and when it is safe to switch off, and installs them.\n"
     "Without an option the current directory is the library.\n"
@@ -24,6 +26,11 @@ constexpr const char* kUsage =
     "      --default-library  open Vistrel's own library, ~/.local/share/vistrel/library\n"
     "                         (made on first use), or the folder that\n"
     "                         ~/.config/vistrel/drives.ini names under [Library] Folder\n"
+    "      --play             play the screens given as Windows shows them, and open\n"
+    "                         no library: the start-up screen (--logo) with its\n"
+    "                         animation, the waiting screen (--logow), then the\n"
+    "                         shut-off screen (--logos); Escape ends it\n"
+    "                         ('vistrel play SET' plays a set of the library)\n"
     "  -h, --help             show this help and exit\n"
     "      --version          show the version and exit\n"
     "\n"
@@ -35,6 +42,8 @@ std::vector<vistrel::OptionSpec> logoOptions() {
     std::vector<vistrel::OptionSpec> options = vistrel::standardOptions();
     options.push_back({{"--library"}, true});
     options.push_back({{"--default-library"}});
+    options.push_back({{"--play"}});
+    for (const char* screen : {"--logo", "--logow", "--logos"}) options.push_back({{screen}, true});
     for (const std::string name : {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
                                    "geometry", "qwindowicon", "icon", "qwindowtitle", "title", "session", "display",
                                    "name", "style", "stylesheet"})
@@ -53,9 +62,23 @@ int main(int argc, char* argv[]) {
     CommandLine line = parseCommandLine(argc, argv, logoOptions());
     if (line.error.empty() && line.has("--library") && line.has("--default-library"))
         line.error = "--library and --default-library exclude each other";
+    const bool play = line.has("--play");
+    if (line.error.empty() && play && (line.has("--library") || line.has("--default-library")))
+        line.error = "--play opens no library";
+    if (line.error.empty() && !play && (line.has("--logo") || line.has("--logow") || line.has("--logos")))
+        line.error = "--logo, --logow and --logos go with --play";
+    if (line.error.empty() && play && !line.has("--logo") && !line.has("--logow") && !line.has("--logos"))
+        line.error = "--play needs a screen: --logo, --logow or --logos";
     if (auto status = standardAnswer(line, "logo", kUsage, std::cout, std::cerr)) return *status;
 
     ReportingApplication app(argc, argv);
+    if (play) {
+        const auto played = playScreens({line.value("--logo").value_or(""), line.value("--logow").value_or(""),
+                                         line.value("--logos").value_or("")},
+                                        std::cerr);
+        if (!played) return 1;
+        return QApplication::exec();
+    }
     LogoProgram logo;
     app.onFailure([&logo](const std::string& reason) {
         logo.dialogs->message(failureMessage(

@@ -7,9 +7,10 @@
 #include <iostream>
 
 #include "library/ProgramValues.h"
-#include "library/commands/Originals.h"
 #include "library/commands/RandomInstall.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/fs/ShownFile.h"
+#include "platform/fs/ShownText.h"
 #include "platform/process/Process.h"
 #include "platform/shell/CommandLine.h"
 #include "platform/shell/UnexpectedFailure.h"
@@ -43,40 +44,36 @@ int main(int argc, char* argv[]) {
     if (auto status = standardAnswer(line, "Randomizer", kUsage, std::cout, std::cerr)) return *status;
     try {
         fs::FileSystem fs = fs::FileSystem::fromEnvironment();
-        if (fs::Status usable = fs.checkDrives(); !usable) {
-            std::cerr << "Randomizer: " << usable.error().message() << "; nothing was installed\n";
-            return 1;
-        }
         ProgramValues values;
         if (!fixProgramValues(values, fs, Program::Randomizer)) {
             std::cerr << "Randomizer: the working directory " << std::filesystem::current_path().string()
                       << " is on no drive that drives.ini maps; nothing was installed\n";
             return 1;
         }
-        // The Originals follow drive C: to another disk before anything is put on it.
-        const DriveOriginals followed = followOriginalsDrive(fs, values);
-        if (!followed.notice.empty()) std::cerr << "Randomizer: " << followed.notice << '\n';
-        // A failure on one line: its heading, then its reasons.
-        const auto tell = [](const Failure& failure) {
-            std::cerr << "Randomizer: " << failure.heading;
-            for (const std::string& reason : failure.reasons) std::cerr << ' ' << reason;
-            std::cerr << '\n';
+        // Every line the same way: the program, then the text as a terminal may safely show it.
+        const auto say = [](const std::string& text) { std::cerr << "Randomizer: " << fs::shownPath(text) << '\n'; };
+        const auto tell = [&](const Failure& failure) {
+            std::string line = failure.heading;
+            for (const std::string& reason : failure.reasons) line += " " + reason;
+            say(line);
         };
-        if (!followed.failures.empty()) {
-            for (const Failure& failure : followed.failures) tell(failure);
-            std::cerr << "Randomizer: nothing was installed\n";
+        InstallAsk ask("Randomizer");
+        ask.makePlain = false;  // a read-only screen refuses its copy, as Windows' copy does
+        RandomRun run;
+        const InstallDone done =
+            randomInstall(fs, values, fs::Environment::fromProcess().stateHome, ask, clockSeededDraw(), run);
+        for (const std::string& notice : done.notices) say(notice);
+        if (done.refused) {
+            tell(*done.refused);
             return 1;
         }
-        const RememberedRun ran =
-            randomInstallRemembered(fs, values, clockSeededDraw(), fs::Environment::fromProcess().stateHome, "Randomizer");
-        for (const std::string& notice : fs.takeNotices()) std::cerr << "Randomizer: " << notice << '\n';
-        if (ran.failure) {
-            std::cerr << "Randomizer: " << *ran.failure << '\n';
-            return 1;
-        }
-        // The screens are installed; what could not be remembered is a failure all the same.
-        for (const Failure& failure : ran.unrecorded) tell(failure);
-        return ran.unrecorded.empty() ? 0 : 1;
+        for (int slot = 0; slot < kSlotCount; ++slot)
+            if (const SlotDone& copy = done.screens[slot]; copy.error)
+                say("cannot copy " + fs::knownPath(fs, copy.source) + " to " + values.installPath(slot) + ": " +
+                    copy.error->reason);
+        // Installed all the same: what could not be recorded afterwards is told.
+        for (const Failure& failure : done.afterwards) tell(failure);
+        return done.installedAll() ? 0 : 1;
     } catch (...) {
         std::cerr << "Randomizer: " << unexpectedFailureReason(std::current_exception()) << '\n';
         return 1;

@@ -8,9 +8,12 @@ VISTREL_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libg
 # and check that QEMU (qemu-io) keeps off an image Vistrel writes, and make
 # images of every format a virtual machine uses (qemu-img) that Vistrel reaches
 # through qemu-storage-daemon (qemu-system-common) and FUSE (fuse3); their own
-# screen packs: bsdtar (libarchive-tools); and read WebP and TIFF pictures with
-# Qt's extra image formats.
-VISTREL_TEST_PACKAGES=(dosfstools fdisk qemu-utils qemu-system-common fuse3 libarchive-tools qt6-image-formats-plugins)
+# screen packs: bsdtar (libarchive-tools), and 7zz (7zip) for a 7-Zip archive
+# whose list of entries is encrypted; read WebP and TIFF pictures with Qt's
+# extra image formats; and ask the installed MIME database what a screen file
+# is, as a file manager does (update-mime-database, gio).
+VISTREL_TEST_PACKAGES=(dosfstools fdisk qemu-utils qemu-system-common fuse3 libarchive-tools 7zip
+                       qt6-image-formats-plugins shared-mime-info libglib2.0-bin)
 # Only `.ci/package` needs these: it builds the Debian package, checks it and
 # its desktop files, installs it and removes it again.
 VISTREL_PACKAGE_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream)

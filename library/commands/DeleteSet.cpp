@@ -1,6 +1,7 @@
 #include "library/commands/DeleteSet.h"
 
 #include "library/SetFolders.h"
+#include "library/commands/DeleteIntoTrash.h"
 #include "library/commands/DrawSettings.h"
 #include "library/commands/Keys.h"
 
@@ -15,9 +16,11 @@ DeleteSetCase deleteSetCase(const fs::FileSystem& fs, const std::string& library
     return DeleteSetCase::Set;
 }
 
-std::optional<Failure> deleteSet(fs::FileSystem& fs, const std::string& libraryRoot, const std::string& key) {
+std::optional<Failure> deleteSet(fs::FileSystem& fs, const std::string& libraryRoot, const std::string& key,
+                                 const Trash* trash) {
     Problems problems;
-    deleteSetFolder(fs, libraryRoot + key, problems);
+    // Only the set's own files can leave it, never a folder inside it.
+    deleteIntoTrash(fs, trash, libraryRoot + key, 0, [&] { deleteSetFolder(fs, libraryRoot + key, problems); });
     carryMarks(fs, libraryRoot, key, std::nullopt, problems);
     if (problems.empty()) return std::nullopt;
     return Failure{key == "Default\\" ? "Your Default set could not be deleted completely."

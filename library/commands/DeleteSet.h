@@ -7,6 +7,7 @@
 
 #include "library/commands/Failure.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/shell/Trash.h"
 
 namespace vistrel {
 
@@ -23,7 +24,9 @@ enum class DeleteSetCase {
 
 DeleteSetCase deleteSetCase(const fs::FileSystem& fs, const std::string& libraryRoot, const std::string& key);
 
-// Deletes the set's screens and then its folder; what stayed is told.
-std::optional<Failure> deleteSet(fs::FileSystem& fs, const std::string& libraryRoot, const std::string& key);
+// Deletes the set's screens and then its folder; what stayed is told. What
+// it deletes goes into trash, where one is given and can take it.
+std::optional<Failure> deleteSet(fs::FileSystem& fs, const std::string& libraryRoot, const std::string& key,
+                                 const Trash* trash);
 
 }  // namespace vistrel

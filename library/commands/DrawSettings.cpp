@@ -28,9 +28,9 @@ std::string markName(const std::string& key) {
 
 bool marked(const std::string& value) { return !value.empty() && value != "0"; }
 
+// What cannot be read is no settings; unreadableSettings tells why.
 std::string iniText(const fs::FileSystem& fs, const std::string& iniPath) {
-    if (!fs.exists(iniPath, fs::Filter::Hidden)) return "";
-    return fs.readFile(iniPath).value_or("");
+    return readSettingsFile(fs, iniPath).value_or("");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "library/commands/GroupCommands.h"
 
 #include "library/SetFolders.h"
+#include "library/commands/DeleteIntoTrash.h"
 #include "library/commands/DrawSettings.h"
 
 namespace vistrel {
@@ -14,9 +15,11 @@ std::optional<Failure> told(const std::string& heading, Problems problems) {
 
 }  // namespace
 
-std::optional<Failure> deleteGroup(fs::FileSystem& fs, const std::string& libraryRoot, const std::string& key) {
+std::optional<Failure> deleteGroup(fs::FileSystem& fs, const std::string& libraryRoot, const std::string& key,
+                                   const Trash* trash) {
     Problems problems;
-    deleteGroupFolder(fs, libraryRoot + key, problems);
+    // The group's files, its sets and their files can leave it; nothing deeper.
+    deleteIntoTrash(fs, trash, libraryRoot + key, 1, [&] { deleteGroupFolder(fs, libraryRoot + key, problems); });
     carryMarks(fs, libraryRoot, key, std::nullopt, problems);
     return told("The group could not be deleted completely.", std::move(problems));
 }

@@ -7,6 +7,7 @@
 
 #include "library/commands/Failure.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/shell/Trash.h"
 
 namespace vistrel {
 
@@ -15,8 +16,10 @@ inline constexpr const char* kDeleteGroupQuestion = "Are you sure you want to de
 inline constexpr const char* kRemoveGroupQuestion =
     "Are you sure you want to remove the current Group\rand move all its Sets up one level?";
 
-// Both take the key of a group (isGroupKey); what stayed is told.
-std::optional<Failure> deleteGroup(fs::FileSystem& fs, const std::string& libraryRoot, const std::string& key);
+// Both take the key of a group (isGroupKey); what stayed is told. What
+// Delete Group deletes goes into trash, where one is given and can take it.
+std::optional<Failure> deleteGroup(fs::FileSystem& fs, const std::string& libraryRoot, const std::string& key,
+                                   const Trash* trash);
 std::optional<Failure> removeGroup(fs::FileSystem& fs, const std::string& libraryRoot, const std::string& key);
 
 }  // namespace vistrel

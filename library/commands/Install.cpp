@@ -1,8 +1,5 @@
 #include "library/commands/Install.h"
 
-#include <utility>
-#include <vector>
-
 #include "library/commands/Originals.h"
 #include "library/commands/ScreenSources.h"
 
@@ -10,61 +7,62 @@ namespace vistrel {
 
 namespace {
 
-std::string slotFile(int slot) { return std::string(kScreenSlots[slot].fileName); }
-
-// Copies each slot's source over its installed screen, the copies together
-// (fewer steps on a disk image), and deletes the installed screen of a slot
-// that has no source.
-InstallReport installScreens(fs::FileSystem& fs, const ProgramValues& values,
-                             const std::array<std::string, kSlotCount>& sources) {
-    InstallReport report;
-    std::vector<std::pair<std::string, std::string>> copies;
-    std::vector<int> copiedSlots;
+// Each slot copied from its source, or its installed screen removed where
+// there is no source.
+InstallPlan planFrom(const Planning& planning, const std::array<std::string, kSlotCount>& sources) {
+    InstallPlan plan;
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        const std::string& installed = values.installPath(slot);
-        report[slot].source = sources[slot];
-        if (auto kept = keepUnsavedSystemScreen(fs, values, slot)) {
-            report[slot].failure = Failure{sources[slot].empty() ? "The installed screen could not be removed."
-                                                                 : "The screen " + sources[slot] + " could not be installed.",
-                                           {*kept}};
-            continue;
-        }
+        SlotWrite& write = plan.writes[slot];
         if (!sources[slot].empty()) {
-            copies.emplace_back(sources[slot], installed);
-            copiedSlots.push_back(slot);
-            continue;
+            write.kind = SlotWrite::Kind::Copy;
+            write.source = sources[slot];
+        } else if (planning.now.screens[slot].kind != ScreenBefore::Kind::Absent) {
+            write.kind = SlotWrite::Kind::Remove;
         }
-        if (!fs.exists(installed, fs::Filter::Hidden)) continue;
-        if (auto removed = fs.remove(installed); !removed)
-            report[slot].failure = Failure{"The installed screen could not be removed.", {removed.error().message()}};
     }
-    const std::vector<fs::Status> copied = fs.copyAll(copies, false);
-    for (std::size_t k = 0; k < copied.size(); ++k) {
-        if (copied[k]) continue;
-        const int slot = copiedSlots[k];
-        report[slot].failure =
-            Failure{"The screen " + sources[slot] + " could not be installed.", {copied[k].error().message()}};
-    }
-    return report;
+    return plan;
 }
 
 }  // namespace
 
-InstallReport installSet(fs::FileSystem& fs, const ProgramValues& values, const std::string& key) {
-    std::array<std::string, kSlotCount> sources;
-    for (int slot = 0; slot < kSlotCount; ++slot) sources[slot] = installSource(fs, values, key, slot);
-    return installScreens(fs, values, sources);
+InstallDone installSet(fs::FileSystem& fs, const ProgramValues& values, const std::filesystem::path& stateHome,
+                       InstallAsk ask, const std::string& key) {
+    ask.action = InstallAction::Install;
+    ask.set = recordedName(key);
+    ask.plan = [&](Planning& planning) -> Planned {
+        std::array<std::string, kSlotCount> sources;
+        for (int slot = 0; slot < kSlotCount; ++slot) sources[slot] = installSource(planning.fs, values, key, slot);
+        InstallPlan plan = planFrom(planning, sources);
+        plan.set = recordedName(key);
+        return plan;
+    };
+    return performInstall(fs, values, stateHome, ask);
 }
 
-InstallReport restoreOriginals(fs::FileSystem& fs, const ProgramValues& values) {
-    std::array<std::string, kSlotCount> sources;
-    for (int slot = 0; slot < kSlotCount; ++slot) sources[slot] = restoreSource(fs, values, slot);
-    return installScreens(fs, values, sources);
+InstallDone restoreOriginals(fs::FileSystem& fs, const ProgramValues& values, const std::filesystem::path& stateHome,
+                             InstallAsk ask) {
+    ask.action = InstallAction::Install;
+    ask.set = "Originals";
+    ask.plan = [&](Planning& planning) -> Planned {
+        std::array<std::string, kSlotCount> sources;
+        for (int slot = 0; slot < kSlotCount; ++slot) sources[slot] = restoreSource(planning.fs, values, slot);
+        InstallPlan plan = planFrom(planning, sources);
+        plan.set = "Originals";
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            const fs::Attributes attributes = recordedAttributes(planning.fs, values, slot);
+            if (plan.writes[slot].kind == SlotWrite::Kind::Copy &&
+                (attributes.readOnly || attributes.hidden || attributes.system || attributes.archive))
+                plan.writes[slot].attributes = attributes;
+        }
+        return plan;
+    };
+    return performInstall(fs, values, stateHome, ask);
 }
 
 bool holdsScreens(const fs::FileSystem& fs, const ProgramValues& values, const std::string& key) {
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        if (fs.exists(values.LibraryRoot + key + slotFile(slot), fs::Filter::Hidden)) return true;
+        if (fs.exists(values.LibraryRoot + key + std::string(kScreenSlots[slot].fileName), fs::Filter::Hidden))
+            return true;
     }
     return false;
 }

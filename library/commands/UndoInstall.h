@@ -1,36 +1,33 @@
 #pragma once
-// Undo: the three installed screens put back exactly as they were before the
-// last install (bytes and attributes; a screen that was not there is removed
-// again), from the copies its record kept. Each undo goes one install
-// further back, as far as the history keeps what they replaced; an install
-// that changed nothing is passed over. The undo is recorded too.
+// Undo: the three installed screens put back exactly as they were before
+// the last install (bytes and attributes; a screen that was not there is
+// removed again), from the copies its record kept. Each undo goes one
+// install further back, as far as the history keeps what they replaced; an
+// install that changed nothing is passed over. An undo is recorded like an
+// install, with the screens it replaced kept, and Redo puts those back.
 
-#include <array>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "library/ProgramValues.h"
-#include "library/ScreenSlots.h"
-#include "library/commands/Failure.h"
-#include "library/state/InstallState.h"
+#include "library/commands/InstallStep.h"
 #include "platform/fs/FileSystem.h"
 
 namespace vistrel {
 
-struct UndoReport {
-    std::optional<Failure> refused;     // nothing was undone, and why
-    std::optional<HistoryEntry> undone;  // the install whose screens came back
-    enum class Slot { Unchanged, PutBack, Removed };
-    std::array<Slot, kSlotCount> screens{};
-    std::array<std::optional<Failure>, kSlotCount> failures;
-    Failures unrecorded;  // the history could not be kept, or was found damaged
-};
+// ask gives who asks and how; its action and plan are filled here.
+InstallDone undoInstall(fs::FileSystem& fs, const ProgramValues& values, const std::filesystem::path& stateHome,
+                        InstallAsk ask);
+// Puts back the screens the last undo replaced, when nothing has been
+// installed since.
+InstallDone redoInstall(fs::FileSystem& fs, const ProgramValues& values, const std::filesystem::path& stateHome,
+                        InstallAsk ask);
 
-UndoReport undoInstall(fs::FileSystem& fs, const ProgramValues& values, const std::filesystem::path& stateHome,
-                       const std::string& by);
-
-// Whether the history holds an install an undo can work on.
+// Whether the history holds a change an undo, or a redo, can work on.
 bool canUndo(const fs::FileSystem& fs, const ProgramValues& values, const std::filesystem::path& stateHome);
+bool canRedo(const fs::FileSystem& fs, const ProgramValues& values, const std::filesystem::path& stateHome);
+
+// What an entry is called in a message: "vistrel install of Sun at 2026-12-16 21:03:05".
+std::string changeName(const HistoryEntry& entry);
 
 }  // namespace vistrel

@@ -4,6 +4,8 @@
 #include <archive_entry.h>
 #include <locale.h>
 
+#include "library/import/ZipNames.h"
+
 namespace vistrel::import {
 
 namespace {
@@ -57,6 +59,8 @@ std::string stoppedAfter(const std::string& last, const std::string& why) {
     return (last.empty() ? "at its first entry" : "after " + last) + ": " + why;
 }
 
+std::string insideOf(const std::string& name, const std::string& why) { return "inside " + name + ": " + why; }
+
 PackEntry entryOf(archive_entry* e) {
     PackEntry entry;
     const char* name = archive_entry_pathname(e);
@@ -70,6 +74,17 @@ PackEntry entryOf(archive_entry* e) {
     entry.size = entry.sizeKnown && archive_entry_size(e) > 0 ? std::uint64_t(archive_entry_size(e)) : 0;
     entry.encrypted = archive_entry_is_encrypted(e);
     return entry;
+}
+
+// An entry whose name libarchive could not convert: the archive marks it as
+// UTF-8 and it is not. Its bytes are had from a ZIP's directory, to be shown.
+void markUnreadableName(PackEntry& entry, archive* a, const std::filesystem::path& path, std::size_t index,
+                        std::vector<std::string>& rawNames, const ImportLimits& limits) {
+    entry.nameProblem = "a name that is not valid UTF-8, though the archive says it is";
+    if ((archive_format(a) & ARCHIVE_FORMAT_BASE_MASK) != ARCHIVE_FORMAT_ZIP) return;
+    if (rawNames.empty()) rawNames = zipEntryNames(path, limits.entries);
+    // Taken only when it is a name that cannot be the one read: one that is not UTF-8.
+    if (index < rawNames.size() && readableName(rawNames[index]) != rawNames[index]) entry.name = rawNames[index];
 }
 
 class ArchivePack : public PackSource {
@@ -87,11 +102,17 @@ public:
             return out;
         }
         std::uint64_t total = 0;
+        std::vector<std::string> rawNames;  // read only when a name cannot be
         archive_entry* e = nullptr;
         for (;;) {
             const int r = archive_read_next_header(a.get(), &e);
             if (r == ARCHIVE_EOF) break;
             if (r < ARCHIVE_WARN) {
+                // A 7-Zip archive whose headers are encrypted shows nothing, not even its names.
+                if (out.entries.empty() && archive_read_has_encrypted_entries(a.get()) > 0) {
+                    out.refusal = "it is encrypted, even its list of entries, and Vistrel asks for no password";
+                    break;
+                }
                 out.stopped = stoppedAfter(out.entries.empty() ? "" : out.entries.back().name, reason(a.get()));
                 break;
             }
@@ -100,6 +121,8 @@ public:
                 break;
             }
             out.entries.push_back(entryOf(e));
+            if (!archive_entry_pathname(e))
+                markUnreadableName(out.entries.back(), a.get(), path_, out.entries.size() - 1, rawNames, limits);
             total += out.entries.back().size;
             if (total > limits.totalBytes) {
                 out.refusal = "it would expand to more than " + megabytes(limits.totalBytes);
@@ -110,19 +133,19 @@ public:
         return out;
     }
 
-    std::string read(const std::vector<std::size_t>& wanted, const ImportLimits& limits,
-                     const std::function<bool(EntryBytes)>& deliver) override {
+    ReadStop read(const std::vector<std::size_t>& wanted, const ImportLimits& limits,
+                  const std::function<bool(EntryBytes)>& deliver) override {
         Utf8Names names;
         Archive a = take();
-        if (!a) return error_;
+        if (!a) return {error_};
         std::uint64_t total = 0;
         std::size_t index = 0, next = 0;
         std::string last;  // the raw name of the entry last read, for where a damaged archive stopped
         archive_entry* e = nullptr;
         while (next < wanted.size()) {
             const int r = archive_read_next_header(a.get(), &e);
-            if (r == ARCHIVE_EOF) return stoppedAfter(readableName(last), "the archive ended sooner than its listing");
-            if (r < ARCHIVE_WARN) return stoppedAfter(readableName(last), reason(a.get()));
+            if (r == ARCHIVE_EOF) return {stoppedAfter(readableName(last), "the archive ended sooner than its listing")};
+            if (r < ARCHIVE_WARN) return {stoppedAfter(readableName(last), reason(a.get()))};
             const char* name = archive_entry_pathname(e);
             last = name ? name : "";
             if (index++ != wanted[next]) continue;
@@ -136,7 +159,8 @@ public:
                 const int d = archive_read_data_block(a.get(), &block, &size, &offset);
                 if (d == ARCHIVE_EOF) break;
                 if (d < ARCHIVE_WARN) {
-                    if (d == ARCHIVE_FATAL) return stoppedAfter(readableName(last), reason(a.get()));
+                    // Nothing after it can be read: where it stopped names the entry.
+                    if (d == ARCHIVE_FATAL) return {insideOf(readableName(last), reason(a.get())), got.index};
                     got.error = "damaged: " + reason(a.get());
                     break;
                 }
@@ -148,15 +172,16 @@ public:
                 }
                 total += end - got.bytes.size();
                 if (total > limits.totalBytes)
-                    return stoppedAfter(readableName(last), "the archive would expand to more than " + megabytes(limits.totalBytes));
+                    return {insideOf(readableName(last), "the archive would expand to more than " + megabytes(limits.totalBytes)),
+                            got.index};
                 // A hole of a sparse entry reads as zeros.
                 got.bytes.resize(std::size_t(offset));
                 got.bytes.append(static_cast<const char*>(block), size);
             }
             if (!got.error.empty()) got.bytes.clear();
-            if (!deliver(std::move(got))) return "";
+            if (!deliver(std::move(got))) return {};
         }
-        return "";
+        return {};
     }
 
 private:

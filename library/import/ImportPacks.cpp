@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <memory>
 
 #include "library/Links.h"
@@ -12,6 +13,7 @@
 #include "library/import/PackSets.h"
 #include "library/import/PackSource.h"
 #include "library/import/SetName.h"
+#include "platform/fs/ShownFile.h"
 
 namespace vistrel::import {
 
@@ -89,8 +91,6 @@ private:
             report_.problems.push_back(pack.shown + ": nothing was imported, " + pack.listing.refusal);
             return std::nullopt;
         }
-        if (!pack.listing.stopped.empty())
-            report_.problems.push_back(pack.shown + ": damaged; read up to where it stopped, " + pack.listing.stopped);
         // Screens at the top of a folder or archive are named after it.
         std::filesystem::path named = path.lexically_normal();
         if (!named.has_filename()) named = named.parent_path();
@@ -125,7 +125,8 @@ private:
         for (const auto& [entry, where] : owner) wanted.push_back(entry);
 
         bool cancelled = false;
-        const std::string stopped = pack.source->read(wanted, request_.limits, [&](EntryBytes got) {
+        std::set<std::size_t> reached;
+        const ReadStop stop = pack.source->read(wanted, request_.limits, [&](EntryBytes got) {
             const auto [s, slot] = owner.at(got.index);
             OpenSet& set = sets[s];
             const std::string shown = shownEntry(pack, pack.listing.entries[got.index].name);
@@ -135,6 +136,7 @@ private:
                 return false;
             }
             ++progress_.done;
+            reached.insert(got.index);
             std::string error = got.error;
             if (error.empty()) {
                 if (auto made = request_.makeScreen(std::move(got.bytes), error)) {
@@ -147,18 +149,19 @@ private:
             return true;
         });
         if (cancelled) return false;
-        // Said once: the listing stops where the reading does.
-        if (!stopped.empty() && pack.listing.stopped.empty())
-            report_.problems.push_back(pack.shown + ": damaged; read up to where it stopped, " + stopped);
+        // Where a damaged pack stopped is said once: where its screens were
+        // read, else where its listing ended. The entry it stopped inside is
+        // named there and nowhere else.
+        const std::string stopped = stop.where.empty() ? pack.listing.stopped : stop.where;
+        if (!stopped.empty()) report_.problems.push_back(pack.shown + ": damaged; read up to where it stopped, " + stopped);
         // What a damaged pack cut short is made of the screens that were read whole.
         for (OpenSet& set : sets) {
             if (set.done) continue;
             for (int slot = 0; slot < kSlotCount; ++slot) {
                 const int entry = set.found->entries[std::size_t(slot)];
-                if (entry != kNoEntry && !set.screens[std::size_t(slot)] && set.from[std::size_t(slot)].empty() &&
-                    !stopped.empty())
-                    report_.skipped.push_back({shownEntry(pack, pack.listing.entries[std::size_t(entry)].name),
-                                               "not reached: the pack is damaged before it"});
+                if (stopped.empty() || entry == kNoEntry || reached.count(std::size_t(entry)) || std::size_t(entry) == stop.inside) continue;
+                report_.skipped.push_back({shownEntry(pack, pack.listing.entries[std::size_t(entry)].name),
+                                           "not reached: the pack is damaged before it"});
             }
             make(set);
         }
@@ -241,7 +244,7 @@ private:
     bool fail(const Staged& staged, const std::string& reason) {
         for (const std::string& file : staged.files) (void)fs_.remove(file);
         (void)fs_.removeFolder(staged.temp);
-        report_.problems.push_back("The set " + folder() + staged.made.name + " could not be made: " + reason);
+        report_.problems.push_back("The set " + fs::knownPath(fs_, folder() + staged.made.name) + " could not be made: " + reason);
         return false;
     }
 

@@ -22,6 +22,10 @@ struct PackEntry {
     std::uint64_t size = 0;  // as the listing claims; what is read is bounded again
     bool sizeKnown = true;
     bool encrypted = false;
+    // Why the name cannot be used as read ("a name that is not valid
+    // UTF-8, ..."), with name holding its bytes as far as they are known;
+    // "" for a name as the pack means it.
+    std::string nameProblem;
 };
 
 // The bounds every pack is read within, so that no pack can fill the disk or

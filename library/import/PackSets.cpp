@@ -109,12 +109,15 @@ PackSets findSets(const std::vector<PackEntry>& entries, std::string_view packNa
         const PackEntry& entry = entries[i];
         if (entry.kind == EntryKind::Folder) {
             // A folder is looked at only for the names below it; a bad one is still told.
-            if (SplitName name = split(entry.name); !name.refusal.empty() && name.refusal != "an entry without a name")
+            if (!entry.nameProblem.empty()) {
+                out.skipped.push_back({entry.name, entry.nameProblem});
+            } else if (SplitName name = split(entry.name); !name.refusal.empty() && name.refusal != "an entry without a name") {
                 out.skipped.push_back({entry.name, name.refusal});
+            }
             continue;
         }
         const SplitName name = split(entry.name);
-        std::string reason = name.refusal;
+        std::string reason = entry.nameProblem.empty() ? name.refusal : entry.nameProblem;
         if (reason.empty() && entry.kind == EntryKind::Link) reason = "a link, never followed";
         if (reason.empty() && entry.kind == EntryKind::Other) reason = "not a plain file";
         if (reason.empty() && entry.encrypted) reason = "encrypted";

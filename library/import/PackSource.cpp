@@ -116,11 +116,11 @@ public:
         return out;
     }
 
-    std::string read(const std::vector<std::size_t>& wanted, const ImportLimits& limits,
-                     const std::function<bool(EntryBytes)>& take) override {
+    ReadStop read(const std::vector<std::size_t>& wanted, const ImportLimits& limits,
+                  const std::function<bool(EntryBytes)>& take) override {
         for (std::size_t index : wanted)
             if (!take(readHostFile(index, root_ / names_.at(index), limits))) break;
-        return "";
+        return {};
     }
 
 private:
@@ -146,10 +146,10 @@ public:
         return out;
     }
 
-    std::string read(const std::vector<std::size_t>& wanted, const ImportLimits& limits,
-                     const std::function<bool(EntryBytes)>& take) override {
+    ReadStop read(const std::vector<std::size_t>& wanted, const ImportLimits& limits,
+                  const std::function<bool(EntryBytes)>& take) override {
         if (!wanted.empty()) take(readHostFile(0, file_, limits));
-        return "";
+        return {};
     }
 
 private:

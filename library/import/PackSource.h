@@ -36,16 +36,24 @@ struct EntryBytes {
     std::string error;  // "" when bytes are whole
 };
 
+// Where a damaged pack stopped being readable while its entries were read.
+struct ReadStop {
+    static constexpr std::size_t kNone = std::size_t(-1);
+    std::string where;  // "inside Sun/LOGO.SYS: why"; "" when every wanted entry was reached
+    // The wanted entry the damage lies in, which is not handed on: where
+    // names it. kNone when the damage lies between entries.
+    std::size_t inside = kNone;
+};
+
 class PackSource {
 public:
     virtual ~PackSource() = default;
     virtual PackKind kind() const = 0;
     virtual PackListing list(const ImportLimits& limits) = 0;
     // Hands each wanted entry (indices in listing order) to take, which
-    // returns false to stop. Returns where the pack stopped being readable,
-    // "" when every wanted entry was reached.
-    virtual std::string read(const std::vector<std::size_t>& wanted, const ImportLimits& limits,
-                             const std::function<bool(EntryBytes)>& take) = 0;
+    // returns false to stop, until the pack stops being readable.
+    virtual ReadStop read(const std::vector<std::size_t>& wanted, const ImportLimits& limits,
+                          const std::function<bool(EntryBytes)>& take) = 0;
 };
 
 // The source for path: a folder, an archive libarchive can read, or else a picture.

@@ -20,7 +20,36 @@ struct OutcomeName {
 constexpr OutcomeName kOutcomes[] = {{InstallOutcome::Installed, "installed"},
                                      {InstallOutcome::Partial, "partial"},
                                      {InstallOutcome::Failed, "failed"},
-                                     {InstallOutcome::Undo, "undo"}};
+                                     {InstallOutcome::Interrupted, "interrupted"}};
+
+const char* actionName(InstallAction action) {
+    return action == InstallAction::Undo ? "undo" : action == InstallAction::Redo ? "redo" : "";
+}
+
+// "installed", "undo" (an undo that came through whole), "undo partial", ...
+bool parseOutcome(std::string_view text, HistoryEntry& entry) {
+    entry.action = InstallAction::Install;
+    for (InstallAction action : {InstallAction::Undo, InstallAction::Redo}) {
+        const std::string_view name = actionName(action);
+        if (!text.starts_with(name)) continue;
+        entry.action = action;
+        text.remove_prefix(name.size());
+        if (text.empty()) {
+            entry.outcome = InstallOutcome::Installed;
+            return true;
+        }
+        if (!text.starts_with(' ')) return false;
+        text.remove_prefix(1);
+        if (text == "installed") return false;  // written as the action alone
+        break;
+    }
+    for (const OutcomeName& o : kOutcomes)
+        if (text == o.name) {
+            entry.outcome = o.outcome;
+            return true;
+        }
+    return false;
+}
 
 std::vector<std::string_view> fields(std::string_view line) {
     std::vector<std::string_view> out;
@@ -32,8 +61,9 @@ std::vector<std::string_view> fields(std::string_view line) {
     }
 }
 
-// "-" not kept, "none" absent, "HASH:rhsa" kept with the attributes it had.
-std::string screenText(const ScreenBefore& screen) {
+}  // namespace
+
+std::string formatScreen(const ScreenBefore& screen) {
     switch (screen.kind) {
         case ScreenBefore::Kind::NotKept: return "-";
         case ScreenBefore::Kind::Absent: return "none";
@@ -71,16 +101,15 @@ std::optional<ScreenBefore> parseScreen(std::string_view text) {
     return screen;
 }
 
+namespace {
+
 std::optional<HistoryEntry> parseEntry(const std::vector<std::string_view>& f) {
     // install, time, outcome, undone, by, set, note and the three screens
     if (f.size() != 10) return std::nullopt;
     HistoryEntry entry;
     const auto [end, ec] = std::from_chars(f[1].data(), f[1].data() + f[1].size(), entry.time);
     if (ec != std::errc() || end != f[1].data() + f[1].size()) return std::nullopt;
-    bool known = false;
-    for (const OutcomeName& o : kOutcomes)
-        if (f[2] == o.name) entry.outcome = o.outcome, known = true;
-    if (!known || (f[3] != "0" && f[3] != "1")) return std::nullopt;
+    if (!parseOutcome(f[2], entry) || (f[3] != "0" && f[3] != "1")) return std::nullopt;
     entry.undone = f[3] == "1";
     auto by = unescapeText(f[4]), set = unescapeText(f[5]), note = unescapeText(f[6]);
     if (!by || !set || !note) return std::nullopt;
@@ -103,17 +132,25 @@ bool ScreenBefore::operator==(const ScreenBefore& other) const {
            a.system == b.system && a.archive == b.archive;
 }
 
-bool HistoryEntry::undoable() const {
-    if (outcome == InstallOutcome::Undo || undone) return false;
+bool HistoryEntry::keptWhole() const {
     for (const ScreenBefore& screen : before)
         if (screen.kind == ScreenBefore::Kind::NotKept) return false;
     return true;
 }
 
+bool HistoryEntry::reversible() const { return !undone && outcome != InstallOutcome::Failed && keptWhole(); }
+
 const char* outcomeName(InstallOutcome outcome) {
     for (const OutcomeName& o : kOutcomes)
         if (o.outcome == outcome) return o.name;
     return "";
+}
+
+std::string outcomeName(const HistoryEntry& entry) {
+    const std::string name = outcomeName(entry.outcome);
+    if (entry.action == InstallAction::Install) return name;
+    const std::string action = actionName(entry.action);
+    return entry.outcome == InstallOutcome::Installed ? action : action + " " + name;
 }
 
 namespace {
@@ -174,10 +211,10 @@ std::string formatState(const InstallState& state) {
     if (!state.round.last.empty()) text += "last\t" + escapeText(state.round.last, kFieldSpecial) + "\n";
     for (const std::string& key : state.round.drawn) text += "drawn\t" + escapeText(key, kFieldSpecial) + "\n";
     for (const HistoryEntry& entry : state.history) {
-        text += "install\t" + std::to_string(entry.time) + "\t" + outcomeName(entry.outcome) + "\t" +
+        text += "install\t" + std::to_string(entry.time) + "\t" + outcomeName(entry) + "\t" +
                 (entry.undone ? "1" : "0") + "\t" + escapeText(entry.by, kFieldSpecial) + "\t" +
                 escapeText(entry.set, kFieldSpecial) + "\t" + escapeText(entry.note, kFieldSpecial);
-        for (const ScreenBefore& screen : entry.before) text += "\t" + screenText(screen);
+        for (const ScreenBefore& screen : entry.before) text += "\t" + formatScreen(screen);
         text += '\n';
     }
     return text;
@@ -185,12 +222,25 @@ std::string formatState(const InstallState& state) {
 
 HistoryEntry* undoTarget(InstallState& state) {
     for (auto it = state.history.rbegin(); it != state.history.rend(); ++it) {
-        if (it->outcome == InstallOutcome::Undo || it->undone) continue;
+        if (it->outcome == InstallOutcome::Failed || it->action == InstallAction::Undo || it->undone) continue;
         return it->undoable() ? &*it : nullptr;
     }
     return nullptr;
 }
 
 const HistoryEntry* undoTarget(const InstallState& state) { return undoTarget(const_cast<InstallState&>(state)); }
+
+HistoryEntry* redoTarget(InstallState& state) {
+    for (auto it = state.history.rbegin(); it != state.history.rend(); ++it) {
+        if (it->outcome == InstallOutcome::Failed || it->action == InstallAction::Redo) continue;
+        // An install since the undo has moved on from what it put back.
+        if (it->action == InstallAction::Install) return nullptr;
+        if (it->undone) continue;
+        return it->reversible() ? &*it : nullptr;
+    }
+    return nullptr;
+}
+
+const HistoryEntry* redoTarget(const InstallState& state) { return redoTarget(const_cast<InstallState&>(state)); }
 
 }  // namespace vistrel

@@ -21,11 +21,16 @@ namespace vistrel {
 inline constexpr std::size_t kHistoryLimit = 300;
 inline constexpr std::size_t kUndoLimit = 20;
 
+// What a change to the installed screens was: an install (of a set, the
+// Originals, a random set), an undo, which puts back the screens an install
+// replaced, or a redo, which puts back the screens an undo replaced.
+enum class InstallAction { Install, Undo, Redo };
+
 enum class InstallOutcome {
-    Installed,  // every slot as asked
-    Partial,    // some slots failed, others were changed
-    Failed,     // no slot was changed as asked
-    Undo,       // an undo put back the screens from before an earlier install
+    Installed,    // every slot as asked
+    Partial,      // some slots failed, others were changed
+    Failed,       // nothing was written: refused before its first write, or every slot failed
+    Interrupted,  // begun and never told how it ended: the program was cut short
 };
 
 // What a slot's installed screen was just before an install.
@@ -43,17 +48,30 @@ struct ScreenBefore {
 };
 using ScreensBefore = std::array<ScreenBefore, kSlotCount>;
 
+// A screen as the state files write it: "-" not kept, "none" absent,
+// "HASH:rhsa" kept with the attributes it had; nothing for other text.
+std::string formatScreen(const ScreenBefore& screen);
+std::optional<ScreenBefore> parseScreen(std::string_view text);
+
 struct HistoryEntry {
     std::int64_t time = 0;  // seconds since the epoch
     std::string by;         // "Set as Current", "Randomizer", "vistrel install", ...
     std::string set;        // the set as named on the command line, "Originals"; "" for none
+    InstallAction action = InstallAction::Install;
     InstallOutcome outcome = InstallOutcome::Installed;
-    bool undone = false;    // an undo has put back what it replaced
+    // A later change has put back what this one replaced: an undo for an
+    // install or a redo, a redo for an undo.
+    bool undone = false;
     std::string note;       // what went wrong, or what else there is to tell
-    ScreensBefore before;   // NotKept throughout for an undo
+    ScreensBefore before;   // what it replaced; NotKept throughout for undos older versions made
 
-    // Whether an undo can put back what this install replaced.
-    bool undoable() const;
+    // Whether what this entry replaced is kept whole, so that it can be put back.
+    bool keptWhole() const;
+    // Whether what it replaced can still be put back: it wrote something, is
+    // not undone and is kept whole. An undo puts back what an install or a
+    // redo replaced, a redo what an undo replaced.
+    bool reversible() const;
+    bool undoable() const { return reversible() && action != InstallAction::Undo; }
 };
 
 // The round of draws without repeats: the entries drawn since it began, and
@@ -72,11 +90,23 @@ struct InstallState {
 std::optional<InstallState> parseState(std::string_view text);
 std::string formatState(const InstallState& state);
 
-// The newest entry an undo would work on: the newest install not undone yet,
-// when what it replaced is still kept; nothing otherwise.
+// The newest entry an undo would work on: the newest install or redo not
+// undone yet, passing over undos and what wrote nothing, when what it
+// replaced is still kept; nothing otherwise.
 const HistoryEntry* undoTarget(const InstallState& state);
 HistoryEntry* undoTarget(InstallState& state);
 
+// The undo a redo would work on: the newest undo not redone yet, passing
+// over redos, redone undos and what wrote nothing, when no install has come
+// since and what it replaced is kept; nothing otherwise.
+const HistoryEntry* redoTarget(const InstallState& state);
+HistoryEntry* redoTarget(InstallState& state);
+
+// An entry's outcome as the history file and --json name it: "installed",
+// "partial", "failed", "interrupted"; for an undo or a redo that came
+// through whole "undo" or "redo", otherwise "undo partial" and the like.
+std::string outcomeName(const HistoryEntry& entry);
+// The outcome alone: "installed", "partial", "failed", "interrupted".
 const char* outcomeName(InstallOutcome outcome);
 
 // A history time as people read it, in local time: "2026-12-16 21:03:05".

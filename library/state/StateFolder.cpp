@@ -149,13 +149,17 @@ void StateFolder::bound() {
     std::vector<HistoryEntry>& history = state.history;
     if (history.size() > kHistoryLimit) history.erase(history.begin(), history.end() - kHistoryLimit);
 
-    // Newest first: the installs an undo can reach keep what they replaced,
-    // as many as the bounds allow; the others let it go.
+    // Newest first: the installs an undo can reach, and the undos since the
+    // last install that a redo can reach, keep what they replaced, as many
+    // as the bounds allow; the others let it go.
     std::size_t undoable = 0;
     std::uint64_t bytes = 0;
     std::unordered_set<std::string> counted;
+    bool redoable = true;
     for (auto it = history.rbegin(); it != history.rend(); ++it) {
-        bool keepIt = it->undoable() && undoable < kUndoLimit;
+        const bool undo = it->action == InstallAction::Undo;
+        if (it->action == InstallAction::Install && it->outcome != InstallOutcome::Failed) redoable = false;
+        bool keepIt = it->reversible() && (undo ? redoable : undoable < kUndoLimit);
         std::uint64_t more = 0;
         std::vector<std::string> added;
         for (const ScreenBefore& screen : it->before) {
@@ -167,7 +171,7 @@ void StateFolder::bound() {
             added.push_back(screen.hash);
         }
         if (keepIt && bytes + more <= kKeptScreenBytes) {
-            ++undoable;
+            undoable += undo ? 0 : 1;
             bytes += more;
             counted.insert(added.begin(), added.end());
             continue;

@@ -89,14 +89,15 @@ public:
     // What a copy from place reads; refuses a folder.
     virtual Result<Source> source(const Place& place) const = 0;
     // Why a replace of target is bound to fail before it writes anything (a
-    // missing folder, a folder or read-only file in its place); ok otherwise.
-    virtual Status canReplace(const Place& target) const {
+    // missing folder, a folder in its place, a read-only file unless the
+    // caller makes it writable first); ok otherwise.
+    virtual Status canReplace(const Place& target, bool readOnlyRefuses) const {
         auto folder = resolve(target, true);
         if (!folder) return folder.error();
         auto a = attributes(target);
         if (!a) return a.error().code == ErrorCode::NotFound ? Status{} : Status(a.error());
         if (a->folder) return target.error(ErrorCode::AccessDenied, "it is a folder");
-        if (a->readOnly) return target.error(ErrorCode::AccessDenied, "the file is read-only");
+        if (a->readOnly && readOnlyRefuses) return target.error(ErrorCode::AccessDenied, "the file is read-only");
         return {};
     }
     // Replaces target with the bytes of source so that a reader sees the old
@@ -146,6 +147,13 @@ public:
     // changes follows, and the drive holds the image for it from now until
     // it is gone.
     virtual void readAhead(bool /*forChanges*/) const {}
+    // Holds the drive for a run of changes from now until release(): a disk
+    // image is locked as for a change, waiting as a change waits, and no
+    // other of our programs changes or reads it meanwhile. The refusal of a
+    // drive that another program holds says which program; ok on a drive
+    // that needs no hold.
+    virtual Status hold() const { return {}; }
+    virtual void release() const {}
     // What the drive did on its own that the user should know of (a repair),
     // each once.
     virtual std::vector<std::string> takeNotices() { return {}; }

@@ -1,5 +1,7 @@
 #include "platform/fs/FileSystem.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -128,6 +130,23 @@ Result<stdfs::path> FileSystem::hostPath(const std::string& path) const {
     return located->drive->hostPath(located->place);
 }
 
+std::optional<FileStamp> FileSystem::stampOf(const std::string& path) const {
+    auto located = map_->locate(path, "find");
+    if (!located) return std::nullopt;
+    stdfs::path file;
+    const std::vector<std::shared_ptr<Drive>>& drives = map_->drives();
+    for (std::size_t i = 0; i < drives.size() && file.empty(); ++i)
+        if (drives[i].get() == located->drive && map_->table().mounts[i].image) file = map_->table().mounts[i].host;
+    if (file.empty()) {
+        auto host = located->drive->hostPath(located->place);
+        if (!host) return std::nullopt;
+        file = *host;
+    }
+    struct stat st;
+    if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+    return FileStamp::of(st);
+}
+
 Result<std::string> FileSystem::locationOf(const std::string& path) const {
     auto located = map_->locate(path, "find");
     if (!located) return located.error();
@@ -229,7 +248,7 @@ std::vector<Status> FileSystem::copyAll(const std::vector<std::pair<std::string,
         // is written, and then nothing is.
         for (std::size_t k = 0; k < pairs.size(); ++k) {
             auto to = map_->locate(pairs[k].second, "copy");
-            const Status certain = to ? to->drive->canReplace(to->place) : Status(to.error());
+            const Status certain = to ? to->drive->canReplace(to->place, true) : Status(to.error());
             if (certain) continue;
             for (std::size_t i = 0; i < k; ++i)
                 outcomes.push_back(Error{ErrorCode::NotAttempted, "copy", pairs[i].second,
@@ -357,6 +376,22 @@ Status FileSystem::setCurrentDirectory(const std::string& path) {
 
 void FileSystem::readAhead(const std::string& path, bool forChanges) const {
     if (auto located = map_->locate(path, "read")) located->drive->readAhead(forChanges);
+}
+
+Status FileSystem::holdForChanges(const std::string& path) const {
+    auto located = map_->locate(path, "use");
+    if (!located) return located.error();
+    return located->drive->hold();
+}
+
+void FileSystem::releaseHolds() const {
+    for (const auto& drive : map_->drives()) drive->release();
+}
+
+Status FileSystem::canReplace(const std::string& target, bool readOnlyRefuses) const {
+    auto to = map_->locate(target, "copy");
+    if (!to) return to.error();
+    return to->drive->canReplace(to->place, readOnlyRefuses);
 }
 
 std::vector<std::string> FileSystem::takeNotices() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/fs/Entries.h"
+#include "platform/fs/FileStamp.h"
 #include "platform/fs/Mounts.h"
 #include "platform/fs/Result.h"
 #include "platform/fs/image/DiskImage.h"
@@ -52,6 +53,11 @@ public:
     // image is held for it from now until this FileSystem is gone, so that
     // no other of our programs changes it in between.
     void readAhead(const std::string& path, bool forChanges = false) const;
+    // Holds the drive of path for a run of changes until releaseHolds() or
+    // until this FileSystem is gone: one wait while another of our programs
+    // has its turn, then the refusal, which names the program holding it.
+    Status holdForChanges(const std::string& path) const;
+    void releaseHolds() const;
     // What the drives did on their own that the user should know of (a disk
     // image repaired after a copy was cut short), each once.
     std::vector<std::string> takeNotices();
@@ -65,6 +71,11 @@ public:
     // each name as stored (a missing last name as given). For a caller that
     // keys its own records by a folder of a drive.
     Result<std::string> locationOf(const std::string& path) const;
+    // How the host file that holds path stands (stat only, nothing read):
+    // the file itself on a host folder, the whole image on a disk image, so
+    // that a caller can tell cheaply whether anyone may have changed it.
+    // Nothing when there is no such file.
+    std::optional<FileStamp> stampOf(const std::string& path) const;
     // A host path shown as a Windows path through the mounts ("" if unmapped).
     std::string windowsPath(const std::filesystem::path& host) const;
 
@@ -109,6 +120,10 @@ public:
     // Copies onto one drive are made together where that takes fewer steps
     // (a disk image takes them in one mtools run).
     std::vector<Status> copyAll(const std::vector<std::pair<std::string, std::string>>& pairs, bool stopAtFailure);
+    // Why a copy onto target, or a removal of it, is bound to fail before
+    // anything is written: a missing folder on the way, a folder in its
+    // place, a read-only file (readOnlyRefuses); ok otherwise.
+    Status canReplace(const std::string& target, bool readOnlyRefuses = true) const;
     // One file; refuses a read-only file and a folder.
     Status remove(const std::string& path);
     // Every plain file that a pattern such as "Group\Set\*.*" matches, hidden,

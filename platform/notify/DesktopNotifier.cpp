@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "platform/fs/ShownText.h"
+
 namespace vistrel {
 
 namespace {
@@ -27,9 +29,9 @@ std::string taken(gchar* text) {
 
 std::string notificationText(const std::string& text, bool markup) {
     // The service takes UTF-8 alone and shows "[Invalid UTF-8]" for anything
-    // else, such as a path in another encoding: what cannot be read becomes
-    // U+FFFD and the rest shows as it is.
-    std::string valid = taken(g_utf8_make_valid(text.data(), gssize(text.size())));
+    // else, such as a path in another encoding: a byte that is not UTF-8, and
+    // a control character, is shown as <HH>, as every name Vistrel shows.
+    const std::string valid = fs::escapedText(text);
     // A server that reads markup would take '<' or '&' in a path for markup.
     return markup ? taken(g_markup_escape_text(valid.c_str(), -1)) : valid;
 }

@@ -9,8 +9,9 @@
 
 namespace vistrel {
 
-// What a notification shows of text: valid UTF-8, whatever bytes it held,
-// and escaped for a server that reads markup (the summary never is markup).
+// What a notification shows of text: its control characters and bytes that
+// are not UTF-8 as <HH> (fs::escapedText), and escaped for a server that
+// reads markup (the summary never is markup).
 std::string notificationText(const std::string& text, bool markup);
 
 class DesktopNotifier : public FailureNotifier {

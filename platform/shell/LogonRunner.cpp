@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include "platform/fs/ShownFile.h"
+#include "platform/fs/ShownText.h"
 #include "platform/fs/WinPath.h"
 #include "platform/process/Process.h"
 #include "platform/shell/StartupShortcut.h"
@@ -73,10 +75,17 @@ std::vector<std::string> startupShortcuts(const fs::FileSystem& fs) {
 int runStartupShortcuts(const fs::FileSystem& fs, const std::filesystem::path& programFolder, std::ostream& err,
                         FailureNotifier& notifier) {
     int failures = 0;
+    // Each shortcut by where it lies (the Startup folder is on Linux), and
+    // every name escaped: a shortcut's name and target are anyone's to choose.
     auto fail = [&](const std::string& shortcut, const std::string& why, const std::string& said) {
-        err << "vistrel-logon: " << shortcut << ": " << why << '\n';
-        notifier.notify("Vistrel: " + fileNameOf(shortcut) + " failed at log-on", said.empty() ? why : said);
+        err << "vistrel-logon: " << fs::shownFile(fs, shortcut) << ": " << fs::shownPath(why) << '\n';
+        notifier.notify("Vistrel: " + fs::escapedText(fileNameOf(shortcut)) + " failed at log-on",
+                        fs::shownPath(said.empty() ? why : said));
         ++failures;
+    };
+    // A failure to start names the file as the user knows it too.
+    auto startFailure = [&](const fs::Error& error) {
+        return error.operation + " " + fs::knownPath(fs, error.path) + ": " + error.reason;
     };
     for (const std::string& shortcut : startupShortcuts(fs)) {
         auto text = fs.readFile(shortcut);
@@ -87,7 +96,7 @@ int runStartupShortcuts(const fs::FileSystem& fs, const std::filesystem::path& p
         }
         auto command = startCommand(fs, *link, programFolder);
         if (!command) {
-            fail(shortcut, command.error().message(), "");
+            fail(shortcut, startFailure(command.error()), "");
             continue;
         }
         process::Launch launch;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "platform/fs/ShownText.h"
 #include "platform/notify/DesktopNotifier.h"
 #include "platform/process/Process.h"
 #include "platform/shell/CommandLine.h"
@@ -47,7 +48,7 @@ int main(int argc, char* argv[]) {
             return runStartupShortcuts(fs, self.parent_path(), std::cerr, notifier) == 0 ? 0 : 1;
         },
         [&](const std::string& reason) {
-            std::cerr << "vistrel-logon: " << reason << '\n';
+            std::cerr << "vistrel-logon: " << fs::escapedText(reason) << '\n';
             notifier.notify("Vistrel: the start-up programs could not be run", reason);
         },
         1);

@@ -156,7 +156,7 @@ TEST_F(Cli, ListAndStatus) {
     runCases({
         {"list", {"list"}, {}, 0,
          "G          group\n"
-         "G\\Moon     logo.sys, logow.sys, logos.sys\n"
+         "G/Moon     logo.sys, logow.sys, logos.sys\n"
          "Sun        logo.sys, logow.sys, logos.sys\n"
          "Originals  logo.sys, logow.sys, logos.sys\n"
          "Default    logo.sys, logow.sys, logos.sys\n",
@@ -170,7 +170,7 @@ TEST_F(Cli, ListAndStatus) {
          },
          0,
          "G          group\n"
-         "G\\Moon     logo.sys, logow.sys, logos.sys\n"
+         "G/Moon     logo.sys, logow.sys, logos.sys\n"
          "Empty      no screens\n"
          "Sun        logo.sys, logow.sys (Windows cannot show it: " + bigWhy + "), logos.sys\n"
          "Originals  logo.sys, logow.sys, logos.sys\n",
@@ -210,7 +210,7 @@ TEST_F(Cli, ListAndStatus) {
          },
          0,
          "c:\\logo.sys: as in Sun\n"
-         "C:\\WINDOWS\\logow.sys: as in G\\Moon, Originals\n"
+         "C:\\WINDOWS\\logow.sys: as in G/Moon, Originals\n"
          "C:\\WINDOWS\\logos.sys: not installed\n"
          "Random sets at log-on: on\n",
          ""},
@@ -271,8 +271,8 @@ TEST_F(Cli, InstallRestoreAndRandom) {
          {"install", "Sun"},
          [](Cli& t) { std::filesystem::remove_all(t.drive.lib("Originals")); },
          0,
-         "Your current screen settings will be saved as your original set.\n" + from("Sun"),
-         "",
+         from("Sun"),
+         "vistrel install: Your current screen settings were saved as your original set.\n",
          installedAs(100) + setOf("Originals", 400)},
         {"a group", {"install", "G"}, {}, 1, "", "vistrel install: C:\\Vistrel\\G is a group; install takes a set\n"},
         {"no such set", {"install", "Rain"}, {}, 1, "",
@@ -294,7 +294,7 @@ TEST_F(Cli, InstallRestoreAndRandom) {
          "",
          installedAs(600)},
         {"a wildcard is no name", {"install", "S*"}, {}, 2, "",
-         "vistrel install: 'S*' is no set name: a name, or Group\\Set for a set in a group\n"
+         "vistrel install: 'S*' is no set name: a name, or Group/Set for a set in a group\n"
          "Try 'vistrel install --help'.\n"},
         {"no set given", {"install"}, {}, 2, "", "vistrel install: no set given\nTry 'vistrel install --help'.\n"},
         {"restore", {"restore"}, {}, 0, from("Originals"), "", installedAs(300)},
@@ -404,7 +404,7 @@ TEST_F(Cli, MoveAndDelete) {
          {"move", "G\\Moon", "H"},
          [](Cli& t) { t.drive.group("H"); },
          0,
-         "Moved G\\Moon into H\n",
+         "Moved G/Moon into H\n",
          "",
          Changes{{"Vistrel/G/Moon", 0}} + setOf("H/Moon", 500)},
         {"the Originals", {"move", "Originals", "G"}, {}, 1, "",
@@ -524,11 +524,11 @@ TEST_F(Cli, WithoutTheLibraryOptionTheMenusLibrary) {
     EXPECT_EQ(run.out,
               "Nature                group\n"
               "Samples               group\n"
-              "Samples\\Amber         logo.sys, logow.sys, logos.sys\n"
-              "Samples\\Green Screen  logo.sys, logow.sys, logos.sys\n"
-              "Samples\\Mountains     logo.sys, logow.sys, logos.sys\n"
-              "Samples\\Night Sky     logo.sys, logow.sys, logos.sys\n"
-              "Samples\\Seaside       logo.sys, logow.sys, logos.sys\n");
+              "Samples/Amber         logo.sys, logow.sys, logos.sys\n"
+              "Samples/Green Screen  logo.sys, logow.sys, logos.sys\n"
+              "Samples/Mountains     logo.sys, logow.sys, logos.sys\n"
+              "Samples/Night Sky     logo.sys, logow.sys, logos.sys\n"
+              "Samples/Seaside       logo.sys, logow.sys, logos.sys\n");
 }
 
 TEST_F(Cli, ALibraryAtADrivesRootIsShownWithOneBackslash) {
@@ -536,14 +536,56 @@ TEST_F(Cli, ALibraryAtADrivesRootIsShownWithOneBackslash) {
                                   "\n[Library]\nFolder=" + drive.library().string() + "\n";
     ProgramRun run = runProgram(drive, VISTREL_CLI, drive.library(), drivesIni, {"install", "Sun"});
     EXPECT_EQ(run.status, 0) << run.err;
+    // A library off drive C: is named by its Linux path.
+    const std::string sun = drive.lib("Sun").string();
     EXPECT_EQ(run.out,
-              "c:\\logo.sys: installed from L:\\Sun\\logo.sys\n"
-              "C:\\WINDOWS\\logow.sys: installed from L:\\Sun\\logow.sys\n"
-              "C:\\WINDOWS\\logos.sys: installed from L:\\Sun\\logos.sys\n");
+              "c:\\logo.sys: installed from " + sun + "/logo.sys\n"
+              "C:\\WINDOWS\\logow.sys: installed from " + sun + "/logow.sys\n"
+              "C:\\WINDOWS\\logos.sys: installed from " + sun + "/logos.sys\n");
     run = runProgram(drive, VISTREL_CLI, drive.library(), drivesIni, {"install", "Rain"});
-    EXPECT_EQ(run.err, "vistrel install: L:\\Rain: there is no such set in the library\n");
+    // Vistrel's own messages name a folder off drive C: by its Linux path.
+    EXPECT_EQ(run.err, "vistrel install: " + (drive.library() / "Rain").string() + ": there is no such set in the library\n");
     run = runProgram(drive, VISTREL_CLI, drive.library(), drivesIni, {"new-group", "Nature"});
-    EXPECT_EQ(run.out, "Made the group L:\\Nature\n");
+    EXPECT_EQ(run.out, "Made the group " + (drive.library() / "Nature").string() + "\n");
+    // The Randomizer, whose library root ends in two backslashes there, names the file as the user knows it.
+    std::filesystem::remove(drive.lib("Default/logos.sys"));
+    std::filesystem::remove(drive.lib("Sun/logos.sys"));
+    std::filesystem::remove_all(drive.lib("G"));
+    std::filesystem::remove_all(drive.lib("Nature"));
+    run = runProgram(drive, VISTREL_RANDOMIZER, drive.library(), drivesIni);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Randomizer: cannot copy " + drive.lib("Default/logos.sys").string() +
+                           " to C:\\WINDOWS\\logos.sys: No such file or directory\n");
+}
+
+// What stops a change before it writes anything is said once, naming its
+// cause, and leaves no Originals and no record behind.
+TEST_F(Cli, ADriveThatCannotBeUsedIsNamedAndLeavesNothingBehind) {
+    std::filesystem::remove_all(drive.lib("Originals"));
+    const std::filesystem::path missing = drive.root() / "gone.img";
+    drive.folder(drive.root() / "plain");
+    drive.file(drive.root() / "plain" / "WINDOWS", "a file, not the Windows folder");
+    const struct {
+        const char* name;
+        std::string mount;
+        std::string err;
+    } cases[] = {
+        {"a missing image", "image:" + missing.string(),
+         "vistrel install: use disk image " + missing.string() + ": No such file or directory, so nothing was installed.\n"},
+        {"C:\\WINDOWS a file", (drive.root() / "plain").string(),
+         "vistrel install: C:\\WINDOWS is a file, not the Windows folder, so nothing was installed.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string drivesIni =
+            "[Mounts]\nC:\\=" + c.mount + "\nZ:\\=/\n[Library]\nFolder=" + drive.library().string() + "\n";
+        const ProgramRun run = runProgram(drive, VISTREL_CLI, drive.library(), drivesIni, {"install", "Sun"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "") << "no notice of a saving that does not happen";
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_FALSE(std::filesystem::exists(drive.lib("Originals")));
+        EXPECT_EQ(TestDrive::read(drive.lib("logo.ini")).find("Originals Drive"), std::string::npos);
+    }
 }
 
 // Status and list read through the drive, whatever kind it is: here C: is a
@@ -559,13 +601,13 @@ TEST_F(Cli, StatusAndListOnADiskImage) {
     run = runProgram(drive, VISTREL_CLI, drive.library(), drivesIni, {"status"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
-              "c:\\logo.sys: as in G\\Moon\n"
-              "C:\\WINDOWS\\logow.sys: as in G\\Moon\n"
-              "C:\\WINDOWS\\logos.sys: as in G\\Moon\n"
+              "c:\\logo.sys: as in G/Moon\n"
+              "C:\\WINDOWS\\logow.sys: as in G/Moon\n"
+              "C:\\WINDOWS\\logos.sys: as in G/Moon\n"
               "Random sets at log-on: off\n");
     run = runProgram(drive, VISTREL_CLI, drive.library(), drivesIni, {"list"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("G\\Moon     logo.sys, logow.sys, logos.sys\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("G/Moon     logo.sys, logow.sys, logos.sys\n"), std::string::npos) << run.out;
 }
 
 TEST_F(Cli, TheLibraryOptionAndEveryCommandsHelp) {
@@ -579,7 +621,7 @@ TEST_F(Cli, TheLibraryOptionAndEveryCommandsHelp) {
                            " as the library: No such file or directory\n");
 
     for (const char* command : {"list", "status", "install", "restore", "random", "new-set", "new-group", "move",
-                                "delete", "randomize", "leave-out", "take-in", "history", "undo"}) {
+                                "delete", "play", "randomize", "leave-out", "take-in", "history", "undo"}) {
         run = vistrel({command, "--help"});
         EXPECT_EQ(run.status, 0) << command;
         const std::string usage = "Usage: vistrel " + std::string(command);

@@ -189,20 +189,33 @@ TEST_F(Import, EncryptedEntriesAreSkippedWithoutAPassword) {
     EXPECT_EQ(library(), before);
 }
 
-TEST_F(Import, ADamagedZipImportsWhatWasReadWholeAndSaysWhereItStopped) {
-    const stdfs::path folder = stage({{"A/logo.sys", art::sampleScreenBmp(7, 640, 480)}, {"B/logo.sys", art::sampleScreenBmp(8, 640, 480)}});
-    const stdfs::path zip = pack("damaged.zip", folder, {"--format", "zip"}, {"A/logo.sys", "B/logo.sys"});
-    // Cut just after B's own header: its bytes and the central directory go.
-    const std::size_t b = TestDrive::read(zip).find("B/logo.sys");
-    ASSERT_NE(b, std::string::npos);
-    stdfs::resize_file(zip, b + 200);
+// Where a damaged archive stopped is said once, and no screen is said to be
+// both reached and not: the one it stopped inside is named there alone, the
+// ones after it are not reached.
+TEST_F(Import, ADamagedZipImportsWhatWasReadWholeAndSaysOnceWhereItStopped) {
+    // Good/LOGO.SYS is read and skipped before the damage: it is told once, for what it is.
+    const stdfs::path folder = stage({{"Good/LOGO.SYS", "no picture at all"},
+                                      {"Good/LOGOW.SYS", TestDrive::screenBytes(2)},
+                                      {"Good/LOGOS.SYS", art::sampleScreenBmp(3, 640, 480)},
+                                      {"Late/LOGO.SYS", TestDrive::screenBytes(4)}});
+    const stdfs::path zip = pack("damaged.zip", folder, {"--format", "zip"},
+                                 {"Good/LOGO.SYS", "Good/LOGOW.SYS", "Good/LOGOS.SYS", "Late/LOGO.SYS"});
+    // Cut inside the bytes of Good/LOGOS.SYS: the rest and the central directory go.
+    const std::size_t cut = TestDrive::read(zip).find("Good/LOGOS.SYS");
+    ASSERT_NE(cut, std::string::npos);
+    stdfs::resize_file(zip, cut + 2000);
     const Files before = library();
     const ProgramRun run = vistrel({zip.string()});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(library(), plus(before, {{"A", "folder"}, {"A/logo.sys", "converted"}}));
-    EXPECT_TRUE(contains(run.err, "vistrel import: " + zip.string() + ": damaged; read up to where it stopped, "))
+    EXPECT_EQ(library(), plus(before, {{"Good", "folder"}, {"Good/logow.sys", "screen 2"}}));
+    const std::string shown = zip.string() + ": ";
+    EXPECT_EQ(run.out, "Made the set C:\\Vistrel\\Good\n"
+                       "  logow.sys: copied from " + shown + "Good/LOGOW.SYS\n"
+                       "Skipped " + shown + "Good/LOGO.SYS: not a picture vistrel can read\n");
+    EXPECT_TRUE(run.err.starts_with("vistrel import: " + shown + "damaged; read up to where it stopped, inside Good/LOGOS.SYS: "))
         << run.err;
-    EXPECT_TRUE(contains(run.out, "Skipped " + zip.string() + ": B/logo.sys: ")) << run.out;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(run.err.find("after"), std::string::npos) << run.err;
 }
 
 TEST_F(Import, NamesAreMadeFreeAndReadable) {

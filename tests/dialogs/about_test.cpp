@@ -292,6 +292,19 @@ TEST_F(About, ALinkThatCannotBeOpenedIsToldInAMessage) {
     EXPECT_EQ(dialogs.messages[1].text, "help@example.org could not be opened: no program on this computer opens it.");
     EXPECT_TRUE(box->isVisible());
 
+    // The read-me that comes with the program lies on Linux: the message names
+    // it by its Linux path, where the tooltip keeps the path the link opens.
+    const std::filesystem::path prefix = drive.root() / "usr";
+    drive.file(prefix / "share/doc/vistrel/README.md", "read me");
+    drive.folder(prefix / "bin");
+    box->setLinks(aboutLinks(builtAboutTargets(), drive.fs(), values.LibraryRoot, prefix / "bin"));
+    clickOn(box->lblLinks[6]);
+    ASSERT_EQ(dialogs.messages.size(), 3u);
+    EXPECT_EQ(dialogs.messages[2].text, QString::fromStdString((prefix / "share/doc/vistrel/README.md").string() +
+                                                               " could not be opened: no program on this computer opens it."));
+    moveOver(box->lblLinks[6]);
+    EXPECT_EQ(box->lblLinks[6]->toolTip().toStdString(), drive.fs().windowsPath(prefix / "share/doc/vistrel/README.md"));
+
     // A document that is not there is not handed to any program.
     EXPECT_EQ(OpenDocument(drive.fs(), "C:\\Vistrel\\readme.doc"), "it is not there");
 }

@@ -177,8 +177,14 @@ TEST_F(NewSet, SelectAsksForEachSlotsScreenAndPreviewsIt) {
     for (int slot = 0; slot < 3; ++slot) {
         const FileOpenRequest& r = dialogs.fileRequests[slot];
         EXPECT_EQ(r.title, titles[slot]);
+        // The three designed types, then one for each picture New Set converts
+        // (bitmaps of any depth are under "Bitmaps"), then all of them together.
         EXPECT_EQ(r.filter,
-                  "System Files (*.sys)|*.sys|Bitmaps (*.bmp)|*.bmp|All Selectable Images (*.sys,*.bmp)|*.sys;*.bmp");
+                  "System Files (*.sys)|*.sys|Bitmaps (*.bmp)|*.bmp|All Selectable Images (*.sys,*.bmp)|*.sys;*.bmp"
+                  "|PNG Pictures (*.png)|*.png|JPEG Pictures (*.jpg,*.jpeg)|*.jpg;*.jpeg|GIF Pictures (*.gif)|*.gif"
+                  "|WebP Pictures (*.webp)|*.webp|TIFF Pictures (*.tif,*.tiff)|*.tif;*.tiff"
+                  "|All Pictures (*.sys,*.bmp,*.png,*.jpg,*.jpeg,*.gif,*.webp,*.tif,*.tiff)"
+                  "|*.sys;*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.webp;*.tif;*.tiff");
         EXPECT_EQ(r.flags, 4108);
         EXPECT_EQ(r.fileName, "");
         EXPECT_EQ(r.initDir, "");
@@ -354,11 +360,18 @@ TEST_F(NewSet, APictureWindowsCannotShowIsConvertedAndTheUserIsTold) {
     dialogs.answerFile(QStringLiteral("C:\\pics\\sun.png"));
     dialog->cmdSelectLogos_Click(0);
     choose({1});
+    // A picture on Linux, off drive C:, is named by its Linux path, as it is stored.
+    const std::filesystem::path night = drive.root() / "Pictures" / "Night\x1b[2J.png";
+    drive.folder(night.parent_path());
+    ASSERT_TRUE(sun.save(QString::fromStdString(night.string()), "PNG"));
+    dialogs.answerFile(QString::fromStdString("Z:" + night.string()).replace('/', '\\'));
+    dialog->cmdSelectLogos_Click(2);
     dialog->txtSetName->setText("Sunsets");
     dialog->cmdOK_Click();
     EXPECT_EQ(shown(), std::vector<std::string>{
-                           "Saving Screen Sets|Windows cannot show this picture as it is:\n  C:\\pics\\sun.png\n"
-                           "It was converted into a screen Windows can show (320 x 400 pixels, 256 colours)."});
+                           "Saving Screen Sets|Windows cannot show these pictures as they are:\n  C:\\pics\\sun.png\n  " +
+                           (drive.root() / "Pictures" / "Night<1B>[2J.png").string() +
+                           "\nThey were converted into screens Windows can show (320 x 400 pixels, 256 colours)."});
     EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Information);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     const std::string converted = TestDrive::read(drive.lib("Sunsets") / "logo.sys");

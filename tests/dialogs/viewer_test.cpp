@@ -1,4 +1,5 @@
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMouseEvent>
@@ -262,6 +263,130 @@ TEST_F(Viewer, TheAnimationStopsWhenTheWindowCloses) {
     EXPECT_TRUE(viewer.playing());
     viewer.close();
     EXPECT_FALSE(viewer.playing());
+}
+
+// A screen of one colour, entry 1, with an animated band of entries 236 to
+// 255 in its last 20 rows when firstCycling is 236: as a play reads it.
+PlayedScreen solidScreen(int slot, art::Rgb colour, int firstCycling = 0) {
+    art::Palette palette{};
+    for (int i = 236; i < 256; ++i) palette[std::size_t(i)] = {std::uint8_t(i), std::uint8_t(255 - i), 0};
+    palette[1] = colour;
+    std::vector<std::uint8_t> pixels(320 * 400, 1);
+    for (int y = 380; y < 400; ++y)
+        for (int x = 0; x < 320; ++x) pixels[std::size_t(y * 320 + x)] = std::uint8_t(236 + x % 20);
+    return *playedScreen(slot, art::writeBmp8(320, 400, palette, pixels, firstCycling));
+}
+
+// Waits, the events going on, until done() or the time is up.
+bool waitFor(const std::function<bool()>& done, int ms = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+void press(QWidget& widget, int key) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &up);
+}
+
+TEST_F(Viewer, PlaysTheSetFromStartUpToSwitchOffAsWindowsShowsItUntilEscape) {
+    const QColor red(255, 0, 0), green(0, 160, 0), grey(90, 90, 90);
+    const std::vector<PlayedScreen> set = {solidScreen(0, {255, 0, 0}, 236), solidScreen(1, {0, 160, 0}),
+                                           solidScreen(2, {90, 90, 90})};
+    int reads = 0;
+    const SetToPlay toPlay = [&] {
+        ++reads;
+        return set;
+    };
+    Owner owner;
+    QWidget parent;
+    parent.show();
+    whileModal([&] { showFullSize(halves(*this, "plain.sys", 0), dialogs, owner, &parent, toPlay); }, [&](QWidget& w) {
+        auto& viewer = *qobject_cast<frmViewLogo*>(&w);
+        EXPECT_EQ(menuItems(viewer), QStringList({"Play Start-up and Shut-down", "-", "Show as Windows Shows It",
+                                                  "Actual Size*", "-", "About This Screen"}));
+        EXPECT_EQ(reads, 0) << "the set is read when its play begins";
+        viewer.playTimes = {600, 300};
+        viewer.mnuPlaySet_Click();
+        EXPECT_EQ(reads, 1);
+        EXPECT_TRUE(viewer.playingSet());
+        EXPECT_EQ(menuItems(viewer), QStringList({"Play Start-up and Shut-down*"}));
+        // Windows' 4:3 display, each screen stretched over all of it.
+        EXPECT_EQ(viewer.size(), QSize(640, 480));
+        EXPECT_EQ(viewer.minimumSize(), viewer.maximumSize());
+        EXPECT_EQ(viewer.playedSlot(), 0);
+        EXPECT_EQ(shownAt(viewer, {320, 200}), red);
+        EXPECT_EQ(shownAt(viewer, {630, 20}), red);
+        // The start-up screen's band turns as it does while Windows starts.
+        const QImage band = viewer.frame().copy(0, 380, 320, 20).convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(waitFor([&] {
+            return viewer.playedSlot() == 0 &&
+                   viewer.frame().copy(0, 380, 320, 20).convertToFormat(QImage::Format_RGB32) != band;
+        }));
+        EXPECT_TRUE(waitFor([&] { return viewer.playedSlot() == 1; }));
+        EXPECT_EQ(shownAt(viewer, {320, 200}), green);
+        EXPECT_TRUE(waitFor([&] { return viewer.playedSlot() == 2; }));
+        EXPECT_EQ(shownAt(viewer, {320, 200}), grey);
+        // The shut-off screen stays, as Windows leaves it.
+        waitFor([] { return false; }, 700);
+        EXPECT_EQ(viewer.playedSlot(), 2);
+        EXPECT_EQ(shownAt(viewer, {320, 200}), grey);
+
+        // Escape stops the play; the viewer shows its own screen as before, and stays open.
+        press(viewer, Qt::Key_Escape);
+        EXPECT_FALSE(viewer.playingSet());
+        EXPECT_EQ(viewer.playedSlot(), -1);
+        EXPECT_TRUE(viewer.isVisible());
+        EXPECT_EQ(viewer.size(), QSize(320, 400));
+        EXPECT_EQ(shownAt(viewer, {150, 200}), QColor(255, 0, 0));
+        EXPECT_EQ(shownAt(viewer, {170, 200}), QColor(0, 0, 255));
+
+        // From Windows' own size it comes back to that size.
+        viewer.mnuWindowsView_Click();
+        viewer.mnuPlaySet_Click();
+        EXPECT_EQ(viewer.playedSlot(), 0);
+        viewer.mnuPlaySet_Click();
+        EXPECT_FALSE(viewer.playingSet());
+        EXPECT_EQ(viewer.size(), QSize(640, 480));
+        EXPECT_TRUE(viewer.windowsView());
+        EXPECT_EQ(shownAt(viewer, {300, 200}), QColor(255, 0, 0));
+    });
+    EXPECT_EQ(owner.activations, 1);
+}
+
+TEST_F(Viewer, APlayLeavesOutTheScreensTheSetHasNone) {
+    QWidget parent;
+    const std::vector<std::vector<PlayedScreen>> sets = {
+        {solidScreen(0, {255, 0, 0}), solidScreen(2, {90, 90, 90})},
+        {solidScreen(1, {0, 160, 0})},
+    };
+    const std::vector<std::vector<int>> slotsShown = {{0, 2}, {1}};
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        Owner owner;
+        whileModal(
+            [&] { showFullSize(halves(*this, "plain.sys", 0), dialogs, owner, &parent, [&] { return sets[i]; }); },
+            [&](QWidget& w) {
+                auto& viewer = *qobject_cast<frmViewLogo*>(&w);
+                viewer.playTimes = {100, 100};
+                viewer.mnuPlaySet_Click();
+                std::vector<int> seen{viewer.playedSlot()};
+                waitFor([&] {
+                    if (viewer.playedSlot() != seen.back()) seen.push_back(viewer.playedSlot());
+                    return false;
+                }, 600);
+                EXPECT_EQ(seen, slotsShown[i]) << i;
+            });
+    }
+    // A viewer with no set offers no play.
+    whileModal([&] { showFullSize(halves(*this, "plain.sys", 0), dialogs, &parent); }, [&](QWidget& w) {
+        auto& viewer = *qobject_cast<frmViewLogo*>(&w);
+        EXPECT_FALSE(menuItems(viewer).contains("Play Start-up and Shut-down"));
+        viewer.mnuPlaySet_Click();
+        EXPECT_FALSE(viewer.playingSet());
+    });
 }
 
 TEST_F(Viewer, AboutThisScreenSaysWhyWindowsCannotShowAPicture) {

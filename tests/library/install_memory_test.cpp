@@ -13,7 +13,6 @@
 #include "library/commands/DrawSettings.h"
 #include "library/commands/GroupCommands.h"
 #include "library/commands/Install.h"
-#include "library/commands/InstallRecord.h"
 #include "library/commands/MoveSet.h"
 #include "library/commands/DeleteSet.h"
 #include "library/commands/RandomInstall.h"
@@ -58,11 +57,12 @@ public:
     }
     // One Randomizer run; the set it installed, and the key drawn.
     std::pair<std::string, std::string> run(float r) {
-        ProgramValues fresh = testDriveValues();
-        const RememberedRun ran = randomInstallRemembered(drive.fs(), fresh, [r] { return r; }, drive.stateHome(), "test");
-        EXPECT_FALSE(ran.failure) << *ran.failure;
-        EXPECT_TRUE(ran.unrecorded.empty()) << ran.unrecorded.front().text();
-        return {installedSet(), ran.run.entry};
+        RandomRun ran;
+        const InstallDone done =
+            randomInstall(drive.fs(), testDriveValues(), drive.stateHome(), InstallAsk("test"), [r] { return r; }, ran);
+        EXPECT_TRUE(done.installedAll()) << (done.refused ? done.refused->text() : "a slot failed");
+        EXPECT_TRUE(done.afterwards.empty()) << done.afterwards.front().text();
+        return {installedSet(), ran.entry};
     }
     InstallState state() { return StateFolder::peek(drive.fs(), values, drive.stateHome()).value(); }
 
@@ -161,9 +161,10 @@ TEST(LeftOut, WithNothingLeftOutAndRepeatsAllowedTheDrawIsThePlainOne) {
         Library library;
         for (const char* set : {"A", "B", "C", "D", "E"}) library.set(set);
         ProgramValues values = testDriveValues();
-        const RememberedRun ran =
-            randomInstallRemembered(library.drive.fs(), values, [r] { return r; }, library.drive.stateHome(), "test");
-        EXPECT_EQ(ran.run.entry, values.SetList[pickPosition(values.SetCount, r) - 1]) << "r = " << r;
+        RandomRun ran;
+        (void)randomInstall(library.drive.fs(), values, library.drive.stateHome(), InstallAsk("test"), [r] { return r; }, ran);
+        ASSERT_TRUE(ScanSetList(library.drive.fs(), values).leftOut == 0);
+        EXPECT_EQ(ran.entry, values.SetList[pickPosition(values.SetCount, r) - 1]) << "r = " << r;
     }
 }
 
@@ -178,9 +179,10 @@ TEST(LeftOut, MarksFollowMovedSetsAndGoWithDeletedOnes) {
     const std::string& root = library.values.LibraryRoot;
 
     EXPECT_FALSE(moveSet(fs, root, "Sun\\", "G\\"));
-    EXPECT_FALSE(deleteSet(fs, root, "Moon\\"));
+    const Trash trash(library.drive.dataHome());
+    EXPECT_FALSE(deleteSet(fs, root, "Moon\\", &trash));
     EXPECT_FALSE(removeGroup(fs, root, "H\\"));
-    EXPECT_FALSE(deleteGroup(fs, root, "Old\\"));
+    EXPECT_FALSE(deleteGroup(fs, root, "Old\\", &trash));
 
     const DrawSettings marks = readDrawSettings(fs, library.values.IniPath);
     EXPECT_EQ(marks.leftOut, (std::unordered_set<std::string>{"g\\sun\\", "beach\\"}));
@@ -194,11 +196,9 @@ TEST(History, BoundedAndUndoableAsFarAsTheScreensAreKept) {
     const int installs = int(kUndoLimit) + 5;
     for (int i = 0; i < installs; ++i) library.set("S" + std::to_string(i));
     fs::FileSystem& fs = library.drive.fs();
-    for (int i = 0; i < installs; ++i) {
-        InstallRecorder recorder(fs, library.values, library.drive.stateHome());
-        const InstallReport report = installSet(fs, library.values, "S" + std::to_string(i) + "\\");
-        EXPECT_TRUE(recorder.record("test", "S" + std::to_string(i), report).empty());
-    }
+    for (int i = 0; i < installs; ++i)
+        EXPECT_TRUE(installSet(fs, library.values, library.drive.stateHome(), InstallAsk("test"), "S" + std::to_string(i) + "\\")
+                        .installedAll());
     // Each install replaced three screens of its own: only the undoable ones are kept.
     const auto screens = library.drive.stateHome() / "vistrel";
     std::size_t kept = 0;
@@ -207,19 +207,24 @@ TEST(History, BoundedAndUndoableAsFarAsTheScreensAreKept) {
     EXPECT_EQ(kept, 3 * kUndoLimit);
 
     for (std::size_t undo = 0; undo < kUndoLimit; ++undo) {
-        const UndoReport report = undoInstall(fs, library.values, library.drive.stateHome(), "test");
-        ASSERT_FALSE(report.refused) << undo << ": " << report.refused->text();
+        const InstallDone done = undoInstall(fs, library.values, library.drive.stateHome(), InstallAsk("test"));
+        ASSERT_FALSE(done.refused) << undo << ": " << done.refused->text();
         EXPECT_EQ(library.installedSet(), "S" + std::to_string(installs - 2 - int(undo)));
     }
-    const UndoReport beyond = undoInstall(fs, library.values, library.drive.stateHome(), "test");
+    const InstallDone beyond = undoInstall(fs, library.values, library.drive.stateHome(), InstallAsk("test"));
     ASSERT_TRUE(beyond.refused);
     EXPECT_EQ(beyond.refused->heading.substr(0, 40), "The screens from before test of S4 at 20");
+    // Every undo since the last install can be redone, back to the newest install.
+    for (std::size_t redo = 0; redo < kUndoLimit; ++redo) {
+        const InstallDone done = redoInstall(fs, library.values, library.drive.stateHome(), InstallAsk("test"));
+        ASSERT_FALSE(done.refused) << redo << ": " << done.refused->text();
+        EXPECT_EQ(library.installedSet(), "S" + std::to_string(installs - int(kUndoLimit) + int(redo)));
+    }
+    EXPECT_TRUE(redoInstall(fs, library.values, library.drive.stateHome(), InstallAsk("test")).refused);
 
     // The history itself keeps its last entries only.
-    for (std::size_t i = 0; i < kHistoryLimit; ++i) {
-        InstallRecorder recorder(fs, library.values, library.drive.stateHome());
-        EXPECT_TRUE(recorder.record("again", "S0", InstallOutcome::Installed, "").empty());
-    }
+    for (std::size_t i = 0; i < kHistoryLimit; ++i)
+        EXPECT_TRUE(installSet(fs, library.values, library.drive.stateHome(), InstallAsk("again"), "S0\\").installedAll());
     const InstallState state = library.state();
     EXPECT_EQ(state.history.size(), kHistoryLimit);
     EXPECT_EQ(state.history.front().by, "again");

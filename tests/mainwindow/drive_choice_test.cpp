@@ -56,24 +56,19 @@ TEST_F(DriveChoice, TheWindowWorksOnTheChosenDriveAtOnce) {
     EXPECT_TRUE(dialogs->messages.empty());  // Originals without a record are C:'s, and stay
     chooseDrive(0);
     EXPECT_EQ(installedPreviews(), (std::vector<int>{200, 201, 202}));
-    // The new drive's screens are the Originals now; the former ones a set of their own, told once.
+    // The new drive's screens are its Originals now; the former drive's are kept for it, told once.
     ASSERT_EQ(dialogs->messages.size(), 1u);
     EXPECT_EQ(dialogs->messages[0].title, "Original Screen Settings");
     EXPECT_EQ(dialogs->messages[0].text.toStdString(),
-              "Drive C: is now " + win95.string() + ". The Originals saved from " + drive.drive().string() +
-                  " are kept as the set \"Originals of c\", and the screens installed on " + win95.string() +
-                  " are saved as your Originals.");
-    for (int slot = 0; slot < 3; ++slot) {
+              "Drive C: is now " + win95.string() + ". The screens installed on it are saved as its Originals; the "
+              "Originals of " + drive.drive().string() + " are kept for when it is drive C: again.");
+    for (int slot = 0; slot < 3; ++slot)
         EXPECT_EQ(TestDrive::read(drive.lib("Originals") / (slot == 0 ? "logo.sys" : slot == 1 ? "logow.sys" : "logos.sys")),
                   TestDrive::screenBytes(200 + slot));
-        EXPECT_EQ(TestDrive::read(drive.lib("Originals of c") / (slot == 0 ? "logo.sys" : slot == 1 ? "logow.sys" : "logos.sys")),
-                  TestDrive::screenBytes(300 + slot));
-    }
     EXPECT_EQ(values->CurLogowPath, "C:\\WINDOWS\\logow.sys");
     // The library is the same folder, now reached through Z:.
     EXPECT_EQ(values->LibraryRoot, drive.fs().windowsPath(drive.library()) + "\\");
-    EXPECT_EQ(treeLines(), (std::vector<std::string>{"Vistrel Sets [First] 1", "  Originals of c [Originals of c\\] 3", "  Set [Set\\] 3",
-                                                     "Originals [Originals\\] 1"}));
+    EXPECT_EQ(treeLines(), (std::vector<std::string>{"Vistrel Sets [First] 1", "  Set [Set\\] 3", "Originals [Originals\\] 1"}));
 
     click("Set\\");
     window->cmdSetCur_Click();

@@ -1,7 +1,9 @@
 // The main window as it is designed, before it loads: its control table and
 // its menu tree.
 
+#include <QKeySequence>
 #include <QMenuBar>
+#include <map>
 
 #include "assets/icons/IconArt.h"
 #include "tests/fixtures/FormContract.h"
@@ -74,8 +76,8 @@ TEST_F(Form, MenuTreeAtStart) {
                                                         "  -",
                                                         "  &Randomize Sets (checked)",
                                                         "  &Import Screens...",
-                                                        "  &Undo Install",
-                                                        "  Windows &Drive...",
+                                                        "  &Undo Install", "  R&edo Install",
+                                                        "  &Windows Drive...",
                                                         "  -",
                                                         "  E&xit",
                                                         "&Customize",
@@ -92,6 +94,36 @@ TEST_F(Form, MenuTreeAtStart) {
     EXPECT_EQ(menuLines(form.mnuTree->actions()), (Lines{"&New Set...", "New &Group...", "&Add To Group...", "-",
                                                         "&Delete Set", "&Leave Out of Random", "Delete Group",
                                                         "Remove Group"}));
+}
+
+// The access keys of the first menu's visible items after a click on each
+// kind of node. Only the two items the program was designed with share one
+// (D for Delete Set and Create Default Set); every item added to the menu has
+// a key of its own, so Alt+V, W, Enter opens Windows Drive and never deletes
+// a set.
+TEST_F(Form, EveryAddedItemOfTheFirstMenuHasAnAccessKeyOfItsOwn) {
+    makeOriginals();
+    drive.group("G");
+    makeSet("G/Moon", {0, 1, 2});
+    makeSet("Sun", {0, 1, 2});
+    start();
+    const auto keyOf = [](const QString& caption) { return QKeySequence::mnemonic(caption).toString().toStdString(); };
+    for (const std::string key : {"First", "G\\", "G\\Moon\\", "Sun\\", "Originals\\"}) {
+        click(key);
+        std::map<std::string, std::vector<std::string>> byKey;
+        for (QAction* item : window->mnuLogo->actions())
+            if (item->isVisible() && !item->isSeparator() && !keyOf(item->text()).empty())
+                byKey[keyOf(item->text())].push_back(item->text().toStdString());
+        for (const auto& [letter, items] : byKey) {
+            if (letter == keyOf(QStringLiteral("&D"))) continue;
+            EXPECT_EQ(items.size(), 1u) << key << ": " << letter << " is the key of " << ::testing::PrintToString(items);
+        }
+        const bool setNode = key == "G\\Moon\\" || key == "Sun\\" || key == "Originals\\";
+        EXPECT_EQ(byKey[keyOf(QStringLiteral("&D"))],
+                  setNode ? Lines({"&Delete Set", "Create &Default Set..."}) : Lines({"Create &Default Set..."}))
+            << key;
+        EXPECT_EQ(byKey[keyOf(QStringLiteral("&W"))], Lines({"&Windows Drive..."})) << key;
+    }
 }
 
 }  // namespace

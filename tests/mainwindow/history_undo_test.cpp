@@ -2,6 +2,9 @@
 // group nodes, Undo Install, and the history every install leaves, whichever
 // program made it (the window, the Randomizer, vistrel).
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -60,7 +63,7 @@ TEST_F(Memory, LeaveOutOfRandomSitsAfterDeleteSetForSetsAndGroups) {
               (std::vector<std::string>{"&New Set...", "New &Group...", "&Add To Group...", "-", "&Delete Set",
                                         "&Leave Out of Random", "Delete Group", "Remove Group", "-",
                                         "Remake &Original Set", "Create &Default Set...", "-", "&Randomize Sets",
-                                        "&Import Screens...", "&Undo Install", "Windows &Drive...", "-", "E&xit"}));
+                                        "&Import Screens...", "&Undo Install", "R&edo Install", "&Windows Drive...", "-", "E&xit"}));
     EXPECT_EQ(captions(window->mnuTree),
               (std::vector<std::string>{"&New Set...", "New &Group...", "&Add To Group...", "-", "&Delete Set",
                                         "&Leave Out of Random", "Delete Group", "Remove Group"}));
@@ -184,7 +187,7 @@ TEST_F(Memory, HistoryListsInstallsOfEveryProgramNewestFirst) {
     ASSERT_EQ(lines.size(), 5u) << run.out;
     EXPECT_EQ(lines[0].substr(0, 33), "vistrel undo       Originals  Put");
     EXPECT_EQ(lines[1], "Restore originals  Originals  undone");
-    EXPECT_EQ(lines[2], "vistrel install    G\\Moon");
+    EXPECT_EQ(lines[2], "vistrel install    G/Moon");
     EXPECT_TRUE(lines[3].starts_with("Randomizer         ")) << lines[3];
     EXPECT_EQ(lines[4], "Set as Current     Sun");
 
@@ -204,26 +207,28 @@ TEST_F(Memory, FailedAndPartialInstallsAreRecordedAsSuch) {
     EXPECT_EQ(randomizer().status, 1);
     const ProgramRun run = vistrel({"history", "--json"});
     EXPECT_NE(run.out.find("\"by\": \"Randomizer\", \"set\": \"Empty\", \"outcome\": \"partial\", \"undone\": false, "
-                           "\"note\": \"cannot copy C:\\\\Vistrel\\\\default\\\\logos.sys to C:\\\\WINDOWS\\\\logos.sys"),
+                           "\"note\": \"The screen C:\\\\Vistrel\\\\default\\\\logos.sys could not be installed. "
+                           "copy C:\\\\Vistrel\\\\default\\\\logos.sys: No such file or directory"),
               std::string::npos)
         << run.out;
 }
 
-TEST_F(Memory, ADamagedOrUnusableStateNeverStopsTheRandomizer) {
+TEST_F(Memory, ADamagedStateIsSetAsideAndOneThatCannotKeepTheScreensStopsTheChange) {
     // First use: no state at all, and a silent run.
     ProgramRun run = randomizer();
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     std::filesystem::path folder;
-    for (const auto& entry : std::filesystem::directory_iterator(drive.stateHome() / "vistrel")) folder = entry.path();
+    for (const auto& entry : std::filesystem::directory_iterator(drive.stateHome() / "vistrel"))
+        if (entry.path().filename() != "originals") folder = entry.path();
     const std::filesystem::path state = folder / "state.txt";
     ASSERT_TRUE(std::filesystem::exists(state));
 
-    // Damaged: set aside, told, and the screens installed all the same.
+    // Damaged: set aside, told, and the screens installed all the same: a good run.
     std::filesystem::remove(installed(0));
     drive.file(state, "vistrel-state 1\ninstall\tnot a time\n");
     run = randomizer();
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(std::filesystem::exists(installed(0)));
     std::filesystem::path aside;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
@@ -234,36 +239,39 @@ TEST_F(Memory, ADamagedOrUnusableStateNeverStopsTheRandomizer) {
                            aside.string() + ", and a new history was begun.\n");
     EXPECT_EQ(vistrel({"history"}).out.find('\n'), vistrel({"history"}).out.size() - 1);  // the one new entry
 
-    // Unusable: a file where the state folder would be.
+    // Unusable: a file where the state folder would be. The screens from
+    // before could not be kept, so nothing is installed.
     std::filesystem::remove_all(drive.stateHome());
     drive.file(drive.stateHome(), "not a folder");
     std::filesystem::remove(installed(0));
+    const std::vector<int> before = installedOnDisk();
     run = randomizer();
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(std::filesystem::exists(installed(0)));
-    EXPECT_TRUE(run.err.starts_with("Randomizer: The install could not be recorded in Vistrel's history. make folder " +
+    EXPECT_EQ(installedOnDisk(), before);
+    EXPECT_TRUE(run.err.starts_with("Randomizer: Vistrel's history of installs could not be opened, so the screens "
+                                    "installed now could not be kept for an undo and nothing was installed. make folder " +
                                     (drive.stateHome() / "vistrel").string()))
         << run.err;
 
-    // The window tells it after the install, which went ahead.
+    // The window says so in one message, and changes nothing either.
     start();
     click("Sun\\");
     window->cmdSetCur_Click();
-    EXPECT_EQ(installedOnDisk(), (std::vector<int>{100, 101, 102}));
+    EXPECT_EQ(installedOnDisk(), before);
     ASSERT_EQ(dialogs->messages.size(), 1u);
-    EXPECT_TRUE(dialogs->messages[0].text.startsWith("The install could not be recorded in Vistrel's history."))
+    EXPECT_TRUE(dialogs->messages[0].text.startsWith("Vistrel's history of installs could not be opened"))
         << dialogs->messages[0].text.toStdString();
 }
 
 TEST_F(Memory, LeftOutOnTheCommandLineAndNothingToUndo) {
     ProgramRun run = vistrel({"leave-out", "g/moon"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "Left out of random: G\\Moon\n");
+    EXPECT_EQ(run.out, "Left out of random: G/Moon\n");
     run = vistrel({"list"});
-    EXPECT_NE(run.out.find("G\\Moon     logo.sys, logow.sys, logos.sys  (left out of random)\n"), std::string::npos)
+    EXPECT_NE(run.out.find("G/Moon     logo.sys, logow.sys, logos.sys  (left out of random)\n"), std::string::npos)
         << run.out;
     run = vistrel({"take-in", "G/Moon"});
-    EXPECT_EQ(run.out, "Taken back into random: G\\Moon\n");
+    EXPECT_EQ(run.out, "Taken back into random: G/Moon\n");
     run = vistrel({"leave-out", "Originals"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "vistrel leave-out: The Originals and the Default set are never drawn at random.\n");
@@ -313,6 +321,50 @@ TEST_F(Memory, InstallsOnADiskImageAreUndoneAsOnAFolder) {
     EXPECT_EQ(vistrel({"history"}).out, "No install has been recorded for this library and drive yet.\n");
 }
 
+// A virtual machine holding the image: an undo or install is refused once,
+// naming it, and recorded as a failed change that wrote nothing, which is no
+// step to undo and keeps the undo of the install before it within reach.
+TEST_F(Memory, ChangesRefusedUnderAHoldWriteNothingAndBlockNoUndo) {
+    if (!fs::fstest::imageToolsPresent()) GTEST_SKIP() << "mkfs.fat, sfdisk and mtools are needed to make a disk image";
+    fs::fstest::FatImage image(drive.root() / "win95.img", fs::fstest::FatImage::Layout::Partitioned);
+    image.put("/logo.sys", TestDrive::screenBytes(400));
+    image.put("/WINDOWS/logow.sys", TestDrive::screenBytes(401));
+    image.put("/WINDOWS/logos.sys", TestDrive::screenBytes(402));
+    const std::string drivesIni = "[Mounts]\nC:\\=image:" + image.file().string() + "\nZ:\\=/\n[Library]\nFolder=" +
+                                  drive.library().string() + "\n";
+    auto run = [&](std::vector<std::string> args) { return runProgram(drive, VISTREL_CLI, drive.library(), drivesIni, args); };
+    ASSERT_EQ(run({"install", "Sun"}).status, 0);
+    const std::string installed = image.read("/logo.sys");
+
+    // A lock on the first bytes of the image, where a virtual machine's lies.
+    const int vm = ::open(image.file().c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(vm, 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_len = 100;
+    ASSERT_EQ(::fcntl(vm, F_OFD_SETLK, &lock), 0);
+    for (const char* command : {"undo", "redo", "restore"}) {
+        const ProgramRun refused = run({command});
+        EXPECT_EQ(refused.status, 1) << command;
+        EXPECT_EQ(refused.out, "") << command;
+        EXPECT_TRUE(refused.err.starts_with(std::string("vistrel ") + command + ": The disk image of drive C: is in use, so nothing was "))
+            << refused.err;
+        EXPECT_NE(refused.err.find("locked by"), std::string::npos) << refused.err;
+        EXPECT_EQ(image.read("/logo.sys"), installed) << command;
+    }
+    ::close(vm);
+    const ProgramRun history = run({"history"});
+    EXPECT_NE(history.out.find("vistrel restore  Originals  failed: The disk image of drive C: is in use"), std::string::npos)
+        << history.out;
+
+    // The install before them is undone, whatever failed since.
+    const ProgramRun undone = run({"undo"});
+    EXPECT_EQ(undone.status, 0) << undone.err;
+    EXPECT_TRUE(undone.out.starts_with("Undid vistrel install of Sun at ")) << undone.out;
+    EXPECT_EQ(image.read("/logo.sys"), TestDrive::screenBytes(400));
+}
+
 // Sets imported from a pack join the round without repeats as any new set does.
 TEST_F(Memory, ImportedSetsJoinTheRoundWithoutRepeats) {
     ASSERT_EQ(vistrel({"randomize", "on", "--no-repeats"}).status, 0);
@@ -329,7 +381,7 @@ TEST_F(Memory, ImportedSetsJoinTheRoundWithoutRepeats) {
     ASSERT_EQ(imported.status, 0) << imported.err;
     for (int run = 0; run < 3; ++run) draw();
     EXPECT_EQ(drawn, (std::multiset<std::string>{"Installed the screens of Comet\n", "Installed the screens of G\n",
-                                                 "Installed the screens of G\\Moon\n",
+                                                 "Installed the screens of G/Moon\n",
                                                  "Installed the screens of Sun\n"}));
 }
 

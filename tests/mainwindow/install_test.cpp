@@ -112,7 +112,7 @@ TEST_F(Install, RestoreOriginals) {
     }
 }
 
-TEST_F(Install, ARefusedCopyIsReportedAndTheOtherSlotsAreStillInstalled) {
+TEST_F(Install, ACopyBoundToBeRefusedIsToldOnceAndNothingIsInstalled) {
     makeOriginals();
     makeSet("Set", {0, 1, 2});
     installAll();
@@ -123,12 +123,12 @@ TEST_F(Install, ARefusedCopyIsReportedAndTheOtherSlotsAreStillInstalled) {
                                                    std::filesystem::perms::others_write,
                                  std::filesystem::perm_options::remove);
     window->cmdSetCur_Click();
-    EXPECT_EQ(installedOnDisk(), (Seeds{100, 401, 102}));
-    EXPECT_EQ(installedPreviews(), (Seeds{100, 401, 102}));
+    EXPECT_EQ(installedOnDisk(), (Seeds{400, 401, 402}));
+    EXPECT_EQ(installedPreviews(), (Seeds{400, 401, 402}));
     ASSERT_EQ(dialogs->messages.size(), 1u);
     EXPECT_EQ(dialogs->messages[0].title, "Vistrel");
     EXPECT_EQ(dialogs->messages[0].text.toStdString(),
-              "The screen C:\\Vistrel\\Set\\logow.sys could not be installed.\n\n"
+              "The screen C:\\WINDOWS\\logow.sys cannot be replaced, so nothing was installed.\n\n"
               "copy C:\\WINDOWS\\logow.sys: the file is read-only");
 }
 

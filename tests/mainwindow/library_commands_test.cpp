@@ -4,6 +4,7 @@
 
 #include "tests/fixtures/MainWindowFixture.h"
 #include "tests/fixtures/ReadOnlyFolder.h"
+#include "tests/fixtures/TrashContents.h"
 
 using namespace vistrel;
 using namespace vistrel::testing;
@@ -39,6 +40,7 @@ Msg failure(const std::string& text) { return {text, "Vistrel", MessageButtons::
 class LibraryCommands : public MainWindowTest {
 public:
     void reset() {
+        std::filesystem::remove_all(drive.dataHome() / "Trash");
         std::filesystem::remove_all(drive.library());
         drive.folder(drive.library());
         std::filesystem::current_path(drive.library());
@@ -65,6 +67,15 @@ public:
         return seeds;
     }
     void expectAtLibraryRoot() { EXPECT_EQ(drive.fs().currentDirectory(), "C:\\Vistrel"); }
+    // What the home trash holds, and a trash entry's line for a library folder.
+    Lines trashed() const { return trashContents(drive.dataHome() / "Trash"); }
+    std::string from(const std::string& entry, const std::string& relative) const {
+        return entry + ": " + (std::filesystem::canonical(drive.library()) / relative).string();
+    }
+    static Lines sorted(Lines lines) {
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
 };
 
 // Originals, the set Sun, the group G with the set Moon, and Default.
@@ -97,14 +108,19 @@ TEST_F(LibraryCommands, DeleteSet) {
         std::vector<Msg> asked;
         Lines tree;
         std::vector<std::string> gone, kept;
+        Lines trash = {};  // what the home trash holds afterwards: what was deleted
     };
     const std::vector<Case> cases = {
         {"a top-level set goes at once", {}, "Sun\\", MessageAnswer::No, {},
-         without(kStandardTree, {"  Sun [Sun\\] 3"}), {"Sun"}, {"G/Moon/logo.sys", "Default/logo.sys"}},
+         without(kStandardTree, {"  Sun [Sun\\] 3"}), {"Sun"}, {"G/Moon/logo.sys", "Default/logo.sys"},
+         {"Sun/", "Sun/logo.sys 100", "Sun/logow.sys 101", "Sun/logos.sys 102", from("Sun", "Sun")}},
         {"a set in a group", {}, "G\\Moon\\", MessageAnswer::No, {},
-         without(kStandardTree, {"    Moon [G\\Moon\\] 3"}), {"G/Moon"}, {"G/group.txt", "Sun/logo.sys"}},
+         without(kStandardTree, {"    Moon [G\\Moon\\] 3"}), {"G/Moon"}, {"G/group.txt", "Sun/logo.sys"},
+         {"Moon/", "Moon/logo.sys 100", "Moon/logow.sys 101", "Moon/logos.sys 102", from("Moon", "G/Moon")}},
         {"Default, answered Yes", {}, "Default\\", MessageAnswer::Yes, {kDeleteDefault},
-         without(kStandardTree, {"Default [Default\\] 1"}), {"Default"}, {"Sun/logo.sys"}},
+         without(kStandardTree, {"Default [Default\\] 1"}), {"Default"}, {"Sun/logo.sys"},
+         {"Default/", "Default/logo.sys 200", "Default/logow.sys 201", "Default/logos.sys 202",
+          from("Default", "Default")}},
         {"Default, answered No", {}, "Default\\", MessageAnswer::No, {kDeleteDefault}, kStandardTree, {},
          {"Default/logo.sys", "Default/logow.sys", "Default/logos.sys"}},
         {"Originals are refused", {}, "Originals\\", MessageAnswer::Yes, {kKeepOriginals}, kStandardTree, {},
@@ -113,12 +129,13 @@ TEST_F(LibraryCommands, DeleteSet) {
         {"a group", {}, "G\\", MessageAnswer::Yes, {}, kStandardTree, {}, {"G/group.txt", "G/Moon/logo.sys"}},
         {"nothing selected", {}, "", MessageAnswer::Yes, {}, kStandardTree, {}, {"Sun/logo.sys"}},
         {"a set lacking screens still goes", [](LibraryCommands& t) { t.makeSet("Half", {1}); }, "Half\\",
-         MessageAnswer::No, {}, kStandardTree, {"Half"}, {}},
-        {"other files stay, and the user is told",
+         MessageAnswer::No, {}, kStandardTree, {"Half"}, {}, {"Half/", "Half/logow.sys 101", from("Half", "Half")}},
+        {"other files stay, and the user is told; the trash has the screens only",
          [](LibraryCommands& t) { t.drive.file(t.drive.lib("Sun/notes.txt"), "mine"); }, "Sun\\", MessageAnswer::No,
          {failure("The set could not be deleted completely.\n\n"
                   "C:\\Vistrel\\Sun was left in place: it still holds notes.txt.")},
-         kStandardTree, {"Sun/logo.sys", "Sun/logow.sys", "Sun/logos.sys"}, {"Sun/notes.txt"}},
+         kStandardTree, {"Sun/logo.sys", "Sun/logow.sys", "Sun/logos.sys"}, {"Sun/notes.txt"},
+         {"Sun/", "Sun/logo.sys 100", "Sun/logow.sys 101", "Sun/logos.sys 102", from("Sun", "Sun")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,6 +150,7 @@ TEST_F(LibraryCommands, DeleteSet) {
         EXPECT_EQ(treeLines(), c.tree);
         for (const std::string& path : c.gone) EXPECT_FALSE(has(path)) << path;
         for (const std::string& path : c.kept) EXPECT_TRUE(has(path)) << path;
+        EXPECT_EQ(trashed(), sorted(c.trash));
         expectAtLibraryRoot();
     }
 }
@@ -176,6 +194,10 @@ TEST_F(LibraryCommands, DeleteGroupRemovesItsNodeAndLeavesTheRestOfTheTreeAsItWa
     EXPECT_EQ(treeLines(), (Lines{"Vistrel Sets [First] 1", "  H [H\\] 2", "    X [H\\X\\] 3",
                                   "Originals [Originals\\] 1"}));
     EXPECT_TRUE(isExpanded("H\\")) << "the tree was rebuilt";
+    // The group is in the trash as it was, every file of it.
+    EXPECT_EQ(trashed(), sorted({"G/", "G/group.txt ", "G/A/", "G/A/logo.sys 100", "G/A/logow.sys 101",
+                                 "G/A/logos.sys 102", "G/A/notes.txt x", "G/B/", "G/B/logo.sys 100",
+                                 "G/B/readme.txt y", "G/Empty/", from("G", "G")}));
     EXPECT_EQ(window->SelectedKey, "");
     expectAtLibraryRoot();
 
@@ -197,6 +219,7 @@ TEST_F(LibraryCommands, DeleteGroupCases) {
         std::vector<Msg> asked;
         Lines tree;
         std::vector<std::string> gone, kept;
+        Lines trash = {};  // what the home trash holds afterwards: what was deleted
     };
     const std::vector<Case> cases = {
         {"answered No", "G\\", MessageAnswer::No, {kDeleteGroup}, untouched, {}, {"G/group.txt", "G/A/logo.sys"}},
@@ -204,7 +227,8 @@ TEST_F(LibraryCommands, DeleteGroupCases) {
          {kDeleteGroup, failure("The group could not be deleted completely.\n\n"
                                 "C:\\Vistrel\\G was left in place: it still holds Default, Originals.")},
          {"Vistrel Sets [First] 1", "  G [G\\] 2", "  Sun [Sun\\] 3", "Originals [Originals\\] 1"}, {"G/A"},
-         {"G/group.txt", "G/Originals/logo.sys", "G/Default/logo.sys"}},
+         {"G/group.txt", "G/Originals/logo.sys", "G/Default/logo.sys"},
+         {"G/", "G/A/", "G/A/logo.sys 100", "G/A/logow.sys 101", "G/A/logos.sys 102", from("G", "G")}},
         {"a set is no group", "Sun\\", MessageAnswer::Yes, {kDeleteGroup}, untouched, {},
          {"Sun/logo.sys", "G/A/logo.sys"}},
         {"the root is no group", "First", MessageAnswer::Yes, {kDeleteGroup}, untouched, {},
@@ -227,6 +251,7 @@ TEST_F(LibraryCommands, DeleteGroupCases) {
         EXPECT_EQ(treeLines(), c.tree);
         for (const std::string& path : c.gone) EXPECT_FALSE(has(path)) << path;
         for (const std::string& path : c.kept) EXPECT_TRUE(has(path)) << path;
+        EXPECT_EQ(trashed(), sorted(c.trash));
         expectAtLibraryRoot();
     }
 }

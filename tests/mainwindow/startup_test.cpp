@@ -148,7 +148,7 @@ TEST_F(StartUp, OnlyTheInstalledScreensAreCaptured) {
 TEST_F(StartUp, InstalledScreenAttributes) {
     installAll();
     drive.hide(installed(0));                 // hidden: shown, made plain, captured
-    drive.hide(installed(1), /*system=*/true);  // system: neither shown nor copied, left alone
+    drive.hide(installed(1), /*system=*/true);  // system: not shown, left alone, but saved
     std::filesystem::permissions(installed(2), std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
                                                    std::filesystem::perms::others_write,
                                  std::filesystem::perm_options::remove);  // read-only: shown, made writable
@@ -161,7 +161,10 @@ TEST_F(StartUp, InstalledScreenAttributes) {
     EXPECT_FALSE(window->imgCurLogos[1]->showsPicture());
     EXPECT_TRUE(attributesOf(installed(1)).system);
     EXPECT_TRUE(attributesOf(installed(1)).hidden);
-    EXPECT_FALSE(std::filesystem::exists(original(1)));
+    // Saved all the same, with its attributes, so that it is never lost.
+    EXPECT_EQ(TestDrive::read(original(1)), TestDrive::screenBytes(11));
+    EXPECT_NE(TestDrive::read(drive.lib("logo.ini")).find("logow.sys=hs"), std::string::npos);
+    EXPECT_NE(TestDrive::read(drive.lib("logo.ini")).find("logo.sys=h"), std::string::npos);
 
     EXPECT_TRUE(window->imgCurLogos[2]->showsPicture());
     EXPECT_FALSE(attributesOf(installed(2)).readOnly);

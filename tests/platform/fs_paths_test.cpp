@@ -8,6 +8,7 @@
 
 #include "platform/fs/FileSystem.h"
 #include "platform/fs/Mounts.h"
+#include "platform/fs/ShownFile.h"
 #include "platform/fs/ShownText.h"
 #include "platform/fs/WinPath.h"
 #include "tests/platform/FsTestDrive.h"
@@ -352,6 +353,33 @@ TEST(ShownText, ControlsAndBytesThatAreNoUtf8AreMarkedAndTheRestKept) {
     };
     for (const auto& [text, shown] : cases) EXPECT_EQ(escapedText(text), shown) << text;
     EXPECT_EQ(shownPath("L:\\\\S2\\\\logo\x1b.sys"), "L:\\S2\\logo<1B>.sys");
+}
+
+}  // namespace
+}  // namespace vistrel::fs
+
+namespace vistrel::fs {
+namespace {
+
+TEST(ShownFile, TheWindowsDriveByWindowsPathsEverythingElseByItsLinuxPath) {
+    TempFolder temp;
+    const stdfs::path c = temp.path() / "c", startup = temp.path() / "cfg" / "startup";
+    FileSystem fs(MountTable{{{"C:\\", c},
+                              {"Z:\\", "/"},
+                              {"D:\\", temp.path() / "disk.img", true},
+                              {"C:\\WINDOWS\\Start Menu\\Programs\\StartUp", startup}},
+                             "C:\\WINDOWS"});
+    const std::pair<std::string, std::string> cases[] = {
+        {"C:\\WINDOWS\\logow.sys", "C:\\WINDOWS\\logow.sys"},
+        {"c:\\\\Vistrel\\\\Sun\\logo.sys", "c:\\Vistrel\\Sun\\logo.sys"},  // as given, with one backslash
+        {"Z:\\home\\me\\Pictures\\sunset.jpg", "/home/me/Pictures/sunset.jpg"},
+        {"Z:\\home\\me\\Sun\x1b[2J.jpg", "/home/me/Sun<1B>[2J.jpg"},
+        {"C:\\WINDOWS\\Start Menu\\Programs\\StartUp\\Shufflewick.lnk", (startup / "Shufflewick.lnk").string()},
+        {"D:\\LOGO.SYS", "D:\\LOGO.SYS"},  // inside a disk image: no Linux path
+        {"Y:\\x.sys", "Y:\\x.sys"},        // on no drive
+        {"relative\\x.sys", "relative\\x.sys"},
+    };
+    for (const auto& [windows, shown] : cases) EXPECT_EQ(shownFile(fs, windows), shown) << windows;
 }
 
 }  // namespace

@@ -46,6 +46,8 @@ public:
     }
 
     void shortcut(const std::string& name, const std::string& text) { drive.file(drive.root() / "startup" / name, text); }
+    // How the runner names a shortcut of the Startup folder: by its Linux path.
+    std::string shownShortcut(const std::string& name) const { return (drive.root() / "startup" / name).string(); }
 
     int logOn() { return runStartupShortcuts(drive.fs(), programFolder, err, notifier); }
 
@@ -56,7 +58,6 @@ public:
     RecordingNotifier notifier;
 };
 
-const std::string kStartup = "C:\\WINDOWS\\Start Menu\\Programs\\StartUp\\";
 const std::string kRandomizerLink = "[Shortcut]\nTarget=C:\\Vistrel\\Randomizer.exe\nWorkingDirectory=C:\\Vistrel\\\n";
 
 TEST_F(Logon, ARandomizerFailureIsShownInItsOwnWords) {
@@ -67,14 +68,17 @@ TEST_F(Logon, ARandomizerFailureIsShownInItsOwnWords) {
     const std::string said =
         "Randomizer: cannot copy C:\\Vistrel\\originals\\logo.sys to C:\\logo.sys: No such file or directory";
     EXPECT_EQ(notifier.shown, (std::vector<Notification>{{"Vistrel: Shufflewick.lnk failed at log-on", said}}));
-    // The journal gets the Randomizer's line as it wrote it, then the runner's.
-    EXPECT_EQ(err.str(), said + "\nvistrel-logon: " + kStartup + "Shufflewick.lnk: exited with status 1\n");
+    // The journal gets the Randomizer's lines as it wrote them (the Originals
+    // it saved first among them), then the runner's.
+    EXPECT_EQ(err.str(), "Randomizer: Your current screen settings were saved as your original set.\n" + said +
+                             "\nvistrel-logon: " + shownShortcut("Shufflewick.lnk") + ": exited with status 1\n");
 }
 
 TEST_F(Logon, ASuccessfulLogOnShowsNothing) {
     drive.screen(drive.lib("Set\\logo.sys"), 1);
     drive.screen(drive.lib("Set\\logow.sys"), 2);
     drive.screen(drive.lib("Set\\logos.sys"), 3);
+    drive.folder(drive.lib("Originals"));
     shortcut("Shufflewick.lnk", kRandomizerLink);
     EXPECT_EQ(logOn(), 0);
     EXPECT_EQ(TestDrive::read(drive.drive() / "logo.sys"), TestDrive::screenBytes(1));
@@ -85,15 +89,22 @@ TEST_F(Logon, ASuccessfulLogOnShowsNothing) {
 TEST_F(Logon, ShortcutsThatCannotBeStartedAreShownToo) {
     shortcut("a.lnk", "not a shortcut at all");
     shortcut("b.lnk", "[Shortcut]\nTarget=C:\\nothing.exe\n");
-    EXPECT_EQ(logOn(), 2);
+    // Names that would act on the terminal or split the journal's line.
+    shortcut("c\x1b[2J.lnk", "[Shortcut]\nTarget=C:\\no\x07thing\x1b[31m.exe\n");
+    EXPECT_EQ(logOn(), 3);
     std::vector<Notification> expected{
         {"Vistrel: a.lnk failed at log-on", "not a shortcut"},
         {"Vistrel: b.lnk failed at log-on", "start C:\\nothing.exe: no program of that name"},
+        {"Vistrel: c<1B>[2J.lnk failed at log-on", "start C:\\no<07>thing<1B>[31m.exe: no program of that name"},
     };
     std::sort(notifier.shown.begin(), notifier.shown.end(),
               [](const Notification& x, const Notification& y) { return x.summary < y.summary; });
     EXPECT_EQ(notifier.shown, expected);
-    EXPECT_NE(err.str().find("vistrel-logon: " + kStartup + "a.lnk: not a shortcut\n"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("vistrel-logon: " + shownShortcut("a.lnk") + ": not a shortcut\n"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("vistrel-logon: " + shownShortcut("c<1B>[2J.lnk") +
+                             ": start C:\\no<07>thing<1B>[31m.exe: no program of that name\n"),
+              std::string::npos)
+        << err.str();
 }
 
 void executable(TestDrive& drive, const std::filesystem::path& file, const std::string& script) {

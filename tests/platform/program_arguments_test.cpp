@@ -1,5 +1,6 @@
-// logo, Randomizer and vistrel-logon answer --help and --version, and bad
-// usage gets the usage and exit status 2, each without touching anything.
+// logo, Randomizer, vistrel-logon and vistrel-thumbnailer answer --help and
+// --version, and bad usage gets the usage and exit status 2, each without
+// touching anything.
 
 #include <gtest/gtest.h>
 
@@ -48,9 +49,20 @@ TEST(ProgramArguments, HelpVersionAndBadUsageTouchNothing) {
         {VISTREL_LOGO, {"--library", ".", "--default-library"}, 2, "",
          "logo: --library and --default-library exclude each other"},
         {VISTREL_LOGO, {"Set"}, 2, "", "logo: unexpected argument 'Set'"},
+        {VISTREL_LOGO, {"--play"}, 2, "", "logo: --play needs a screen: --logo, --logow or --logos"},
+        {VISTREL_LOGO, {"--logo", "Set\\logo.sys"}, 2, "", "logo: --logo, --logow and --logos go with --play"},
+        {VISTREL_LOGO, {"--play", "--logo", "Set\\logo.sys", "--default-library"}, 2, "",
+         "logo: --play opens no library"},
         {VISTREL_LOGON, {"--help"}, 0, "Usage: vistrel-logon [--help] [--version]...", ""},
         {VISTREL_LOGON, {"--version"}, 0, "vistrel-logon (Vistrel) " + kVersion + "\n", ""},
         {VISTREL_LOGON, {"-x"}, 2, "", "vistrel-logon: unrecognized option '-x'"},
+        {VISTREL_THUMBNAILER, {"--help"}, 0, "Usage: vistrel-thumbnailer [-s SIZE] INPUT OUTPUT...", ""},
+        {VISTREL_THUMBNAILER, {"--version"}, 0, "vistrel-thumbnailer (Vistrel) " + kVersion + "\n", ""},
+        {VISTREL_THUMBNAILER, {"Set\\logo.sys"}, 2, "",
+         "vistrel-thumbnailer: give the screen file and the picture to write"},
+        {VISTREL_THUMBNAILER, {"-s", "0", "Set\\logo.sys", "out.png"}, 2, "",
+         "vistrel-thumbnailer: the size must be a number of pixels from 1 to 4096"},
+        {VISTREL_THUMBNAILER, {"--size"}, 2, "", "vistrel-thumbnailer: option '--size' needs a value"},
     };
     for (const auto& c : cases) {
         // A library that each program would change if it ran: no Originals

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "library/commands/RandomInstall.h"
+#include "library/state/StateFolder.h"
 #include "tests/fixtures/Programs.h"
 #include "tests/fixtures/TestDrive.h"
 
@@ -32,6 +33,20 @@ void screens(TestDrive& drive, const std::string& folder, unsigned seed, std::in
 
 std::filesystem::path installed(TestDrive& drive, int slot) {
     return slot == 0 ? drive.drive() / "logo.sys" : drive.drive() / "WINDOWS" / kNames[slot];
+}
+
+// A random run as the Randomizer makes it: the refusal's heading, or the
+// first failed copy as "cannot copy SOURCE to TARGET: reason"; "no failure".
+std::string randomFailure(TestDrive& drive, const std::function<float()>& draw, int limit = kMaxSetCount) {
+    InstallAsk ask("test");
+    ask.makePlain = false;
+    RandomRun run;
+    const InstallDone done = randomInstall(drive.fs(), testDriveValues(), drive.stateHome(), ask, draw, run, limit);
+    if (done.refused) return done.refused->heading;
+    for (int slot = 0; slot < 3; ++slot)
+        if (const SlotDone& copy = done.screens[slot]; copy.error)
+            return "cannot copy " + copy.source + " to " + testDriveValues().installPath(slot) + ": " + copy.error->reason;
+    return "no failure";
 }
 
 void installOldScreens(TestDrive& drive) {
@@ -108,13 +123,12 @@ TEST(Randomizer, InstallsTheChosenEntryAndFillsWhatItLacks) {
          },
          0.0f, {kSet, kDefault, kInstalled},
          "cannot copy C:\\Vistrel\\default\\logos.sys to C:\\WINDOWS\\logos.sys: No such file or directory"},
-        {"no Originals were ever made",
+        {"no Originals were ever made: they are saved first, and installed",
          [](TestDrive& d) {
              std::filesystem::remove_all(d.lib("Default"));
              std::filesystem::remove_all(d.lib("Originals"));
          },
-         0.0f, {kInstalled, kInstalled, kInstalled},
-         "cannot copy C:\\Vistrel\\originals\\logo.sys to C:\\logo.sys: No such file or directory"},
+         0.0f, {kInstalled, kInstalled, kInstalled}, nullptr},
         {"read-only install path",
          [](TestDrive& d) {
              screens(d, "Set", kSet);
@@ -124,14 +138,13 @@ TEST(Randomizer, InstallsTheChosenEntryAndFillsWhatItLacks) {
                                           std::filesystem::perm_options::remove);
          },
          0.0f, {kInstalled, kInstalled, kInstalled},  // known before anything is written: nothing is
-         "cannot copy C:\\Vistrel\\Set\\\\logow.sys to C:\\WINDOWS\\logow.sys: the file is read-only"},
+         "The screen C:\\WINDOWS\\logow.sys cannot be replaced, so nothing was installed."},
         {"no Windows folder on C:",
          [](TestDrive& d) {
              screens(d, "Set", kSet);
              std::filesystem::remove_all(installed(d, 1).parent_path());
          },
-         0.0f, {kInstalled, kMissing, kMissing},
-         "cannot copy C:\\Vistrel\\Set\\\\logow.sys to C:\\WINDOWS\\logow.sys: No such file or directory"},
+         0.0f, {kInstalled, kMissing, kMissing}, "The Windows folder C:\\WINDOWS is not there, so nothing was installed."},
     };
     for (const auto& c : cases) {
         TestDrive drive;
@@ -140,9 +153,7 @@ TEST(Randomizer, InstallsTheChosenEntryAndFillsWhatItLacks) {
         installOldScreens(drive);
         c.library(drive);
 
-        ProgramValues values = testDriveValues();
-        const auto failure = RandomInstall(drive.fs(), values, [&] { return c.r; });
-        EXPECT_EQ(failure.value_or("no failure"), c.failure ? c.failure : "no failure") << c.label;
+        EXPECT_EQ(randomFailure(drive, [&] { return c.r; }), c.failure ? c.failure : "no failure") << c.label;
         expectInstalled(drive, c.expected, c.label);
     }
 }
@@ -153,9 +164,14 @@ TEST(Randomizer, LibraryTooLargeToListInstallsNothing) {
     for (const char* folder : {"A", "B", "C/c1"}) screens(drive, folder, kSet);
     installOldScreens(drive);
 
-    ProgramValues values = testDriveValues();
-    EXPECT_EQ(RandomInstall(drive.fs(), values, [] { return 0.0f; }, 3),
-              "the library C:\\Vistrel\\ holds 4 sets and groups, more than the 3 it can pick from; nothing was installed");
+    EXPECT_EQ(randomFailure(drive, [] { return 0.0f; }, 3),
+              "The library C:\\Vistrel\\ holds 4 sets and groups, more than the 3 it can pick from; nothing was installed.");
+    // The history says so, and nothing else.
+    const auto state = StateFolder::peek(drive.fs(), testDriveValues(), drive.stateHome());
+    ASSERT_TRUE(state && !state->history.empty());
+    EXPECT_EQ(state->history.back().outcome, InstallOutcome::Failed);
+    EXPECT_EQ(state->history.back().note,
+              "The library C:\\Vistrel\\ holds 4 sets and groups, more than the 3 it can pick from; nothing was installed.");
     expectInstalled(drive, {kInstalled, kInstalled, kInstalled}, "overflow");
 }
 
@@ -184,10 +200,14 @@ TEST(Randomizer, ProgramNamesTheFailedCopyOnOneLine) {
     const ProgramRun run = runRandomizer(drive);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
+    // A library without Originals saves them first, and says so.
     EXPECT_EQ(run.err,
+              "Randomizer: Your current screen settings were saved as your original set.\n"
               "Randomizer: cannot copy C:\\Vistrel\\default\\logos.sys to C:\\WINDOWS\\logos.sys: "
               "No such file or directory\n");
     expectInstalled(drive, {kSet, kDefault, kInstalled}, "failed run");
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(TestDrive::read(drive.lib("Originals") / kNames[slot]), TestDrive::screenBytes(kInstalled + slot));
 }
 
 }  // namespace

@@ -54,29 +54,31 @@ protected:
 };
 
 TEST_F(DamagedDisks, ADamagedVolumeTakesNoInstallAndSaysWhy) {
+    const std::string checked = "nothing was written. Let ScanDisk repair it in the virtual machine, or fsck.fat -a";
     struct Case {
         const char* what;
         std::function<void(std::string&)> damage;
-        std::string found;  // fsck.fat's words, a part of them
+        std::vector<std::string> said;  // parts of what the install says
     };
     const std::vector<Case> cases = {
+        // A boot sector that fsck.fat will not read past is no drive at all, for reading either.
         {"a boot sector with 255 FATs", [](std::string& b) { b[kVolume + 16] = char(255); },
-         "Currently, only 1 or 2 FATs are supported, not 255."},
+         {"its FAT boot sector gives it 255 FATs, where a FAT file system has 1 or 2 (the disk is damaged"}},
         {"a boot sector with 65,535 root entries",
          [](std::string& b) { b[kVolume + 17] = char(0xFF), b[kVolume + 18] = char(0xFF); },
-         "Root directory (65535 entries) doesn't span an integral number of sectors."},
+         {"its FAT boot sector gives its root folder 65535 entries, which do not fill whole sectors"}},
         {"MSDOS.SYS cross-linked with LOGO.SYS",
          [](std::string& b) {
              const std::size_t msdos = entryOf(b, "MSDOS   SYS"), logo = entryOf(b, "LOGO    SYS");
              std::memcpy(&b[msdos + 26], &b[logo + 26], 2);
          },
-         "share clusters"},
+         {"the FAT file system of the disk image ", " is damaged: ", "share clusters", checked}},
         {"LOGO.SYS running past its clusters",
          [](std::string& b) {
              const std::size_t logo = entryOf(b, "LOGO    SYS");
              b[logo + 30] = char(0x10);  // a megabyte more than its chain holds
          },
-         "File size is"},
+         {"the FAT file system of the disk image ", " is damaged: ", "File size is", checked}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -86,13 +88,8 @@ TEST_F(DamagedDisks, ADamagedVolumeTakesNoInstallAndSaysWhy) {
         const std::string before = TestDrive::read(file);
         const ProgramRun run = install(file);
         EXPECT_EQ(run.status, 1);
-        EXPECT_NE(run.err.find("the FAT file system of the disk image " + file.string() + " is damaged: "),
-                  std::string::npos)
-            << run.err;
-        EXPECT_NE(run.err.find(c.found), std::string::npos) << run.err;
-        EXPECT_NE(run.err.find("nothing was written. Let ScanDisk repair it in the virtual machine, or fsck.fat -a"),
-                  std::string::npos)
-            << run.err;
+        EXPECT_NE(run.err.find(file.string()), std::string::npos) << run.err;
+        for (const std::string& part : c.said) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
         EXPECT_TRUE(TestDrive::read(file) == before) << "not a byte of the image changed";
     }
 }
@@ -132,12 +129,15 @@ TEST_F(DamagedDisks, AnImageAsOurLastCheckedWriteLeftItIsNotCheckedAgain) {
     // Damage that leaves the image file's stamp as our write left it is not looked for...
     struct stat was {};
     ASSERT_EQ(::stat(image->file().c_str(), &was), 0);
-    patch(image->file(), [](std::string& b) { b[entryOf(b, "LOGOW   SYS") + 30] = char(0x10); });
+    auto crossLink = [](const char* a, const char* b) {
+        return [a, b](std::string& bytes) { std::memcpy(&bytes[entryOf(bytes, a) + 26], &bytes[entryOf(bytes, b) + 26], 2); };
+    };
+    patch(image->file(), crossLink("IO      SYS", "COMMAND COM"));
     const timespec times[2] = {was.st_atim, was.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, image->file().c_str(), times, 0), 0);
     EXPECT_EQ(install(image->file()).status, 0) << "unchanged since the last checked write";
     // ...and once anything else has changed the image, it is checked again.
-    patch(image->file(), [](std::string& b) { b[entryOf(b, "LOGOS   SYS") + 30] = char(0x10); });
+    patch(image->file(), crossLink("IO      SYS", "MSDOS   SYS"));
     const ProgramRun run = install(image->file());
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("is damaged"), std::string::npos) << run.err;

@@ -79,6 +79,7 @@ public:
         dialogs = std::make_unique<ScriptedDialogs>();
         values = std::make_unique<ProgramValues>();
         window = std::make_unique<frmVistrel>(*values, *mapped, *dialogs);
+        window->trash = Trash(env.dataHome);
         window->Form_Load();
         window->Form_Activate();
     }
@@ -170,15 +171,16 @@ TEST_F(Faults, AMissingOrUnmappedDriveIsNamedInEveryRefusal) {
     const struct Case {
         const char* name;
         std::string ini;
-        std::string winDir;  // as drives.ini names it
-        std::string reason;  // why a copy there fails
+        std::string refusal;  // as the window shows it; the Randomizer puts it on one line
     } cases[] = {
         {"the Windows folder on a drive mapped nowhere",
-         "[Mounts]\nC:\\=" + driveC + "\n[Windows]\nDirectory=D:\\WINDOWS\n", "D:\\WINDOWS",
-         "no folder is mapped to drive D:"},
+         "[Mounts]\nC:\\=" + driveC + "\n[Windows]\nDirectory=D:\\WINDOWS\n",
+         "The Windows folder D:\\WINDOWS is on no mapped drive, so nothing was installed.\n\n"
+         "read attributes D:\\WINDOWS: no folder is mapped to drive D:"},
         {"the Windows folder on a drive that is gone",
          "[Mounts]\nC:\\=" + driveC + "\nW:\\=" + driveC + "/unplugged\n[Windows]\nDirectory=W:\\WINDOWS\n",
-         "W:\\WINDOWS", "No such file or directory"},
+         "The Windows folder W:\\WINDOWS is not there, so nothing was installed.\n\n"
+         "Choose the drive that holds Windows with Windows Drive, or vistrel drive C:."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,21 +194,17 @@ TEST_F(Faults, AMissingOrUnmappedDriveIsNamedInEveryRefusal) {
         EXPECT_EQ(installedPreviews(), (Seeds{400, 0, 0}));
         click("Set\\");
         window->cmdSetCur_Click();
-        // The start-up screen on C:\ is installed; the others are refused, each named.
-        EXPECT_EQ(installedOnDisk(), (Seeds{100, 401, 402}));
-        EXPECT_EQ(installedPreviews(), (Seeds{100, 0, 0}));
-        EXPECT_EQ(told(), (std::vector<std::string>{
-                              "Vistrel|The screen C:\\Vistrel\\Set\\logow.sys could not be installed.\n\n"
-                              "copy " + c.winDir + "\\logow.sys: " + c.reason,
-                              "Vistrel|The screen C:\\Vistrel\\Set\\logos.sys could not be installed.\n\n"
-                              "copy " + c.winDir + "\\logos.sys: " + c.reason}));
+        // Known before anything is written: nothing is, and it is told once.
+        EXPECT_EQ(installedOnDisk(), (Seeds{400, 401, 402}));
+        EXPECT_EQ(installedPreviews(), (Seeds{400, 0, 0}));
+        EXPECT_EQ(told(), (std::vector<std::string>{"Vistrel|" + c.refusal}));
 
-        // Randomizer names the same failure, known before it wrote anything, and writes nothing.
-        installAll();
+        // The Randomizer names the same refusal and writes nothing either.
         const ProgramRun run = runProgram(drive, VISTREL_RANDOMIZER, drive.library(), c.ini);
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "Randomizer: cannot copy C:\\Vistrel\\Set\\\\logow.sys to " + c.winDir +
-                               "\\logow.sys: " + c.reason + "\n");
+        std::string line = c.refusal;
+        line.replace(line.find("\n\n"), 2, " ");
+        EXPECT_EQ(run.err, "Randomizer: " + line + "\n");
         EXPECT_EQ(installedOnDisk(), (Seeds{400, 401, 402}));
     }
 }
@@ -215,8 +213,6 @@ TEST_F(Faults, ADrivesIniThatMapsNothingFallsBackToTheDefaultDrive) {
     makeOriginals();
     makeSet("Set", {0, 1, 2});
     installAll();
-    std::string library = "Z:" + drive.library().string();
-    std::replace(library.begin(), library.end(), '/', '\\');
     const auto ownDriveC = drive.root() / "data" / "vistrel" / "drive_c";
     using namespace std::string_literals;
     for (const std::string& ini : {""s, "\x01\xFF[Mounts\0]\r\n=\n\xEF\xBB\xBFQ:=\n[Windows]\nDirectory=\x01\n"s}) {
@@ -226,8 +222,8 @@ TEST_F(Faults, ADrivesIniThatMapsNothingFallsBackToTheDefaultDrive) {
         EXPECT_EQ(run.status, 1);
         // C:\ is Vistrel's own folder, which has no Windows folder until one
         // is made: known before anything is written, so nothing is.
-        EXPECT_EQ(run.err, "Randomizer: cannot copy " + library + "\\Set\\\\logow.sys to C:\\WINDOWS\\logow.sys: "
-                           "No such file or directory\n");
+        EXPECT_EQ(run.err, "Randomizer: The Windows folder C:\\WINDOWS is not there, so nothing was installed. "
+                           "Choose the drive that holds Windows with Windows Drive, or vistrel drive C:.\n");
         EXPECT_EQ(TestDrive::read(ownDriveC / "logo.sys"), "<missing>");
         EXPECT_EQ(installedOnDisk(), (Seeds{400, 401, 402}));
     }

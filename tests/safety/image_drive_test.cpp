@@ -64,35 +64,31 @@ TEST_F(ImageDriveTest, TheProgramAndTheRandomizerWorkWithCOnAnImage) {
     startOnImage();
     EXPECT_EQ(installedPreviews(), (std::vector<int>{400, 0, 402})) << "a system screen is not shown";
     EXPECT_EQ(TestDrive::read(drive.lib("Originals/logo.sys")), TestDrive::screenBytes(400));
-    EXPECT_EQ(TestDrive::read(drive.lib("Originals/logow.sys")), "<missing>") << "a system screen is not copied";
+    EXPECT_EQ(TestDrive::read(drive.lib("Originals/logow.sys")), TestDrive::screenBytes(401)) << "a system screen is saved";
     EXPECT_EQ(TestDrive::read(drive.lib("Originals/logos.sys")), TestDrive::screenBytes(402));
     EXPECT_EQ(image->attributes("/logo.sys").find('H'), std::string::npos) << "the hidden screen was made plain";
     EXPECT_NE(image->attributes("/WINDOWS/logow.sys").find('S'), std::string::npos) << "the system screen is left";
 
+    // Saved, the system screen is replaced like any other.
     click("Set A\\");
     window->cmdSetCur_Click();
-    const std::vector<int> afterSet = onImage();
-    EXPECT_EQ(afterSet[0], 100);
-    EXPECT_EQ(afterSet[2], 102);
-    EXPECT_EQ(installedPreviews()[0], 100);
+    EXPECT_EQ(onImage(), (std::vector<int>{100, 101, 102}));
+    EXPECT_EQ(installedPreviews(), (std::vector<int>{100, 101, 102}));
 
+    // Restore originals puts them back with the attributes they had.
     window->cmdRestore_Click();
-    const std::vector<int> restored = onImage();
-    EXPECT_EQ(restored[0], 400);
-    EXPECT_EQ(restored[2], 402);
+    EXPECT_EQ(onImage(), (std::vector<int>{400, 401, 402}));
+    EXPECT_NE(image->attributes("/logo.sys").find('H'), std::string::npos);
+    EXPECT_NE(image->attributes("/WINDOWS/logow.sys").find('S'), std::string::npos);
     EXPECT_EQ(image->names().find(".tmp"), std::string::npos);
 
-    // The Randomizer installs the start-up screen, then stops at the system
-    // screen that the Originals hold no copy of.
+    // The Randomizer installs all three, the system screen among them.
     const ProgramRun run =
         runProgram(drive, VISTREL_RANDOMIZER, drive.library(),
                    "[Mounts]\nC:\\=image:" + image->file().string() + "\nZ:\\=/\n");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Randomizer: C:\\WINDOWS\\logow.sys is a system file, and your Originals set holds no copy of "
-                       "it; it was left as it is.\n");
-    const int logo = onImage()[0];
-    EXPECT_TRUE(logo == 100 || logo == 400) << logo;
-    EXPECT_EQ(image->read("/WINDOWS/logow.sys"), TestDrive::screenBytes(401));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(onImage(), (std::vector<int>{100, 101, 102}));
 }
 
 TEST_F(ImageDriveTest, ARefusedImageStopsTheRandomizerAndTheWindowWithItsReason) {
@@ -103,7 +99,7 @@ TEST_F(ImageDriveTest, ARefusedImageStopsTheRandomizerAndTheWindowWithItsReason)
         runProgram(drive, VISTREL_RANDOMIZER, drive.library(), "[Mounts]\nC:\\=image:" + qcow.string() + "\nZ:\\=/\n");
     const std::string why = "it holds neither a partition table nor a FAT file system";
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Randomizer: use disk image " + qcow.string() + ": " + why + "; nothing was installed\n");
+    EXPECT_EQ(run.err, "Randomizer: use disk image " + qcow.string() + ": " + why + ", so nothing was installed.\n");
 
     // logo says the same in a message box at start and opens no window.
     fs::MountTable table;

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/fs/FileSystem.h"
+#include "tests/fixtures/Seed.h"
 #include "tests/platform/FatImage.h"
 #include "tests/platform/FsTestDrive.h"
 
@@ -41,7 +42,10 @@ void killEverythingStarted(pid_t child) {
     ::waitpid(child, nullptr, 0);
     for (bool found = true; found;) {
         found = false;
-        for (const auto& entry : stdfs::directory_iterator("/proc")) {
+        // A process that ends while /proc is read is simply not there: no error.
+        std::error_code ec;
+        for (stdfs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+            const stdfs::directory_entry& entry = *it;
             const std::string name = entry.path().filename();
             if (name.find_first_not_of("0123456789") != std::string::npos) continue;
             std::ifstream stat(entry.path() / "stat");
@@ -93,7 +97,7 @@ TEST(ImageInterrupted, ACopyKilledWithItsProgramsLeavesWholeScreensAndASoundFile
     // The window follows the machine's speed as it changes meanwhile: a run
     // that ended before its kill narrows it to that moment, and one cut short
     // widens it a little, so that the kills keep reaching the end of a run.
-    std::mt19937 random(std::random_device{}());
+    std::mt19937 random(testing::testSeed());
     const int rounds = 12;
     int cutShort = 0;
     for (int round = 0; round < rounds; ++round) {

@@ -6,13 +6,16 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <map>
 #include <random>
 #include <thread>
 
+#include "library/state/StateFolder.h"
 #include "platform/process/Owner.h"
+#include "tests/fixtures/Seed.h"
 #include "tests/fixtures/MainWindowFixture.h"
 #include "tests/fixtures/Programs.h"
 
@@ -63,6 +66,24 @@ public:
         return files;
     }
 
+    // "" when the screens are still those of before, or when the history
+    // keeps those of before for an undo; else what is lost.
+    std::string keptFromBefore(const std::array<std::string, 3>& before) {
+        bool changed = false;
+        for (int slot = 0; slot < 3; ++slot) changed = changed || TestDrive::read(installed(slot)) != before[slot];
+        if (!changed) return "";
+        auto state = StateFolder::open(drive.fs(), testDriveValues(), drive.stateHome());
+        if (!state || state->state.history.empty()) return "the screens changed and no history keeps the old ones";
+        const HistoryEntry& last = state->state.history.back();
+        for (int slot = 0; slot < 3; ++slot) {
+            const ScreenBefore& kept = last.before[slot];
+            if (kept.kind != ScreenBefore::Kind::Kept) return "slot " + std::to_string(slot) + " was not kept";
+            auto bytes = state->kept(kept.hash);
+            if (!bytes || *bytes != before[slot]) return "slot " + std::to_string(slot) + " was kept wrong";
+        }
+        return "";
+    }
+
 private:
     std::map<std::string, std::string> whole_[3];
 };
@@ -83,9 +104,11 @@ TEST_F(Interrupted, RandomizerKilledAtAnyMomentLeavesWholeScreens) {
     // start), so the window follows it: a run that ended before its kill
     // narrows it to that moment, and a run killed widens it a little, so
     // that the kills keep reaching the end of a run.
-    std::mt19937 random(std::random_device{}());
+    std::mt19937 random(testSeed());
     int killed = 0;
     for (int run = 0; run < 200; ++run) {
+        std::array<std::string, 3> before;
+        for (int slot = 0; slot < 3; ++slot) before[slot] = TestDrive::read(installed(slot));
         const auto moment = std::uniform_real_distribution<double>(0, window)(random);
         const pid_t pid = startProgram(drive, VISTREL_RANDOMIZER, drive.library());
         ASSERT_GT(pid, 0);
@@ -101,6 +124,7 @@ TEST_F(Interrupted, RandomizerKilledAtAnyMomentLeavesWholeScreens) {
             window = std::max(moment, 1000.0);
         }
         ASSERT_EQ(torn(), "") << "after run " << run;
+        ASSERT_EQ(keptFromBefore(before), "") << "after run " << run;
     }
     std::cout << killed << " of 200 runs were killed before they ended\n";
     EXPECT_GE(killed, 50) << "too few runs were cut short to tell anything";

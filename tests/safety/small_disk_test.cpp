@@ -63,19 +63,21 @@ TEST_F(SmallDiskTest, FullDiskSetAsCurrentKeepsEveryOldScreenWholeAndSaysWhy) {
     EXPECT_EQ(installedOnDisk(), (Seeds{400, 401, 402}));
     EXPECT_EQ(installedPreviews(), (Seeds{400, 401, 402}));
     EXPECT_EQ(leftovers(), std::vector<std::string>{});
+    // One message for the one click, naming every screen.
     EXPECT_EQ(told(), (std::vector<std::string>{
-                          "Vistrel|The screen C:\\Vistrel\\Set\\logo.sys could not be installed.\n\n"
-                          "copy c:\\logo.sys: No space left on device",
-                          "Vistrel|The screen C:\\Vistrel\\Set\\logow.sys could not be installed.\n\n"
-                          "copy C:\\WINDOWS\\logow.sys: No space left on device",
-                          "Vistrel|The screen C:\\Vistrel\\Set\\logos.sys could not be installed.\n\n"
+                          "Vistrel|Not every screen could be changed.\n\n"
+                          "The screen C:\\Vistrel\\Set\\logo.sys could not be installed.\n\n"
+                          "copy c:\\logo.sys: No space left on device\n"
+                          "The screen C:\\Vistrel\\Set\\logow.sys could not be installed.\n\n"
+                          "copy C:\\WINDOWS\\logow.sys: No space left on device\n"
+                          "The screen C:\\Vistrel\\Set\\logos.sys could not be installed.\n\n"
                           "copy C:\\WINDOWS\\logos.sys: No space left on device"}));
 
     // With room again the same click goes through.
     disk->unfill();
     window->cmdSetCur_Click();
     EXPECT_EQ(installedOnDisk(), (Seeds{100, 101, 102}));
-    EXPECT_EQ(dialogs->messages.size(), 3u);
+    EXPECT_EQ(dialogs->messages.size(), 1u);
 }
 
 TEST_F(SmallDiskTest, FullDiskRandomizerStopsAtTheFirstCopyAndLeavesTheOldScreens) {
@@ -85,7 +87,7 @@ TEST_F(SmallDiskTest, FullDiskRandomizerStopsAtTheFirstCopyAndLeavesTheOldScreen
     disk->fill(kScreenBytes / 2);
     const ProgramRun run = runProgram(drive, VISTREL_RANDOMIZER, drive.library());
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Randomizer: cannot copy C:\\Vistrel\\Set\\\\logo.sys to C:\\logo.sys: No space left on device\n");
+    EXPECT_EQ(run.err, "Randomizer: cannot copy C:\\Vistrel\\Set\\logo.sys to C:\\logo.sys: No space left on device\n");
     EXPECT_EQ(installedOnDisk(), (Seeds{400, 401, 402}));
     EXPECT_EQ(leftovers(), std::vector<std::string>{});
 }
@@ -219,19 +221,10 @@ TEST_F(SmallDiskTest, AWriteProtectedDriveKeepsItsScreensAndTheProgramGoesOn) {
 
     EXPECT_EQ(installedOnDisk(), (Seeds{400, 401, 402}));
     EXPECT_EQ(installedPreviews(), (Seeds{400, 401, 402}));
-    const std::vector<std::string> expected = {
-        "Vistrel|The screen C:\\Vistrel\\Set\\logo.sys could not be installed.\n\n"
-        "copy c:\\logo.sys: Read-only file system",
-        "Vistrel|The screen C:\\Vistrel\\Set\\logow.sys could not be installed.\n\n"
-        "copy C:\\WINDOWS\\logow.sys: the file is read-only",
-        "Vistrel|The screen C:\\Vistrel\\Set\\logos.sys could not be installed.\n\n"
-        "copy C:\\WINDOWS\\logos.sys: Read-only file system",
-        "Vistrel|The screen C:\\Vistrel\\Originals\\logo.sys could not be installed.\n\n"
-        "copy c:\\logo.sys: Read-only file system",
-        "Vistrel|The screen C:\\Vistrel\\Originals\\logow.sys could not be installed.\n\n"
-        "copy C:\\WINDOWS\\logow.sys: the file is read-only",
-        "Vistrel|The screen C:\\Vistrel\\Originals\\logos.sys could not be installed.\n\n"
-        "copy C:\\WINDOWS\\logos.sys: Read-only file system"};
+    // Each button is refused once, before anything is written.
+    const std::string refused = "Vistrel|The screen c:\\logo.sys cannot be replaced, so nothing was installed.\n\n"
+                                "copy c:\\logo.sys: Read-only file system";
+    const std::vector<std::string> expected = {refused, refused};
     EXPECT_EQ(told(), expected);
 
     // Writable again, the same buttons work.

@@ -1,7 +1,7 @@
 // Installed screens that Windows or a tool left hidden or system, on a folder
-// drive and on a disk image: the first use saves what logo saves (the hidden
-// screen made plain first), and a system screen that the Originals hold no
-// copy of is never replaced or deleted, by logo, vistrel or the Randomizer.
+// drive and on a disk image: every program saves them into the Originals
+// with their attributes before anything replaces them, then replaces them
+// like any other, and Restore originals gives them back as they were.
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,6 @@ using fs::fstest::FatImage;
 enum class Kind { Folder, Image };
 
 const char* const kInstalled[] = {"/LOGO.SYS", "/WINDOWS/logow.sys", "/WINDOWS/LOGOS.SYS"};
-const std::string kKept =
-    "c:\\logo.sys is a system file, and your Originals set holds no copy of it; it was left as it is.";
 
 class SystemScreens : public MainWindowTest, public ::testing::WithParamInterface<Kind> {
 protected:
@@ -105,60 +103,54 @@ protected:
     std::unique_ptr<fs::FileSystem> imageFs;
 };
 
-TEST_P(SystemScreens, TheCommandLineSavesWhatLogoSavesAndKeepsTheSystemScreen) {
+TEST_P(SystemScreens, TheCommandLineSavesEveryScreenWithItsAttributesAndRestoresThem) {
     ProgramRun done = run(VISTREL_CLI, {"install", "Sun"});
-    EXPECT_EQ(done.status, 1);
-    EXPECT_EQ(done.out,
-              "Your current screen settings will be saved as your original set.\n"
-              "C:\\WINDOWS\\logow.sys: installed from " + sun + "\\logow.sys\n"
-              "C:\\WINDOWS\\logos.sys: installed from " + sun + "\\logos.sys\n");
-    EXPECT_EQ(done.err, "vistrel install: The screen " + sun + "\\logo.sys could not be installed.\n  " + kKept + "\n");
-    EXPECT_EQ(originals(), (std::vector<int>{0, 401, 402}));
-    EXPECT_EQ(installedNow(), (std::vector<int>{-400, 101, 102}));
+    EXPECT_EQ(done.status, 0) << done.err;
+    // The set named as the user knows it: on C:, or by its Linux path.
+    const std::string from = image ? drive.lib("Sun").string() + "/" : sun + "\\";
+    EXPECT_EQ(done.out, "c:\\logo.sys: installed from " + from + "logo.sys\n"
+                        "C:\\WINDOWS\\logow.sys: installed from " + from + "logow.sys\n"
+                        "C:\\WINDOWS\\logos.sys: installed from " + from + "logos.sys\n");
+    EXPECT_EQ(done.err, "vistrel install: Your current screen settings were saved as your original set.\n");
+    EXPECT_EQ(originals(), (std::vector<int>{400, 401, 402}));
+    EXPECT_EQ(installedNow(), (std::vector<int>{100, 101, 102}));
 
     done = run(VISTREL_CLI, {"restore"});
-    EXPECT_EQ(done.status, 1);
-    EXPECT_EQ(done.err, "vistrel restore: The installed screen could not be removed.\n  " + kKept + "\n");
-    EXPECT_EQ(installedNow(), (std::vector<int>{-400, 401, 402}));
-
-    // Once the Originals hold it, the system screen may go.
-    drive.file(drive.lib("Originals/logo.sys"), TestDrive::screenBytes(400));
-    done = run(VISTREL_CLI, {"install", "Sun"});
     EXPECT_EQ(done.status, 0) << done.err;
-    EXPECT_EQ(installedNow(), (std::vector<int>{100, 101, 102}));
+    EXPECT_EQ(done.err, "");
+    EXPECT_EQ(installedNow(), (std::vector<int>{-400, 401, 402})) << "the system screen is back as it was";
 }
 
-TEST_P(SystemScreens, LogoKeepsTheSystemScreenAndSaysSo) {
+TEST_P(SystemScreens, LogoSavesTheSystemScreenAndThenReplacesItLikeAnyOther) {
     dialogs = std::make_unique<ScriptedDialogs>();
     window = std::make_unique<frmVistrel>(*values, driveFs(), *dialogs);
     window->logonSetup = {drive.root() / "autostart", VISTREL_LOGON};
     window->Form_Load();
     window->Form_Activate();
     EXPECT_EQ(installedPreviews(), (std::vector<int>{0, 401, 402})) << "a system screen is not shown";
-    EXPECT_EQ(originals(), (std::vector<int>{0, 401, 402}));
+    EXPECT_EQ(originals(), (std::vector<int>{400, 401, 402}));
 
-    const std::string failure = "\n\n" + kKept;
     click("Sun\\");
     dialogs->messages.clear();
     window->cmdSetCur_Click();
-    ASSERT_EQ(dialogs->messages.size(), 1u);
-    EXPECT_EQ(dialogs->messages[0].text.toStdString(),
-              "The screen " + sun + "\\logo.sys could not be installed." + failure);
-    EXPECT_EQ(installedNow(), (std::vector<int>{-400, 101, 102}));
+    EXPECT_TRUE(dialogs->messages.empty()) << dialogs->messages[0].text.toStdString();
+    EXPECT_EQ(installedNow(), (std::vector<int>{100, 101, 102}));
 
     window->cmdRestore_Click();
-    ASSERT_EQ(dialogs->messages.size(), 2u);
-    EXPECT_EQ(dialogs->messages[1].text.toStdString(), "The installed screen could not be removed." + failure);
+    EXPECT_TRUE(dialogs->messages.empty()) << dialogs->messages[0].text.toStdString();
     EXPECT_EQ(installedNow(), (std::vector<int>{-400, 401, 402}));
 }
 
-TEST_P(SystemScreens, TheRandomizerStopsBeforeTheSystemScreen) {
-    makeOriginals();
+// Originals that an earlier version saved without the system screen.
+TEST_P(SystemScreens, TheRandomizerSavesASystemScreenTheOriginalsLackBeforeReplacingIt) {
+    drive.file(drive.lib("Originals/logow.sys"), TestDrive::screenBytes(401));
+    drive.file(drive.lib("Originals/logos.sys"), TestDrive::screenBytes(402));
     ProgramRun done = run(VISTREL_RANDOMIZER);
-    EXPECT_EQ(done.status, 1);
-    EXPECT_EQ(done.err, "Randomizer: C:\\logo.sys is a system file, and your Originals set holds no copy of it; it "
-                        "was left as it is.\n");
-    EXPECT_EQ(installedNow(), (std::vector<int>{-400, 401, 402})) << "no slot is touched after the one that stops it";
+    EXPECT_EQ(done.status, 0) << done.err;
+    EXPECT_EQ(done.err, "Randomizer: The system screen C:\\logo.sys was saved into your Originals before anything "
+                        "replaced it.\n");
+    EXPECT_EQ(originals(), (std::vector<int>{400, 401, 402}));
+    EXPECT_EQ(installedNow(), (std::vector<int>{100, 101, 102}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drives, SystemScreens, ::testing::Values(Kind::Folder, Kind::Image),

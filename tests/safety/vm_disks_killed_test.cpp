@@ -10,6 +10,7 @@
 #include <random>
 #include <thread>
 
+#include "tests/fixtures/Seed.h"
 #include "tests/platform/VmDisks.h"
 
 namespace vistrel::testing {
@@ -24,7 +25,7 @@ TEST_F(VmDisks, ARandomizerKilledAtRandomMomentsLeavesWholeScreensASoundImageAnd
     ASSERT_EQ(runProgram(drive, VISTREL_RANDOMIZER, drive.library(), drivesIni(image)).status, 0);
     const auto runTime = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - begin);
 
-    std::mt19937 random(std::random_device{}());
+    std::mt19937 random(testSeed());
     std::uniform_int_distribution<long long> moment(0, runTime.count());
     const std::vector<std::vector<std::string>> sets = {screensOfSeed(100), screensOfSeed(500), screensOfSeed(400)};
     for (int round = 0; round < 24; ++round) {

@@ -156,12 +156,14 @@ TEST_F(VmDisks, AnImageAnotherProgramHoldsIsReadAndNeverWritten) {
 
     ProgramRun run = vistrel(image, {"install", "Sun"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("the disk image " + image.string() + " is in use: it is locked by qemu-storage-daemon"),
-              std::string::npos)
+    // One refusal, naming the holder, before anything is saved or written.
+    EXPECT_TRUE(run.err.starts_with("vistrel install: The disk image of drive C: is in use, so nothing was installed.\n"
+                                    "  use disk image " + image.string() + ": it is locked by qemu-storage-daemon (process "))
         << run.err;
+    EXPECT_FALSE(stdfs::exists(drive.lib("Originals")));
     run = vistrel(image, {"status"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "c:\\logo.sys: as in Originals") << run.out;
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "c:\\logo.sys: in no set of the library") << run.out;
 
     // The holder ends (its pid file goes a moment before it does), however loaded the machine.
     const int holder = std::stoi(output("cat " + shellQuoted(pidFile)));
@@ -212,7 +214,7 @@ TEST_F(VmDisks, AnEncryptedImageAndADifferencingVhdAreRefusedWithTheirReasons) {
     for (const auto& [image, why] : cases) {
         const ProgramRun run = runProgram(drive, VISTREL_RANDOMIZER, drive.library(), drivesIni(image));
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "Randomizer: use disk image " + image.string() + ": " + why + "; nothing was installed\n");
+        EXPECT_EQ(run.err, "Randomizer: use disk image " + image.string() + ": " + why + ", so nothing was installed.\n");
     }
     EXPECT_EQ(TestDrive::read(child), bytes);
 }

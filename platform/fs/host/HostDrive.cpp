@@ -69,6 +69,15 @@ Result<stdfs::path> HostDrive::resolve(const Place& place, bool lastMayBeMissing
     return host;
 }
 
+Status HostDrive::canReplace(const Place& target, bool readOnlyRefuses) const {
+    if (Status usual = Drive::canReplace(target, readOnlyRefuses); !usual) return usual;
+    auto host = resolve(target, true);
+    if (!host) return host.error();
+    // The new copy is made beside the target and renamed over it.
+    if (::access(host->parent_path().c_str(), W_OK) != 0) return hostError(errno, target.operation, target.text);
+    return {};
+}
+
 Result<Attributes> HostDrive::attributes(const Place& place) const {
     auto resolved = resolve(place, false);
     if (!resolved) return resolved.error();

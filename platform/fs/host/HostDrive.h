@@ -30,6 +30,9 @@ public:
     Status setAttributes(const Place& place, const Attributes& attributes) override;
 
     Result<Source> source(const Place& place) const override;
+    // Also refuses a folder that cannot take the temporary copy (a read-only
+    // file system, a folder without write permission).
+    Status canReplace(const Place& target, bool readOnlyRefuses) const override;
     Status replace(const Place& target, const Source& source, bool keepAttributes) override;
     Result<std::string> readFile(const Place& place) const override;
     Status createEmpty(const Place& place) override;

@@ -112,6 +112,19 @@ std::uint64_t volumeBytes(const Sector& boot) {
     return sectors * le16(boot, 11);
 }
 
+// What in a FAT boot sector no FAT file system can have, and fsck.fat
+// refuses to look past: a number of FATs other than 1 or 2, a root folder
+// that ends within a sector. "" for a boot sector without either.
+std::string impossibleLayout(const Sector& boot) {
+    const unsigned fats = boot[16], rootEntries = le16(boot, 17), bytesPerSector = le16(boot, 11);
+    if (fats != 1 && fats != 2)
+        return "its FAT boot sector gives it " + std::to_string(fats) + " FATs, where a FAT file system has 1 or 2";
+    if (rootEntries * 32 % bytesPerSector != 0)
+        return "its FAT boot sector gives its root folder " + std::to_string(rootEntries) +
+               " entries, which do not fill whole sectors";
+    return {};
+}
+
 std::string bytes(std::uint64_t n) { return std::to_string(n) + " bytes"; }
 
 Error refused(const std::filesystem::path& image, const std::string& what) {
@@ -163,10 +176,12 @@ Result<FatVolume> findFatVolume(const std::filesystem::path& file, int partition
                                   " of disk, which needs " + bytes(end) + " (was it copied only in part?)");
     };
     const std::string noSize = "its FAT boot sector gives the file system no size (is the disk damaged?)";
+    const std::string damaged = " (the disk is damaged: let ScanDisk or a disk tool repair it, or format it again)";
     if (fatBootSector(first)) {
         if (partition > 1) return refused(image, "it is a single FAT volume without partitions, so it has no partition " +
                                                      std::to_string(partition));
         if (volumeBytes(first) == 0) return refused(image, noSize);
+        if (const std::string why = impossibleLayout(first); !why.empty()) return refused(image, why + damaged);
         if (volumeBytes(first) > dataSize) return shortOf("boot sector", volumeBytes(first));
         return FatVolume{0, volumeBytes(first)};
     }
@@ -181,7 +196,8 @@ Result<FatVolume> findFatVolume(const std::filesystem::path& file, int partition
         auto whole = [&](const Partition& p) {
             Sector boot{};
             return p.offset < dataSize && p.offset + p.size <= dataSize && readAt(fd, p.offset, boot) &&
-                   fatBootSector(boot) && volumeBytes(boot) != 0 && p.offset + volumeBytes(boot) <= dataSize;
+                   fatBootSector(boot) && volumeBytes(boot) != 0 && p.offset + volumeBytes(boot) <= dataSize &&
+                   impossibleLayout(boot).empty();
         };
         std::vector<DiskPartition> sound;
         for (const Partition& p : table.partitions)
@@ -200,6 +216,7 @@ Result<FatVolume> findFatVolume(const std::filesystem::path& file, int partition
         if (fat) {
             if (p.offset + p.size > dataSize) return shortOf("partition table", p.offset + p.size);
             if (volumeBytes(boot) == 0) return refused(image, noSize);
+            if (const std::string why = impossibleLayout(boot); !why.empty()) return refused(image, why + damaged);
             if (p.offset + volumeBytes(boot) > dataSize) return shortOf("boot sector", p.offset + volumeBytes(boot));
             return FatVolume{p.offset, volumeBytes(boot)};
         }

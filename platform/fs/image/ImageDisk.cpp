@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace vistrel::fs {
@@ -17,7 +19,7 @@ ImageDisk::ImageDisk(std::filesystem::path image, std::chrono::milliseconds lock
 
 ImageDisk::~ImageDisk() {
     if (!view_) return;
-    view_->end();  // while the image is still ours
+    (void)view_->end();  // while the image is still ours; nobody is left to tell of a failed flush
     // A held run's view writes what it kept only now: the record takes the image's last stamp.
     struct stat st {};
     if (held_ && recordedInRun_ && known_ && ::fstat(lockFd(), &st) == 0) {
@@ -110,17 +112,9 @@ void ImageDisk::end() {
     FileStamp before, after;
     bool known = false;
     if (view_ && held_) {
-        ::fsync(viewFd_);
+        if (::fsync(viewFd_) != 0) mayNotHold(std::strerror(errno));
     } else if (view_) {
-        // What the view kept back reaches the image file now: a stamp that
-        // matched a drive's tree before matches it after.
-        struct stat was {}, now {};
-        known = ::fstat(lockFd(), &was) == 0;
-        view_->end();
-        viewFd_ = -1;
-        known = known && ::fstat(lockFd(), &now) == 0;
-        before = FileStamp::of(was);
-        after = FileStamp::of(now);
+        known = endView(before, after);
     }
     for (Sharer* drive : std::vector<Sharer*>(drives_)) drive->turnEnded(before, after, known);
     struct stat now {};
@@ -131,6 +125,36 @@ void ImageDisk::end() {
 void ImageDisk::hold(ImageLock lock, int viewFd) {
     held_ = std::move(lock);
     viewFd_ = viewFd;
+}
+
+void ImageDisk::mayNotHold(const std::string& why) {
+    notices_.push_back("The disk image " + image_.string() + " may not hold the last change Vistrel made: " + why);
+}
+
+bool ImageDisk::endView(FileStamp& before, FileStamp& after) {
+    // What the view kept back reaches the image file now: a stamp that
+    // matched a drive's tree before matches it after.
+    struct stat was {}, now {};
+    bool known = ::fstat(lockFd(), &was) == 0;
+    if (Status ended = view_->end(); !ended) mayNotHold(ended.error().reason);
+    viewFd_ = -1;
+    known = known && ::fstat(lockFd(), &now) == 0;
+    before = FileStamp::of(was);
+    after = FileStamp::of(now);
+    return known;
+}
+
+void ImageDisk::release() {
+    if (!held_ || depth_ > 0) return;
+    FileStamp before, after;
+    bool known = false;
+    struct stat now {};
+    if (view_) known = endView(before, after);
+    if (view_ ? known : ::fstat(lockFd(), &now) == 0) recordSound(view_ ? after : FileStamp::of(now));
+    held_.reset();
+    // Once the hold is gone, a change by another program within the clock's
+    // step would leave the image's time as a drive saw it.
+    for (Sharer* drive : std::vector<Sharer*>(drives_)) drive->turnEnded(before, after, known);
 }
 
 bool ImageDisk::claimReadAhead(const Sharer* drive) {

@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/fs/Drive.h"
@@ -72,9 +74,16 @@ public:
     // Every drive takes what it read ahead; begin does it too.
     void settleAll();
 
-    // A run of changes holds the image from now until the disk is gone.
+    // A run of changes holds the image from now until release() or until
+    // the disk is gone.
     void hold(ImageLock lock, int viewFd);
     bool held() const { return held_.has_value(); }
+    // Lets go of the hold, once no operation is at work: what the view kept
+    // back is written to the image file first.
+    void release();
+    // What went wrong that the user should know of (a view that could not
+    // write what it kept back), each once.
+    std::vector<std::string> takeNotices() { return std::exchange(notices_, {}); }
 
     // The image file, locked for the turn.
     int lockFd() const { return held_ ? held_->fd() : own_.fd(); }
@@ -105,6 +114,10 @@ private:
     // The turn's changes are over: what was found sound is remembered with
     // the image's stamp now.
     void recordSound(const FileStamp& image);
+    // Ends the view's turn, so that what it kept back is written: the image
+    // file's stamp before and after, false when they could not be read.
+    bool endView(FileStamp& before, FileStamp& after);
+    void mayNotHold(const std::string& why);
 
     std::filesystem::path image_;
     std::chrono::milliseconds lockWait_;
@@ -118,6 +131,7 @@ private:
     bool builtOnChecked_ = false;
     bool changed_ = false;
     bool recordedInRun_ = false;
+    std::vector<std::string> notices_;
     std::vector<Sharer*> drives_;
     const Sharer* readingAhead_ = nullptr;
     int viewFd_ = -1;                 // the view's descriptor for the turn at work

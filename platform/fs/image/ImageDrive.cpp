@@ -110,7 +110,7 @@ void ImageDrive::turnEnded(const FileStamp& before, const FileStamp& after, bool
 }
 
 Result<ImageDrive::Turn> ImageDrive::turn(const Place& place, Mode mode) const {
-    disk_->settleAll();
+    disk_->settleAll();  // a refusal read ahead comes again, and is told, as the turn's own
     auto found = volume();
     if (!found) return found.error();
     if (Status begun = disk_->begin(mode, place); !begun) return begun.error();
@@ -310,7 +310,7 @@ ImageDrive::Ahead ImageDrive::readAheadNow(bool forChanges, std::optional<Stamp>
         ahead.lock = std::move(lock.value());
         ahead.viewFd = disk;
     } else if (view_) {
-        view_->end();
+        (void)view_->end();  // a read-only view wrote nothing
     }
     return ahead;
 }
@@ -326,26 +326,61 @@ void ImageDrive::readAhead(bool forChanges) const {
     ahead_ = std::async(std::launch::async, [this, forChanges, known] { return readAheadNow(forChanges, known); });
 }
 
-void ImageDrive::settle() { settleAhead(); }
+void ImageDrive::settle() { (void)settleAhead(); }
 
-void ImageDrive::settleAhead() const {
-    if (!ahead_.valid()) return;
+std::optional<Error> ImageDrive::settleAhead() const {
+    if (!ahead_.valid()) return std::nullopt;
     Ahead ahead = ahead_.get();
     disk_->readAheadTaken(this);
-    if (ahead.refused) return;  // the operation's own turn says why
+    return useAhead(std::move(ahead));
+}
+
+Status ImageDrive::hold() const {
+    if (std::optional<Error> refused = settleAhead(); refused && !disk_->held()) return *refused;
+    disk_->settleAll();
+    if (disk_->held()) return {};
+    if (disk_->inTurn()) return Error{ErrorCode::IoError, "use disk image", image_.string(), "it is in use by this program"};
+    if (auto found = volume(); !found) return found.error();
+    std::optional<Stamp> known;
+    if (tree_ && trusted_) known = stamp_;
+    if (std::optional<Error> refused = useAhead(readAheadNow(true, known))) return *refused;
+    // What a run cut short left in the root and the Windows folder (a new
+    // copy whole under its temporary name) is completed first, so that the
+    // run of changes reads the screens as they are; and a damaged disk is
+    // refused before anything is written.
+    Place root;
+    root.base = "/";
+    root.operation = "use";
+    root.text = image_.string();
+    if (auto prepared = session(root, Mode::Write); !prepared) return prepared.error();
+    return {};
+}
+
+void ImageDrive::release() const {
+    (void)settleAhead();  // a hold read ahead is let go of like one taken here
+    disk_->release();
+}
+
+std::optional<Error> ImageDrive::useAhead(Ahead ahead) const {
+    if (ahead.refused) return ahead.refused;  // an operation's own turn says why, unless it holds
     if (ahead.lock) disk_->hold(std::move(*ahead.lock), ahead.viewFd);
     if (ahead.unchanged) {
         trusted_ = ahead.trusted;
-        return;
+        return std::nullopt;
     }
-    if (ahead.folders.empty()) return;
+    if (ahead.folders.empty()) return std::nullopt;
     tree_ = ImageTree();
     for (const ListedFolder& folder : ahead.folders) tree_->fill(folder.path, folder.entries);
     stamp_ = ahead.stamp;
     trusted_ = ahead.trusted;
+    return std::nullopt;
 }
 
-std::vector<std::string> ImageDrive::takeNotices() { return std::exchange(notices_, {}); }
+std::vector<std::string> ImageDrive::takeNotices() {
+    std::vector<std::string> notices = std::exchange(notices_, {});
+    for (std::string& notice : disk_->takeNotices()) notices.push_back(std::move(notice));
+    return notices;
+}
 
 void ImageDrive::noteOwnChange() const {
     disk_->noteChange();
@@ -353,7 +388,13 @@ void ImageDrive::noteOwnChange() const {
     if (::fstat(lockFd(), &st) == 0) stamp_ = FileStamp::of(st);
 }
 
-void ImageDrive::flushCopies() const { ::fsync(imageFd()); }
+Status ImageDrive::flushCopies(const Place& place) const {
+    if (::fsync(imageFd()) != 0)
+        return place.error(ErrorCode::IoError, "the disk image " + image_.string() +
+                                                   " could not be flushed, so the old file was left as it was: " +
+                                                   std::strerror(errno));
+    return {};
+}
 
 Result<stdfs::path> ImageDrive::resolveIn(const Place& place, bool lastMayBeMissing) const {
     const ImageTree::Node* node = &tree_->root();

@@ -63,7 +63,7 @@ public:
     Status setAttributes(const Place& place, const Attributes& attributes) override;
 
     Result<Source> source(const Place& place) const override;
-    Status canReplace(const Place& target) const override;
+    Status canReplace(const Place& target, bool readOnlyRefuses) const override;
     Status replace(const Place& target, const Source& source, bool keepAttributes) override;
     std::vector<Status> replaceAll(const std::vector<Replacement>& batch, bool stopAtFailure) override;
     Result<std::string> readFile(const Place& place) const override;
@@ -79,6 +79,8 @@ public:
     Status usable() const override;
     Result<DiskLayout> diskLayout(const Place& place) const override;
     void readAhead(bool forChanges) const override;
+    Status hold() const override;
+    void release() const override;
     // Whether a listing read ahead is over and not yet taken (for tests).
     bool readAheadOver() const {
         return ahead_.valid() && ahead_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
@@ -126,7 +128,10 @@ private:
     };
     // known: the stamp of a tree that may be used without listing again.
     Ahead readAheadNow(bool forChanges, std::optional<Stamp> known) const;
-    void settleAhead() const;
+    // Takes what was read ahead, if anything was; a hold that was refused
+    // comes back as the refusal.
+    std::optional<Error> settleAhead() const;
+    std::optional<Error> useAhead(Ahead ahead) const;
 
     Result<FatVolume> volume() const;
     // Reads the tree afresh under the present turn: the root, and again
@@ -149,8 +154,9 @@ private:
     // After a change of our own: the tree was updated to match it.
     void noteOwnChange() const;
     // The new copies are on the image's disk before any old file makes way
-    // for them, so that a power cut cannot take both.
-    void flushCopies() const;
+    // for them, so that a power cut cannot take both; a failed flush stops
+    // the replace there.
+    Status flushCopies(const Place& place) const;
 
     Result<std::filesystem::path> resolveIn(const Place& place, bool lastMayBeMissing) const;
     Result<const ImageTree::Node*> existing(const Place& place) const;

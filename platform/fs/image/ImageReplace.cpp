@@ -188,9 +188,16 @@ Result<ImageDrive::Staged> ImageDrive::stage(const Place& place, const Source& s
     return staged;
 }
 
-Status ImageDrive::canReplace(const Place& target) const {
+Status ImageDrive::canReplace(const Place& target, bool readOnlyRefuses) const {
     auto s = session(target, Mode::Read);
     if (!s) return s.error();
+    if (!readOnlyRefuses) {
+        // Made writable first: only a folder, there or missing on the way, stands in the way.
+        if (auto folder = resolveIn(target, true); !folder) return folder.error();
+        if (auto node = existing(target); node && (*node)->attributes.folder)
+            return target.error(ErrorCode::AccessDenied, "it is a folder");
+        return {};
+    }
     Source nothing;
     nothing.inMemory = true;
     auto staged = stage(target, nothing);
@@ -242,9 +249,14 @@ Status ImageDrive::replaceNow(const Place& place, const Source& source, bool kee
         reread(place);
         return toolError(place, copy, copied);
     }
-    flushCopies();
     noteOwnChange();
     tree_->put(staged->temp, Attributes{false, false, false, false, true}, staged->size);
+    if (Status flushed = flushCopies(place); !flushed) {
+        run(step("mdel", {mtoolsLookup(staged->temp)}, "removing a copy that could not be flushed"));
+        noteOwnChange();
+        reread(place);
+        return flushed;
+    }
     return putInPlace(place, *staged, keepAttributes);
 }
 
@@ -370,9 +382,17 @@ std::vector<Status> ImageDrive::replaceAll(const std::vector<Replacement>& batch
         dropTemps(0);  // whichever of them were made
         return oneByOne();
     }
-    flushCopies();
     noteOwnChange();
     for (std::size_t i : going) tree_->put(staged[i].temp, Attributes{false, false, false, false, true}, staged[i].size);
+    if (Status flushed = flushCopies(batch.front().target); !flushed) {
+        dropTemps(0);
+        for (std::size_t i = 0; i < staged.size(); ++i) {
+            outcomes.push_back(staged[i].refusal ? Status(*staged[i].refusal)
+                                                 : Status(batch[i].target.error(flushed.error().code, flushed.error().reason)));
+            if (stopAtFailure) break;
+        }
+        return finish();
+    }
     for (std::size_t i = 0; i < staged.size(); ++i) {
         outcomes.push_back(staged[i].refusal ? Status(*staged[i].refusal)
                                              : putInPlace(batch[i].target, staged[i], batch[i].keepAttributes));

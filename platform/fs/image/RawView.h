@@ -21,8 +21,9 @@ public:
     // file as the lock saw it): an open descriptor of the disk, writable for
     // changes, valid until end().
     virtual Result<int> begin(bool forChanges, const struct stat& image) = 0;
-    // The turn is over: what it wrote is in the image file.
-    virtual void end() = 0;
+    // The turn is over: what it wrote is in the image file, or the error
+    // says why it may not be.
+    virtual Status end() = 0;
 };
 
 }  // namespace vistrel::fs

@@ -297,14 +297,16 @@ Result<int> QemuExport::begin(bool forChanges, const struct stat& image) {
     return fd_;
 }
 
-void QemuExport::end() {
-    if (fd_ < 0) return;
+Status QemuExport::end() {
+    if (fd_ < 0) return {};
     if (!writable_) {
         ::close(std::exchange(fd_, -1));
-        return;
+        return {};
     }
-    ::fsync(fd_);
+    const int flushed = ::fsync(fd_) == 0 ? 0 : errno;
     stop();  // nothing of ours keeps the image open for writing between turns
+    if (flushed != 0) return hostError(flushed, "flush disk image", image_.string());
+    return {};
 }
 
 }  // namespace vistrel::fs::qemu

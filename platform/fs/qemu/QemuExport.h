@@ -53,7 +53,7 @@ public:
 
     Result<std::filesystem::path> file() override;
     Result<int> begin(bool forChanges, const struct stat& image) override;
-    void end() override;
+    Status end() override;
 
     // The mount point of the export running now; empty when none runs.
     const std::filesystem::path& mountPoint() const { return mount_; }

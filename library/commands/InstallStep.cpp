@@ -1,0 +1,298 @@
+#include "library/commands/InstallStep.h"
+
+#include <chrono>
+#include <utility>
+
+#include "library/Settings.h"
+#include "library/commands/Originals.h"
+#include "library/state/StateFolder.h"
+
+namespace vistrel {
+
+namespace {
+
+// "so nothing was installed", "... undone", "... redone".
+std::string nothingDone(InstallAction action) {
+    switch (action) {
+        case InstallAction::Undo: return "nothing was undone";
+        case InstallAction::Redo: return "nothing was redone";
+        case InstallAction::Install: break;
+    }
+    return "nothing was installed";
+}
+
+std::string withoutBackslash(std::string folder) {
+    while (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+    return folder;
+}
+
+// Drive C: and the Windows folder, each there and usable.
+std::optional<Failure> driveRefusal(const fs::FileSystem& fs, const ProgramValues& values, InstallAction action) {
+    if (fs::Status usable = fs.checkDrives(); !usable)
+        return Failure{usable.error().message() + ", so " + nothingDone(action) + ".", {}};
+    const std::string windows = withoutBackslash(values.WinDir);
+    const auto folder = fs.attributes(windows);
+    if (!folder) {
+        if (folder.error().code == fs::ErrorCode::NotFound)
+            return Failure{"The Windows folder " + windows + " is not there, so " + nothingDone(action) + ".",
+                           {"Choose the drive that holds Windows with Windows Drive, or vistrel drive C:."}};
+        return Failure{"The Windows folder " + windows +
+                           (folder.error().code == fs::ErrorCode::NotMapped ? " is on no mapped drive, so "
+                                                                            : " cannot be read, so ") +
+                           nothingDone(action) + ".",
+                       {folder.error().message()}};
+    }
+    if (!folder->folder)
+        return Failure{windows + " is a file, not the Windows folder, so " + nothingDone(action) + ".", {}};
+    return std::nullopt;
+}
+
+std::int64_t secondsNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+SlotDone::Kind doneKind(const SlotWrite& write) {
+    switch (write.kind) {
+        case SlotWrite::Kind::Copy: return SlotDone::Kind::Installed;
+        case SlotWrite::Kind::Put: return SlotDone::Kind::PutBack;
+        case SlotWrite::Kind::Remove: return SlotDone::Kind::Removed;
+        case SlotWrite::Kind::Leave: break;
+    }
+    return SlotDone::Kind::Unchanged;
+}
+
+std::string slotHeading(const SlotWrite& write, const std::string& installed) {
+    switch (write.kind) {
+        case SlotWrite::Kind::Copy: return "The screen " + write.source + " could not be installed.";
+        case SlotWrite::Kind::Put: return "The screen " + installed + " could not be put back.";
+        case SlotWrite::Kind::Remove: return "The installed screen " + installed + " could not be removed.";
+        case SlotWrite::Kind::Leave: break;
+    }
+    return "";
+}
+
+// Writes the plan's slots in order, each told in done.
+void writeSlots(fs::FileSystem& fs, const ProgramValues& values, const InstallPlan& plan, bool makePlain,
+                std::array<SlotDone, kSlotCount>& done) {
+    auto failed = [&](int slot, const fs::Error& error) {
+        done[slot].failure = Failure{slotHeading(plan.writes[slot], values.installPath(slot)), {error.message()}};
+        done[slot].error = error;
+        done[slot].kind = SlotDone::Kind::Unchanged;
+    };
+    // Copies go to the drive together (one mtools run for a disk image),
+    // after everything before them; the others one by one.
+    std::vector<std::pair<std::string, std::string>> copies;
+    std::vector<int> copied;
+    bool stopped = false;
+    for (int slot = 0; slot < kSlotCount && !stopped; ++slot) {
+        const SlotWrite& write = plan.writes[slot];
+        if (write.kind == SlotWrite::Kind::Leave) continue;
+        const std::string& installed = values.installPath(slot);
+        done[slot].kind = doneKind(write);
+        done[slot].source = write.source;
+        if (makePlain) {
+            auto attributes = fs.attributes(installed);
+            if (attributes && (attributes->readOnly || attributes->hidden || attributes->system))
+                if (fs::Status plain = fs.setNormal(installed); !plain) {
+                    failed(slot, plain.error());
+                    stopped = plan.stopAtFailure;
+                    continue;
+                }
+        }
+        fs::Status status;
+        switch (write.kind) {
+            case SlotWrite::Kind::Copy:
+                copies.emplace_back(write.source, installed);
+                copied.push_back(slot);
+                continue;
+            case SlotWrite::Kind::Put: status = fs.writeFile(installed, write.bytes); break;
+            case SlotWrite::Kind::Remove: status = fs.remove(installed); break;
+            case SlotWrite::Kind::Leave: break;
+        }
+        if (status && write.attributes && write.kind != SlotWrite::Kind::Remove)
+            status = fs.setAttributes(installed, *write.attributes);
+        if (!status) {
+            failed(slot, status.error());
+            stopped = plan.stopAtFailure;
+        }
+    }
+    const std::vector<fs::Status> outcomes = fs.copyAll(copies, plan.stopAtFailure);
+    for (std::size_t k = 0; k < copied.size(); ++k) {
+        const int slot = copied[k];
+        fs::Status status = k < outcomes.size() ? outcomes[k] : fs::Status();
+        if (k >= outcomes.size()) {
+            done[slot].kind = SlotDone::Kind::Unchanged;  // left alone after an earlier failure
+            continue;
+        }
+        if (status && plan.writes[slot].attributes)
+            status = fs.setAttributes(values.installPath(slot), *plan.writes[slot].attributes);
+        if (!status) {
+            if (status.error().code == fs::ErrorCode::NotAttempted) {
+                done[slot].kind = SlotDone::Kind::Unchanged;
+                continue;
+            }
+            failed(slot, status.error());
+        }
+    }
+}
+
+std::string noteOf(const std::array<SlotDone, kSlotCount>& screens) {
+    std::string note;
+    for (const SlotDone& slot : screens) {
+        if (!slot.failure) continue;
+        note += (note.empty() ? "" : " ") + slot.failure->heading;
+        for (const std::string& reason : slot.failure->reasons) note += " " + reason;
+    }
+    return note;
+}
+
+}  // namespace
+
+InstallOutcome outcomeOf(const std::array<SlotDone, kSlotCount>& screens) {
+    int failed = 0, changed = 0;
+    for (const SlotDone& slot : screens) {
+        failed += slot.failure ? 1 : 0;
+        changed += slot.kind != SlotDone::Kind::Unchanged ? 1 : 0;
+    }
+    if (failed == 0) return InstallOutcome::Installed;
+    return changed == 0 ? InstallOutcome::Failed : InstallOutcome::Partial;
+}
+
+std::string recordedName(const std::string& key) {
+    return !key.empty() && key.back() == '\\' ? key.substr(0, key.size() - 1) : key;
+}
+
+InstallDone performInstall(fs::FileSystem& fs, const ProgramValues& values, const std::filesystem::path& stateHome,
+                           const InstallAsk& ask) {
+    InstallDone done;
+    done.action = ask.action;
+    // The drives are let go of once the change is recorded, however it ends.
+    struct Release {
+        const fs::FileSystem& fs;
+        ~Release() { fs.releaseHolds(); }
+    } release{fs};
+    auto gatherNotices = [&] {
+        for (std::string& notice : fs.takeNotices()) done.notices.push_back(std::move(notice));
+    };
+
+    if ((done.refused = driveRefusal(fs, values, ask.action))) return done;
+
+    // The history is held from here to the record, so that two changes at
+    // once each keep what they really replaced; it is taken before a disk
+    // image is held, as every program takes them, so that none waits on the other.
+    auto opened = StateFolder::open(fs, values, stateHome);
+    if (!opened) {
+        done.refused = Failure{"Vistrel's history of installs could not be opened, so the screens installed now could "
+                               "not be kept for an undo and " + nothingDone(ask.action) + ".",
+                               {opened.error().message()}};
+        return done;
+    }
+    StateFolder& folder = opened.value();
+    if (folder.setAside) done.notices.push_back(*folder.setAside);
+    // Its leaving out of random, no repeats and Originals' record go unused.
+    if (std::string unreadable = unreadableSettings(fs, values.LibraryRoot + "logo.ini"); !unreadable.empty())
+        done.notices.push_back(std::move(unreadable));
+    InstallState& state = folder.state;
+
+    HistoryEntry entry;
+    entry.by = ask.by;
+    entry.set = ask.set;
+    entry.action = ask.action;
+    // A refusal once the history is open is recorded too, as a change that wrote nothing.
+    auto refuse = [&](Failure failure, bool record = true) -> InstallDone& {
+        gatherNotices();
+        if (record) {
+            entry.time = secondsNow();
+            entry.outcome = InstallOutcome::Failed;
+            entry.note = failure.heading;
+            state.history.push_back(entry);
+            (void)folder.save();  // a history that cannot be written takes nothing from the refusal
+        }
+        done.refused = std::move(failure);
+        return done;
+    };
+
+    if (fs::Status held = fs.holdForChanges(values.BootRoot); !held)
+        return refuse({"The disk image of drive C: is in use, so " + nothingDone(ask.action) + ".", {held.error().message()}});
+    if (fs::Status held = fs.holdForChanges(values.WinDir); !held)
+        return refuse({"The disk image of the Windows folder is in use, so " + nothingDone(ask.action) + ".",
+                       {held.error().message()}});
+
+    const ScreensNow now = readScreensNow(fs, values);
+    if (now.unreadable) return refuse(*now.unreadable);
+
+    OriginalsReady originals = readyOriginals(fs, values, now, stateHome, ask.announceOriginals);
+    done.notices.insert(done.notices.end(), originals.notices.begin(), originals.notices.end());
+    if (originals.saved && originals.notices.empty() && !ask.announceOriginals)
+        done.notices.push_back("Your current screen settings were saved as your original set.");
+    if (originals.refused) return refuse(*originals.refused);
+
+    Planning planning{fs, values, state, now, [&](const std::string& hash) { return folder.kept(hash); }};
+    Planned planned = ask.plan(planning);
+    if (Failure* nothing = std::get_if<Failure>(&planned))
+        return refuse(std::move(*nothing), ask.action == InstallAction::Install);
+    InstallPlan& plan = std::get<InstallPlan>(planned);
+    entry.set = plan.set;
+    // The entry reversed, counted from the history's end, which bounding
+    // the history (from its front) leaves as it is.
+    constexpr std::size_t kNone = std::size_t(-1);
+    const std::size_t reversesFromEnd =
+        plan.reverses ? state.history.size() - 1 - std::size_t(plan.reverses - state.history.data()) : kNone;
+    plan.reverses = nullptr;
+
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        if (plan.writes[slot].kind == SlotWrite::Kind::Leave) continue;
+        fs::Status ready = fs.canReplace(values.installPath(slot), !ask.makePlain);
+        if (!ready)
+            return refuse({"The screen " + values.installPath(slot) + " cannot be replaced, so " +
+                               nothingDone(ask.action) + ".",
+                           {ready.error().message()}});
+    }
+
+    // What is about to be replaced is kept, and the change begun is on
+    // record, before the first write.
+    entry.before = now.screens;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const ScreenBefore& screen = entry.before[slot];
+        if (screen.kind != ScreenBefore::Kind::Kept) continue;
+        if (fs::Status kept = folder.keep(screen.hash, *now.bytes[slot]); !kept)
+            return refuse({"The screens installed now could not be kept for an undo, so " + nothingDone(ask.action) + ".",
+                           {kept.error().message()}});
+    }
+    entry.time = secondsNow();
+    entry.outcome = InstallOutcome::Interrupted;
+    entry.note = plan.note;
+    state.history.push_back(entry);
+    if (fs::Status saved = folder.save(); !saved) {
+        state.history.pop_back();
+        done.refused = Failure{"The change could not be recorded in Vistrel's history before it began, so " +
+                                   nothingDone(ask.action) + ".",
+                               {saved.error().message()}};
+        gatherNotices();
+        return done;
+    }
+
+    writeSlots(fs, values, plan, ask.makePlain, done.screens);
+    done.outcome = outcomeOf(done.screens);
+    gatherNotices();
+
+    HistoryEntry& recorded = state.history.back();
+    recorded.outcome = done.outcome;
+    const std::string failures = noteOf(done.screens);
+    recorded.note = plan.note + (plan.note.empty() || failures.empty() ? "" : " ") + failures;
+    if (reversesFromEnd != kNone && reversesFromEnd + 2 <= state.history.size()) {
+        HistoryEntry& reversed = state.history[state.history.size() - 2 - reversesFromEnd];
+        // One that did not come back whole may be reversed again.
+        reversed.undone = done.outcome == InstallOutcome::Installed;
+        done.reversed = reversed;
+    }
+    if (done.outcome == InstallOutcome::Failed && plan.ifNothingWritten) plan.ifNothingWritten(state);
+    if (fs::Status saved = folder.save(); !saved)
+        done.afterwards.push_back(Failure{"How the change ended could not be recorded in Vistrel's history; it is "
+                                          "listed as interrupted, and can be undone all the same.",
+                                          {saved.error().message()}});
+    done.plan = std::move(plan);
+    return done;
+}
+
+}  // namespace vistrel
