@@ -258,7 +258,14 @@ void frmDrive::lstCandidates_Click() {
     if (isImage(c) && c.kind != finder::DiskKind::Unknown) kind += QStringLiteral(", ") + text(finder::sizeText(c.size));
     lblKind->setText(kind);
     const finder::FatVolumeLook* volume = c.driveVolume();
-    if (const std::string why = cannotBeDriveC(c); !why.empty()) {
+    const std::string why = cannotBeDriveC(c);
+    // A reason takes the room of the previews, which have nothing to show.
+    lblWindows->setGeometry(why.empty() ? twipsRect(4320, 1260, 3375, 495) : twipsRect(4320, 1260, 3375, 1695));
+    for (int slot = 0; slot < 3; ++slot) {
+        imgScreens[slot]->setVisible(why.empty());
+        lblScreens[slot]->setVisible(why.empty());
+    }
+    if (!why.empty()) {
         lblPartition->setText(volume && volume->partition > 0 ? QStringLiteral("Partition: %1").arg(volume->partition)
                                                               : QString());
         lblWindows->setText(QStringLiteral("Cannot be used: ") + text(fs::escapedText(why)));
