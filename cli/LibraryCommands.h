@@ -22,7 +22,8 @@ int status(const Invocation& call);
 inline constexpr std::string_view kStatusDetails =
     "Shows the three installed screens and, for each, the sets of the library\n"
     "that hold the same file byte for byte. Also tells whether a random set is\n"
-    "installed at each log-on.\n";
+    "installed at each log-on. Fails, saying why, when a drive of the screens\n"
+    "cannot be read (its disk image missing, cut short, ...).\n";
 
 int install(const Invocation& call);
 inline constexpr std::string_view kInstallDetails =

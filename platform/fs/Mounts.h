@@ -14,7 +14,7 @@ struct Mount {
     std::string prefix;          // normalised: "C:\" or "C:\WINDOWS\Start Menu\Programs\StartUp"
     std::filesystem::path host;  // the host folder it maps to, or the disk image of an image mount
     bool image = false;          // "image:/path/disk.img[#N]": a FAT partition inside host ("#" at the end: none)
-    int partition = 0;           // N of "#N"; 0 for the first FAT partition or a bare volume
+    int partition = 0;           // N of "#N"; 0 for the boot partition or a bare volume
 
     bool hostFolder() const { return !image; }
     // Where places on the drive start: the host folder, or the root inside the image.
