@@ -35,11 +35,10 @@ void ImageDisk::startTurn(const FileStamp& image) {
     soundNow_ = asLeft ? known_->volumes : std::set<std::uint64_t>{};
     imageSoundNow_ = asLeft;
     builtOnChecked_ = false;
-    changed_ = false;
 }
 
 void ImageDisk::recordSound(const FileStamp& image) {
-    if (soundNow_.empty() || !(changed_ || !known_ || known_->volumes != soundNow_)) return;
+    if (soundNow_.empty() || (known_ && known_->stamp == image && known_->volumes == soundNow_)) return;
     known_ = CheckedWrite{image, soundNow_};
     recordedInRun_ = true;
     if (!recordFile_.empty()) writeCheckedWrite(recordFile_, *known_);

@@ -98,8 +98,6 @@ public:
     // or at Vistrel's last checked write, the image unchanged since.
     bool knownSound(std::uint64_t volumeOffset) const { return soundNow_.count(volumeOffset) > 0; }
     void markSound(std::uint64_t volumeOffset);
-    // A drive changed the disk in this turn: its end records the write.
-    void noteChange() { changed_ = true; }
     ImageChecks* checks() const { return checks_.get(); }
 
     // Only one drive reads ahead at a time: a second would wait for the
@@ -129,7 +127,6 @@ private:
     std::set<std::uint64_t> soundNow_;
     bool imageSoundNow_ = false;  // the format's tables are checked for this turn
     bool builtOnChecked_ = false;
-    bool changed_ = false;
     bool recordedInRun_ = false;
     std::vector<std::string> notices_;
     std::vector<Sharer*> drives_;

@@ -383,7 +383,6 @@ std::vector<std::string> ImageDrive::takeNotices() {
 }
 
 void ImageDrive::noteOwnChange() const {
-    disk_->noteChange();
     struct stat st;
     if (::fstat(lockFd(), &st) == 0) stamp_ = FileStamp::of(st);
 }
