@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "tests/platform/DiskLayouts.h"
 #include "tests/platform/VmDisks.h"
 
 namespace vistrel::testing {
@@ -21,9 +22,10 @@ using fs::fstest::FatImage;
 
 constexpr long kVolume = 1024 * 1024;  // where FatImage's partition starts
 
-// The 32-byte folder entry of the file whose 8.3 name is name11 ("LOGO    SYS") in the root of the volume.
-std::size_t entryOf(const std::string& bytes, const std::string& name11) {
-    const std::size_t at = bytes.find(name11, std::size_t(kVolume));
+// The 32-byte folder entry of the file whose 8.3 name is name11 ("LOGO    SYS") in the root of the volume
+// at volume bytes into the disk.
+std::size_t entryOf(const std::string& bytes, const std::string& name11, long volume = kVolume) {
+    const std::size_t at = bytes.find(name11, std::size_t(volume));
     EXPECT_NE(at, std::string::npos) << name11;
     return at;
 }
@@ -92,6 +94,29 @@ TEST_F(DamagedDisks, ADamagedVolumeTakesNoInstallAndSaysWhy) {
         for (const std::string& part : c.said) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
         EXPECT_TRUE(TestDrive::read(file) == before) << "not a byte of the image changed";
     }
+}
+
+TEST_F(DamagedDisks, ADamagedPartitionOfTheWindowsFolderStopsTheInstallBeforeDriveCIsWritten) {
+    const fs::fstest::DiskLayoutCase onD{"D:", 48,
+                                         {{2048, 30720, "6", true, 16}, {32768, 0, "5", false, 0}, {34816, 61440, "6", false, 16}},
+                                         false, 2048, 34816, "D:\\WINDOWS", "WINDOWS", {}};
+    const stdfs::path file = drive.root() / "ond.img";
+    fs::fstest::makeLaidOutDisk(file, onD);
+    fs::fstest::partitionAt(file, 2048).put("/LOGO.SYS", TestDrive::screenBytes(400));
+    fs::fstest::partitionAt(file, 34816).put("/WINDOWS/LOGOW.SYS", TestDrive::screenBytes(401));
+    fs::fstest::partitionAt(file, 34816).put("/WINDOWS/LOGOS.SYS", TestDrive::screenBytes(402));
+    patch(file, [](std::string& b) {
+        std::memcpy(&b[entryOf(b, "LOGOW   SYS", 34816 * 512) + 26], &b[entryOf(b, "LOGOS   SYS", 34816 * 512) + 26], 2);
+    });
+    const std::string before = TestDrive::read(file);
+    const ProgramRun run = runProgram(drive, VISTREL_CLI, drive.library(),
+                                      "[Mounts]\nC:\\=image:" + file.string() + "#1\nD:\\=image:" + file.string() +
+                                          "#5\nZ:\\=/\n[Windows]\nDirectory=D:\\WINDOWS\n[Library]\nFolder=" +
+                                          drive.library().string() + "\n",
+                                      {"install", "Sun"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("(partition 5) is damaged: "), std::string::npos) << run.err;
+    EXPECT_TRUE(TestDrive::read(file) == before) << "not a byte of the disk changed, on C: either";
 }
 
 TEST_F(DamagedDisks, AQcow2CutShortTakesNoInstall) {

@@ -338,12 +338,15 @@ std::optional<Error> ImageDrive::settleAhead() const {
 Status ImageDrive::hold() const {
     if (std::optional<Error> refused = settleAhead(); refused && !disk_->held()) return *refused;
     disk_->settleAll();
-    if (disk_->held()) return {};
-    if (disk_->inTurn()) return Error{ErrorCode::IoError, "use disk image", image_.string(), "it is in use by this program"};
-    if (auto found = volume(); !found) return found.error();
-    std::optional<Stamp> known;
-    if (tree_ && trusted_) known = stamp_;
-    if (std::optional<Error> refused = useAhead(readAheadNow(true, known))) return *refused;
+    // Held already for another drive on the image, the image is this one's too; its own volume is looked at below.
+    if (!disk_->held()) {
+        if (disk_->inTurn())
+            return Error{ErrorCode::IoError, "use disk image", image_.string(), "it is in use by this program"};
+        if (auto found = volume(); !found) return found.error();
+        std::optional<Stamp> known;
+        if (tree_ && trusted_) known = stamp_;
+        if (std::optional<Error> refused = useAhead(readAheadNow(true, known))) return *refused;
+    }
     // What a run cut short left in the root and the Windows folder (a new
     // copy whole under its temporary name) is completed first, so that the
     // run of changes reads the screens as they are; and a damaged disk is
