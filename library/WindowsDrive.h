@@ -1,8 +1,8 @@
 #pragma once
 // Whether drive C: is one whose screens Windows shows: Windows 95, 98 or ME
 // starts from it and reads its waiting and shut-off screens from the Windows
-// folder Vistrel installs them into. The same look the search for disks and
-// `vistrel drive` take (platform/finder/WindowsSystem), so a disk is named
+// folder Vistrel installs them into. It reads the drive as `vistrel drive --find` and
+// `vistrel drive` do (platform/finder/WindowsSystem), so a disk is named
 // for what it is everywhere. Reads only.
 
 #include <optional>
