@@ -1,9 +1,11 @@
 #include "library/commands/InstallStep.h"
 
+#include <cctype>
 #include <chrono>
 #include <utility>
 
 #include "library/Settings.h"
+#include "library/WindowsDrive.h"
 #include "library/commands/Originals.h"
 #include "library/state/StateFolder.h"
 
@@ -26,10 +28,9 @@ std::string withoutBackslash(std::string folder) {
     return folder;
 }
 
-// Drive C: and the Windows folder, each there and usable.
-std::optional<Failure> driveRefusal(const fs::FileSystem& fs, const ProgramValues& values, InstallAction action) {
-    if (fs::Status usable = fs.checkDrives(); !usable)
-        return Failure{usable.error().message() + ", so " + nothingDone(action) + ".", {}};
+// The Windows folder there, and drive C: one whose screens Windows 95, 98
+// or ME shows.
+std::optional<Failure> windowsRefusal(const fs::FileSystem& fs, const ProgramValues& values, InstallAction action) {
     const std::string windows = withoutBackslash(values.WinDir);
     const auto folder = fs.attributes(windows);
     if (!folder) {
@@ -44,7 +45,21 @@ std::optional<Failure> driveRefusal(const fs::FileSystem& fs, const ProgramValue
     }
     if (!folder->folder)
         return Failure{windows + " is a file, not the Windows folder, so " + nothingDone(action) + ".", {}};
+    if (std::optional<std::string> why = notAScreenDrive(fs, values)) {
+        if (!why->empty()) (*why)[0] = char(std::toupper(static_cast<unsigned char>((*why)[0])));
+        return Failure{*why + ", so " + nothingDone(action) + ".", {}};
+    }
     return std::nullopt;
+}
+
+// The refusal of a hold on the disk image of what (drive C:, the Windows
+// folder): in use by another program, or not to be written (damaged, an
+// image others build on), as its reason says.
+Failure holdRefusal(const std::string& what, const fs::Error& error, InstallAction action) {
+    const bool inUse = error.code == fs::ErrorCode::AccessDenied && error.operation == "use disk image";
+    return Failure{"The disk image of " + what + (inUse ? " is in use, so " : " cannot be written, so ") +
+                       nothingDone(action) + ".",
+                   {error.message()}};
 }
 
 std::int64_t secondsNow() {
@@ -175,7 +190,10 @@ InstallDone performInstall(fs::FileSystem& fs, const ProgramValues& values, cons
         for (std::string& notice : fs.takeNotices()) done.notices.push_back(std::move(notice));
     };
 
-    if ((done.refused = driveRefusal(fs, values, ask.action))) return done;
+    if (fs::Status usable = fs.checkDrives(); !usable) {
+        done.refused = Failure{usable.error().message() + ", so " + nothingDone(ask.action) + ".", {}};
+        return done;
+    }
 
     // The history is held from here to the record, so that two changes at
     // once each keep what they really replaced; it is taken before a disk
@@ -212,11 +230,13 @@ InstallDone performInstall(fs::FileSystem& fs, const ProgramValues& values, cons
         return done;
     };
 
-    if (fs::Status held = fs.holdForChanges(values.BootRoot); !held)
-        return refuse({"The disk image of drive C: is in use, so " + nothingDone(ask.action) + ".", {held.error().message()}});
-    if (fs::Status held = fs.holdForChanges(values.WinDir); !held)
-        return refuse({"The disk image of the Windows folder is in use, so " + nothingDone(ask.action) + ".",
-                       {held.error().message()}});
+    // Held first: a hold checks that the disk may be written, and reads it under the hold.
+    // A folder mapped nowhere is the Windows folder's check's to tell.
+    if (fs::Status held = fs.holdForChanges(values.BootRoot); !held && held.error().code != fs::ErrorCode::NotMapped)
+        return refuse(holdRefusal("drive C:", held.error(), ask.action));
+    if (fs::Status held = fs.holdForChanges(values.WinDir); !held && held.error().code != fs::ErrorCode::NotMapped)
+        return refuse(holdRefusal("the Windows folder", held.error(), ask.action));
+    if (std::optional<Failure> refused = windowsRefusal(fs, values, ask.action)) return refuse(std::move(*refused));
 
     const ScreensNow now = readScreensNow(fs, values);
     if (now.unreadable) return refuse(*now.unreadable);

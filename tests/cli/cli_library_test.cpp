@@ -565,6 +565,11 @@ TEST_F(Cli, ADriveThatCannotBeUsedIsNamedAndLeavesNothingBehind) {
     const std::filesystem::path missing = drive.root() / "gone.img";
     drive.folder(drive.root() / "plain");
     drive.file(drive.root() / "plain" / "WINDOWS", "a file, not the Windows folder");
+    // Windows 3.1 on DOS: a Windows folder, but no screens Windows shows.
+    drive.file(drive.root() / "win31" / "IO.SYS", "io");
+    drive.file(drive.root() / "win31" / "MSDOS.SYS", std::string(40000, '\xe9'));
+    drive.file(drive.root() / "win31" / "WINDOWS" / "WIN.COM", "win");
+    drive.screen(drive.root() / "win31" / "WINDOWS" / "logow.sys", 400);
     const struct {
         const char* name;
         std::string mount;
@@ -574,6 +579,9 @@ TEST_F(Cli, ADriveThatCannotBeUsedIsNamedAndLeavesNothingBehind) {
          "vistrel install: use disk image " + missing.string() + ": No such file or directory, so nothing was installed.\n"},
         {"C:\\WINDOWS a file", (drive.root() / "plain").string(),
          "vistrel install: C:\\WINDOWS is a file, not the Windows folder, so nothing was installed.\n"},
+        {"Windows 3.1", (drive.root() / "win31").string(),
+         "vistrel install: Drive C: holds Windows 3.x (WIN.COM in C:\\WINDOWS, no MSDOS.SYS of Windows 95, 98 or ME), "
+         "which shows none of these screens, so nothing was installed.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -586,6 +594,8 @@ TEST_F(Cli, ADriveThatCannotBeUsedIsNamedAndLeavesNothingBehind) {
         EXPECT_FALSE(std::filesystem::exists(drive.lib("Originals")));
         EXPECT_EQ(TestDrive::read(drive.lib("logo.ini")).find("Originals Drive"), std::string::npos);
     }
+    EXPECT_EQ(TestDrive::read(drive.root() / "win31" / "WINDOWS" / "logow.sys"), TestDrive::screenBytes(400));
+    EXPECT_FALSE(std::filesystem::exists(drive.root() / "win31" / "logo.sys"));
 }
 
 // Status and list read through the drive, whatever kind it is: here C: is a

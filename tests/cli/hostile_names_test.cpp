@@ -244,13 +244,14 @@ TEST(HostileNames, ASettingsFileThatCannotBeRead) {
          "Random sets at log-on: off\nDraw: any set each time\n", "vistrel randomize: " + tooLarge},
         {"move", folder, {"move", "Sun", "G"}, 0, "Moved Sun into G\n", "vistrel move: " + asFolder},
         // An install goes ahead on the settings it can read, and says which it cannot, once.
-        {"random, a folder",
+        {"random, too large",
          [](TestDrive& drive) {
-             drive.folder(drive.lib("logo.ini"));
+             drive.file(drive.lib("logo.ini"), "[Left Out of Random]\nSun\\=1\n");
+             stdfs::resize_file(drive.lib("logo.ini"), (64u << 20) + 1);
              for (const char* name : {"logo.sys", "logow.sys", "logos.sys"}) drive.screen(drive.lib("Sun") / name, 1);
          },
          {"random"}, 0, "Installed the screens of Sun\n",
-         "vistrel random: " + asFolder + "vistrel random: Your current screen settings were saved as your original set.\n"},
+         "vistrel random: " + tooLarge + "vistrel random: Your current screen settings were saved as your original set.\n"},
         {"leave-out", huge, {"leave-out", "Sun"}, 1, "",
          "vistrel leave-out: The mark could not be saved.\n"
          "  read C:\\Vistrel\\logo.ini: it is larger than any settings file Vistrel reads (over 64 MB)\n"},

@@ -47,6 +47,8 @@ public:
     void put(const std::string& path, const std::string& bytes, const std::string& attrib = "") {
         if (image_) return image_->put(path, bytes, attrib);
         const std::filesystem::path file = folder_ / path.substr(1);
+        std::error_code ec;  // a read-only file put there before is written over, as mtools would
+        std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add, ec);
         drive_.file(file, bytes);
         if (attrib.find("+h") != std::string::npos || attrib.find("+s") != std::string::npos)
             drive_.hide(file, attrib.find("+s") != std::string::npos);
@@ -210,13 +212,16 @@ TEST_P(OriginalsKept, EveryWayOfSettingUpAndUsingVistrelKeepsTheUsersScreens) {
         {"another Windows folder on the same disk",
          [](OriginalsKept& t) {
              ASSERT_EQ(t.vistrel({"install", "Sun"}).status, 0);
+             // Windows made anew in another folder, as MSDOS.SYS then says.
              t.a->put("/WIN98/LOGOW.SYS", TestDrive::screenBytes(801));
              t.a->put("/WIN98/LOGOS.SYS", TestDrive::screenBytes(802));
+             t.a->put("/MSDOS.SYS", "[Paths]\r\nWinDir=C:\\WIN98\r\nWinBootDir=C:\\WIN98\r\n", "+h +s +r");
              t.useDisk(*t.a, "C:\\WIN98");
              ASSERT_EQ(t.vistrel({"restore"}).status, 0);
              EXPECT_EQ(TestDrive::read(t.drive.lib("Originals/logow.sys")), TestDrive::screenBytes(801));
              EXPECT_EQ(TestDrive::read(t.drive.lib("Originals/logos.sys")), TestDrive::screenBytes(802));
              // Back to the first: its own Originals come back, and are restored.
+             t.a->put("/MSDOS.SYS", "[Paths]\r\nWinDir=C:\\WINDOWS\r\nWinBootDir=C:\\WINDOWS\r\n", "+h +s +r");
              t.useDisk(*t.a);
              ASSERT_EQ(t.vistrel({"restore"}).status, 0);
              t.expectOnDisk(*t.a, "the first Windows folder");
