@@ -18,7 +18,6 @@ namespace {
 
 std::string originalsFolder(const ProgramValues& values) { return values.LibraryRoot + "Originals"; }
 std::string settingsFile(const ProgramValues& values) { return values.LibraryRoot + "logo.ini"; }
-std::string slotFile(int slot) { return std::string(kScreenSlots[slot].fileName); }
 
 // Where the Originals are made whole before they take their name.
 std::string makingFolder(const ProgramValues& values) { return values.LibraryRoot + ".vistrel-originals"; }

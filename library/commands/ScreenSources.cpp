@@ -6,7 +6,6 @@ namespace vistrel {
 
 namespace {
 
-std::string slotFile(int slot) { return std::string(kScreenSlots[slot].fileName); }
 
 // Set as Current's choice for a slot that the set has no screen of its own for.
 std::string fallbackSource(const fs::FileSystem& fs, const ProgramValues& values, const std::string& key, int slot) {

@@ -199,7 +199,7 @@ private:
         if (auto created = fs_.makeFolder(staged.temp); !created) return fail(staged, created.error().message());
         for (int slot = 0; slot < kSlotCount; ++slot) {
             if (!set.screens[std::size_t(slot)]) continue;
-            const std::string file = staged.temp + "\\" + std::string(kScreenSlots[slot].fileName);
+            const std::string file = staged.temp + "\\" + slotFile(slot);
             if (auto done = fs_.createFile(file, set.screens[std::size_t(slot)]->bytes); !done)
                 return fail(staged, done.error().message());
             staged.files.push_back(file);
