@@ -6,15 +6,27 @@
 #include <future>
 #include <memory>
 #include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace vistrel {
 
 namespace {
 
-// Below this many top-level folders a second thread costs more than it saves.
-constexpr std::size_t kSecondThreadFrom = 512;
+// The top-level folders are looked into in runs of this many, each thread
+// taking the next run no one has taken. A scan starts a thread for each whole
+// run beyond the first (fewer runs than that cost more to start a thread for
+// than they save), at most kMostThreads in all and never more than the
+// machine has cores for.
+constexpr std::size_t kRun = 64;
+constexpr unsigned kMostThreads = 8;
+
+unsigned scanThreads(std::size_t folders) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return unsigned(std::clamp<std::size_t>(folders / kRun, 1, std::min(cores, kMostThreads)));
+}
 
 bool reservedName(const std::string& name) {
     return name == "." || name == ".." || name == "Originals" || name == "Default";
@@ -132,8 +144,6 @@ public:
     std::vector<Inside> take() { return std::move(parts_); }
 
 private:
-    static constexpr std::size_t kRun = 64;
-
     const fs::FileSystem& fs_;
     const TopLevel& top_;
     const Recall& recall_;
@@ -141,26 +151,30 @@ private:
     std::vector<Inside> parts_;
 };
 
-// Every top-level folder looked into. A large library by two threads at once,
-// since most of the time goes on waiting for the file system: a second one of
-// the scan's own, or the thread that helps through help.
+// Every top-level folder looked into. A large library by several threads at
+// once, since nearly all of the time goes on the file system's own work,
+// which runs on as many cores as ask for it: threads of the scan's own, or
+// the threads that help through help.
 std::vector<Inside> lookInside(const fs::FileSystem& fs, const TopLevel& top, const Recall& recall, ScanHelp* help) {
     Runs runs(fs, top, recall);
+    const unsigned threads = scanThreads(top.names.size());
     if (help) {
-        help->offer([&runs] { runs.work(); });
+        // This thread and the helper, and the helper's own for the rest.
+        help->offer([&runs] { runs.work(); }, threads > 2 ? threads - 2 : 0);
         runs.work();
         help->withdraw();
-    } else if (top.names.size() >= kSecondThreadFrom) {
-        try {
-            auto second = std::async(std::launch::async, [&runs] { runs.work(); });
-            runs.work();
-            second.get();
-        } catch (const std::system_error&) {
-            runs.work();  // no second thread to be had: one does it all
-        }
-    } else {
-        runs.work();
+        return runs.take();
     }
+    std::vector<std::future<void>> others;
+    for (unsigned k = 1; k < threads; ++k) {
+        try {
+            others.push_back(std::async(std::launch::async, [&runs] { runs.work(); }));
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had: those there are do it all
+        }
+    }
+    runs.work();
+    for (std::future<void>& other : others) other.get();
     return runs.take();
 }
 
@@ -179,11 +193,13 @@ void remember(SetListMemory& memory, const TopLevel& top, std::vector<Inside>& p
 
 void ScanHelp::help() {
     std::function<void()> work;
+    unsigned more = 0;
     {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return state_ != State::Waiting; });
         if (state_ != State::Offered) return;
         work = work_;
+        more = std::exchange(more_, 0);  // started by the first helper alone
         ++helping_;
     }
     // Let go of the scan even should the work fail.
@@ -191,13 +207,23 @@ void ScanHelp::help() {
         std::lock_guard lock(h->mutex_);
         if (--h->helping_ == 0) h->changed_.notify_all();
     });
+    // Each a helper of its own; waited for as they go out of scope.
+    std::vector<std::future<void>> others;
+    for (unsigned k = 0; k < more; ++k) {
+        try {
+            others.push_back(std::async(std::launch::async, [this] { help(); }));
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had: those there are do it all
+        }
+    }
     work();
 }
 
-void ScanHelp::offer(std::function<void()> work) {
+void ScanHelp::offer(std::function<void()> work, unsigned more) {
     std::lock_guard lock(mutex_);
     if (state_ != State::Waiting) return;
     work_ = std::move(work);
+    more_ = more;
     state_ = State::Offered;
     changed_.notify_all();
 }

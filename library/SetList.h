@@ -30,13 +30,14 @@ struct ScanResult {
 class ScanHelp {
 public:
     // Waits until the scan has listed the top level, then looks into its
-    // folders with it until none is left to start; returns at once once the
-    // scan is over.
+    // folders with it until none is left to start, with as many more threads
+    // as the scan asked for; returns at once once the scan is over.
     void help();
 
-    // For the scan: offers work to a helper, then takes it back, waiting for
-    // a helper that is still at it.
-    void offer(std::function<void()> work);
+    // For the scan: offers work to a helper, which starts `more` threads of
+    // its own for it, then takes it back, waiting for every helper that is
+    // still at it.
+    void offer(std::function<void()> work, unsigned more = 0);
     void withdraw();
 
 private:
@@ -45,14 +46,16 @@ private:
     std::condition_variable changed_;
     State state_ = State::Waiting;
     std::function<void()> work_;
+    unsigned more_ = 0;
     int helping_ = 0;
 };
 
 // Replaces SetList and SetCount with every top-level folder of LibraryRoot in
 // listing order, then the sub-folders of each in turn; SetGroups with the
 // top-level entries whose folder holds the group marker as a plain file, seen
-// while the folder was listed anyway. A large library is listed by two threads
-// at once, so fs must answer listings from both. ".", "..", "Originals"
+// while the folder was listed anyway. A large library is listed by several
+// threads at once (as many as the machine has cores for, up to a few), so fs
+// must answer listings from all of them. ".", "..", "Originals"
 // and "Default" (exactly so spelled) are left out at both levels, and so are
 // hidden and system folders. The second level is listed through paths relative
 // to the working directory, which must be the library root. A folder that
@@ -63,8 +66,8 @@ private:
 // scan with a memory lists as a fresh one and takes no stamps, so that a
 // program that scans once (the window's start-up) pays nothing for them;
 // the second takes them, and the later ones list only what changed.
-// With help, the scan starts no thread of its own: the thread that calls
-// help.help() is its second one.
+// With help, the scan starts no thread of its own: the threads that call
+// help.help() work on it beside the one that scans.
 ScanResult ScanSetList(const fs::FileSystem& fs, ProgramValues& values, int limit = kMaxSetCount,
                        SetListMemory* memory = nullptr, ScanHelp* help = nullptr);
 

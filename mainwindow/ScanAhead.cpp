@@ -18,7 +18,7 @@ ScanAhead::ScanAhead(const fs::FileSystem& fs, const ProgramValues& values, int 
 
 std::optional<ScanResult> ScanAhead::take(ProgramValues& values, int limit, SetListMemory& memory) {
     if (!scan_.valid()) return std::nullopt;
-    help_->help();  // the rest of a large library in two threads
+    help_->help();  // the rest of a large library with this thread and more
     Scan scan = scan_.get();
     if (limit != limit_ || scan.values.LibraryRoot != values.LibraryRoot || memory.used)
         return std::nullopt;

@@ -1,8 +1,8 @@
 #pragma once
 // The library scanned on a worker thread while the main window is shown and
 // first painted, for the tree that is built after that paint; the thread that
-// takes the scan helps it finish. One thread scans beside the window: a
-// second would slow its paint. The scan only reads, and nothing else uses the
+// takes the scan helps it finish, with more threads for a large library. One
+// thread scans beside the window until then: a second would slow its paint. The scan only reads, and nothing else uses the
 // file system until the tree takes it.
 
 #include <future>
