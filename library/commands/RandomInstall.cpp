@@ -4,12 +4,15 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <random>
+#include <system_error>
 
 #include "library/ScreenSlots.h"
 #include "library/commands/DrawSettings.h"
 #include "library/commands/RandomDraw.h"
 #include "library/commands/ScreenSources.h"
+#include "platform/fs/WinPath.h"
 
 namespace vistrel {
 
@@ -28,6 +31,36 @@ std::function<float()> clockSeededDraw() {
     return [generator = std::mt19937(seed)]() mutable { return static_cast<float>(generator() >> 8) * 0x1p-24f; };
 }
 
+namespace {
+
+struct Scanned {
+    ProgramValues values;
+    ScanResult result;
+};
+
+Scanned scanLibrary(const fs::FileSystem& fs, const ProgramValues& values, int limit) {
+    Scanned scanned{values, {}};
+    scanned.result = ScanSetList(fs, scanned.values, limit);
+    return scanned;
+}
+
+// Whether the library can be scanned on a thread of its own while the
+// install step works on the drives: a disk image's drive serves one thread
+// at a time, so the library and every folder mapped inside it must be host
+// folders.
+bool scannedBeside(const fs::FileSystem& fs, const ProgramValues& values) {
+    if (!fs.hostPath(values.LibraryRoot)) return false;
+    for (const fs::Mount& mount : fs.mounts().mounts) {
+        const std::string& prefix = mount.prefix;
+        if (mount.image && prefix.size() >= values.LibraryRoot.size() &&
+            fs::sameName(std::string_view(prefix).substr(0, values.LibraryRoot.size()), values.LibraryRoot))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string randomNote(const RandomRun& run) {
     if (run.entry.empty()) return "The library holds no set: the fall-back screens were installed.";
     if (run.allLeftOut) return "Every set was left out of random, so all were drawn from.";
@@ -37,11 +70,20 @@ std::string randomNote(const RandomRun& run) {
 InstallDone randomInstall(fs::FileSystem& fs, const ProgramValues& values, const std::filesystem::path& stateHome,
                           InstallAsk ask, const std::function<float()>& draw, RandomRun& run, int limit) {
     ask.action = InstallAction::Install;
+    // The library is scanned while the install step opens the history and
+    // reads the drive, when it lies on host folders alone.
+    std::future<Scanned> ahead;
+    if (scannedBeside(fs, values)) {
+        try {
+            ahead = std::async(std::launch::async, [&fs, &values, limit] { return scanLibrary(fs, values, limit); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the plan scans for itself.
+        }
+    }
     ask.plan = [&](Planning& planning) -> Planned {
         // The Randomizer has no IniPath of its own; the file is the same.
         const DrawSettings settings = readDrawSettings(planning.fs, values.LibraryRoot + "logo.ini");
-        ProgramValues scanned = values;
-        const ScanResult scan = ScanSetList(planning.fs, scanned, limit);
+        auto [scanned, scan] = ahead.valid() ? ahead.get() : scanLibrary(planning.fs, values, limit);
         if (scan.leftOut > 0)
             return Failure{"The library " + values.LibraryRoot + " holds " +
                                std::to_string(scanned.SetCount + scan.leftOut) + " sets and groups, more than the " +
