@@ -191,6 +191,24 @@ TEST(Randomizer, ProgramInstallsSilentlyFromItsWorkingDirectory) {
     expectInstalled(drive, {kSet, kSet, kDefault}, "successful run");
 }
 
+TEST(Randomizer, ProgramLoadsNoLibraryFromTheLibraryFolder) {
+    // Files named as the system's libraries, in the folder the Randomizer
+    // starts in: a program that looked for its libraries there would fail to
+    // start (or run what they hold).
+    TestDrive drive;
+    screens(drive, "Default", kDefault);
+    screens(drive, "Originals", kOriginals);
+    screens(drive, "Set", kSet);
+    installOldScreens(drive);
+    for (const char* name : {"libc.so.6", "libstdc++.so.6", "libgcc_s.so.1", "libm.so.6", "libnettle.so.8"})
+        drive.file(drive.library() / name, "not a library");
+
+    const ProgramRun run = runRandomizer(drive);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    expectInstalled(drive, {kSet, kSet, kSet}, "run beside the files");
+}
+
 TEST(Randomizer, ProgramNamesTheFailedCopyOnOneLine) {
     TestDrive drive;
     screens(drive, "Default", kDefault, {0, 1});
