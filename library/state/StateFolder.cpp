@@ -122,7 +122,9 @@ StateFolder::StateFolder(StateFolder&& other) noexcept
     : state(std::move(other.state)),
       setAside(std::move(other.setAside)),
       folder_(std::move(other.folder_)),
-      lock_(std::exchange(other.lock_, -1)) {}
+      lock_(std::exchange(other.lock_, -1)),
+      writes_(std::move(other.writes_)),
+      screenWrites_(std::move(other.screenWrites_)) {}
 
 StateFolder::~StateFolder() {
     if (lock_ >= 0) ::close(lock_);  // closing lets go of the lock
@@ -132,7 +134,7 @@ fs::Status StateFolder::keep(const std::string& hash, std::string_view bytes) {
     const stdfs::path file = screenFile(hash);
     std::error_code ec;
     if (stdfs::file_size(file, ec) == bytes.size() && !ec) return {};
-    if (int err = fs::writeWholeFile(file, bytes); err != 0) return failure("keep a copy in", file, err);
+    if (int err = screenWrites_.write(hash, bytes); err != 0) return failure("keep a copy in", file, err);
     return {};
 }
 
@@ -182,8 +184,12 @@ void StateFolder::bound() {
 
 fs::Status StateFolder::save() {
     bound();
+    // The screens kept are on disk before a state that names them can be.
+    screenWrites_.sync();
     const stdfs::path file = stateFile();
-    if (int err = fs::writeWholeFile(file, formatState(state)); err != 0) return failure("write", file, err);
+    if (int err = writes_.write(file.filename().string(), formatState(state)); err != 0)
+        return failure("write", file, err);
+    writes_.sync();
 
     std::unordered_set<std::string> needed;
     for (const HistoryEntry& entry : state.history)
@@ -192,7 +198,8 @@ fs::Status StateFolder::save() {
     std::error_code ec;
     for (const stdfs::directory_entry& entry : stdfs::directory_iterator(folder_ / "screens", ec)) {
         const std::string name = entry.path().filename().string();
-        if (isContentHash(name) && !needed.count(name)) stdfs::remove(entry.path(), ec);
+        // What no entry needs, and what a write cut short left.
+        if ((isContentHash(name) && !needed.count(name)) || FolderWrites::temporary(name)) stdfs::remove(entry.path(), ec);
     }
     return {};
 }

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "library/ProgramValues.h"
+#include "library/state/FolderWrites.h"
 #include "library/state/InstallState.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/fs/Result.h"
@@ -48,22 +49,26 @@ public:
     InstallState state;
     std::optional<std::string> setAside;  // the damaged file set aside, in words
 
-    // Keeps bytes under hash (their contentHash) unless they are kept already.
+    // Keeps bytes under hash (their contentHash) unless they are kept already;
+    // on disk, whole, once the next save() returns.
     fs::Status keep(const std::string& hash, std::string_view bytes);
     // The bytes kept under hash, checked against it.
     fs::Result<std::string> kept(const std::string& hash) const;
 
     // Bounds the history and the screens kept for undo, writes the state
-    // whole and removes the kept screens no entry needs any more.
+    // whole and removes the kept screens no entry needs any more. The state
+    // and every screen kept before it are on disk when it returns.
     fs::Status save();
 
 private:
-    StateFolder(std::filesystem::path folder, int lock) : folder_(std::move(folder)), lock_(lock) {}
+    StateFolder(std::filesystem::path folder, int lock)
+        : folder_(std::move(folder)), lock_(lock), writes_(folder_), screenWrites_(folder_ / "screens") {}
     std::filesystem::path screenFile(const std::string& hash) const { return folder_ / "screens" / hash; }
     void bound();
 
     std::filesystem::path folder_;
     int lock_ = -1;
+    FolderWrites writes_, screenWrites_;
 };
 
 }  // namespace vistrel

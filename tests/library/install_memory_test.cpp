@@ -230,6 +230,28 @@ TEST(History, BoundedAndUndoableAsFarAsTheScreensAreKept) {
     EXPECT_EQ(state.history.front().by, "again");
 }
 
+TEST(History, WhatAWriteCutShortLeftIsGoneAfterTheNextInstall) {
+    Library library;
+    library.set("A");
+    library.set("B");
+    fs::FileSystem& fs = library.drive.fs();
+    ASSERT_TRUE(installSet(fs, library.values, library.drive.stateHome(), InstallAsk("test"), "A\\").installedAll());
+    std::filesystem::path folder;
+    for (const auto& entry : std::filesystem::directory_iterator(library.drive.stateHome() / "vistrel"))
+        if (std::filesystem::exists(entry.path() / "state.txt")) folder = entry.path();
+    ASSERT_FALSE(folder.empty());
+    // As a kill in the middle of keeping a screen and of writing the state leaves them.
+    library.drive.file(folder / "screens" / (std::string(64, 'b') + ".writing"), "half a screen");
+    library.drive.file(folder / "state.txt.writing", "vistrel-state 1\ninst");
+
+    ASSERT_TRUE(installSet(fs, library.values, library.drive.stateHome(), InstallAsk("test"), "B\\").installedAll());
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.path().filename().string().ends_with(".writing")) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{});
+    EXPECT_EQ(library.state().history.size(), 2u);
+}
+
 TEST(History, StateFileFormatRoundTripsAndRefusesDamage) {
     InstallState state;
     state.round = {"Tab\there\\", {"A\\", "Line\nbreak\\", "100%\\"}};
