@@ -12,6 +12,7 @@
 #include "library/import/ImportStaging.h"
 #include "library/import/PackSets.h"
 #include "library/import/PackSource.h"
+#include "library/import/ReadBeside.h"
 #include "library/import/SetName.h"
 #include "platform/fs/ShownFile.h"
 
@@ -126,7 +127,8 @@ private:
 
         bool cancelled = false;
         std::set<std::size_t> reached;
-        const ReadStop stop = pack.source->read(wanted, request_.limits, [&](EntryBytes got) {
+        // Read beside the checks and writes, which take as long as the reading itself.
+        const ReadStop stop = readBeside(*pack.source, wanted, request_.limits, [&](EntryBytes got) {
             const auto [s, slot] = owner.at(got.index);
             OpenSet& set = sets[s];
             const std::string shown = shownEntry(pack, pack.listing.entries[got.index].name);
