@@ -3,9 +3,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <map>
 #include <set>
 #include <memory>
+#include <optional>
+#include <system_error>
 
 #include "library/Links.h"
 #include "library/ScreenCheck.h"
@@ -19,6 +23,9 @@
 namespace vistrel::import {
 
 namespace {
+
+// How many sets are staged between flushes ahead (see Importer::flushAhead).
+constexpr int kSetsPerFlushAhead = 16;
 
 // A pack listed and its sets found, before any of it is read.
 struct ListedPack {
@@ -206,7 +213,25 @@ private:
                 return fail(staged, done.error().message());
             staged.files.push_back(file);
         }
+        if (made_ % kSetsPerFlushAhead == 0) flushAhead();
         return true;
+    }
+
+    // The sets staged so far on their way to the disk while the next ones are
+    // read and written, so that the one flush before they are put in place
+    // waits for the last of them only. On a thread of its own, one at a time,
+    // and only for a library on host folders: a disk image's drive serves
+    // one thread at a time.
+    void flushAhead() {
+        if (flushing_.valid() && flushing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        if (!flushBeside_) flushBeside_ = bool(fs_.hostPath(folder()));
+        if (!*flushBeside_) return;
+        try {
+            // What it cannot flush, the flush in settle() tells.
+            flushing_ = std::async(std::launch::async, [this] { (void)fs_.flush(folder()); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the one flush does it all.
+        }
     }
 
     // The staged sets on disk, then each renamed into place: a crash leaves a
@@ -218,6 +243,7 @@ private:
             (void)staging_.close();  // nothing was staged: an empty folder left over is cleared next time
             return;
         }
+        if (flushing_.valid()) flushing_.wait();
         if (auto flushed = fs_.flush(folder()); !flushed)
             report_.problems.push_back("The new sets may not be on disk yet: " + flushed.error().message());
         for (Staged& staged : staged_) {
@@ -262,6 +288,8 @@ private:
     int made_ = 0;
     std::vector<Staged> staged_;  // written whole, not yet in place
     ImportStaging staging_;       // the folder they are written in
+    std::optional<bool> flushBeside_;  // whether the drive may be flushed beside the writes
+    std::future<void> flushing_;       // the flush under way beside them
 };
 
 }  // namespace
