@@ -12,8 +12,12 @@
 
 namespace vistrel::imaging {
 
+// A large picture is scaled in up to this many bands of rows at once, each
+// on a thread of its own: the same pixels as scaled whole, sooner.
+inline constexpr int kMostBands = 4;
+
 // picture (any format) at size, in full colour; transparent where it was.
-QImage resampled(const QImage& picture, QSize size);
+QImage resampled(const QImage& picture, QSize size, int mostBands = kMostBands);
 
 // Whether ImageMagick's library is there to scale with.
 bool haveLanczosResize();

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "imaging/PaletteAnimation.h"
+#include "imaging/Resample.h"
 #include "imaging/ScreenConversion.h"
 #include "library/ScreenCheck.h"
 
@@ -100,6 +101,29 @@ TEST(ScreenConversion, FramesThePictureForTheFourByThreeDisplay) {
     // not dithered back into its own colours on the way.
     const QImage indexed = photograph(640, 480).convertToFormat(QImage::Format_Indexed8);
     EXPECT_EQ(framedPicture(indexed, fill), framedPicture(indexed.convertToFormat(QImage::Format_RGB32), fill));
+}
+
+TEST(ScreenConversion, ALargePictureIsScaledInBandsToTheSamePixelsAsWhole) {
+    if (!haveLanczosResize()) GTEST_SKIP() << "ImageMagick's core library is not installed";
+    // Heights whose ratio to the screen's has a short step, a long one and
+    // none, made smaller and larger; with and without transparency.
+    struct Case {
+        QSize from, to;
+        bool alpha;
+    };
+    for (const Case& c : {Case{{1440, 1080}, {320, 400}, false}, Case{{1600, 1200}, {320, 400}, false},
+                          Case{{1707, 1280}, {320, 400}, false}, Case{{1500, 1129}, {320, 397}, false},
+                          Case{{640, 480}, {320, 400}, false}, Case{{300, 200}, {320, 400}, false},
+                          Case{{1200, 1200}, {320, 300}, true}}) {
+        QImage picture = photograph(c.from.width(), c.from.height());
+        if (c.alpha) {
+            picture = picture.convertToFormat(QImage::Format_ARGB32);
+            QPainter(&picture).fillRect(QRect(QPoint(0, 0), c.from / 3), Qt::transparent);
+        }
+        const QImage whole = resampled(picture, c.to, 1);
+        ASSERT_EQ(whole.size(), c.to);
+        EXPECT_EQ(resampled(picture, c.to), whole) << c.from.width() << "x" << c.from.height() << " to " << c.to.height();
+    }
 }
 
 TEST(ScreenConversion, GivesAValidScreenThatKeepsThePicture) {
