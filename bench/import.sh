@@ -48,4 +48,4 @@ echo
 printf '%-40s %8s\n' "100 sets, 300 screens (ZIP, $(du -k "$work/pack.zip" | cut -f1) KB)" "ms"
 printf '%-40s %8s\n' "bsdtar -x into an empty folder" "$bsdtarMs"
 printf '%-40s %8s\n' "vistrel import into an empty library" "$importMs"
-printf '%-40s %8s   (goal <= 1.5)\n' "import / bsdtar" "$(awk -v a="$importMs" -v b="$bsdtarMs" 'BEGIN { printf "%.2f", a / b }')"
+printf '%-40s %8s   (goal <= 1.2)\n' "import / bsdtar" "$(awk -v a="$importMs" -v b="$bsdtarMs" 'BEGIN { printf "%.2f", a / b }')"

@@ -9,7 +9,9 @@
 # Needs Google Benchmark (libbenchmark-dev), hyperfine (a developer tool:
 # apt-get install hyperfine) and GNU time (/usr/bin/time, package time); the
 # disk image row needs mtools, sfdisk (fdisk) and mkfs.fat (dosfstools); the
-# qcow2 row qemu-img (qemu-utils), qemu-storage-daemon (qemu-system-common) and fuse3.
+# qcow2 row qemu-img (qemu-utils), qemu-storage-daemon (qemu-system-common) and fuse3;
+# the import row bsdtar (libarchive-tools). The conversion's figures take
+# minutes and a few wallpaper packages: bench/convert.sh measures them.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,7 +24,7 @@ done
 
 echo "Building into $build ..."
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --target bench_trees bench_setlist bench_window bench_logo_start bench_qt_minimal bench_qt_window bench_find_disks Randomizer >/dev/null
+cmake --build "$build" --target bench_trees bench_setlist bench_window bench_logo_start bench_qt_minimal bench_qt_window bench_find_disks Randomizer vistrel >/dev/null
 
 trees=$(mktemp -d "${TMPDIR:-/tmp}/vistrel-bench-XXXXXX")
 cleanup() {
@@ -98,6 +100,16 @@ peak() {
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# The goals, each row "figure|what was measured|goal|met" by its key, printed together at the end.
+declare -A goals
+# "yes" when every ratio given is at most the goal.
+within() {
+    local goal=$1 r
+    shift
+    for r in "$@"; do awk -v a="$r" -v b="$goal" 'BEGIN { exit !(a <= b) }' || { echo no; return; }; done
+    echo yes
+}
+goal() { goals[$1]="$2|$3|$4|$5"; }
 sum() { awk -v a="$1" -v b="$2" -v c="$3" 'BEGIN { printf "%.1f", a + b + c }'; }
 millis() { awk -v a="$1" 'BEGIN { printf "%.1f", a }'; }
 
@@ -154,15 +166,20 @@ echo
 echo "Times in milliseconds, each the fastest of its runs; memory is the median peak of five runs;"
 echo "ratios divide by the floor beside them."
 echo
-echo "Library scan and sort (core, in process) against find LIBRARY -mindepth 1 -maxdepth 2 -type d; goal <= 1.5;"
-echo "the same filling a memory of what it saw, as the main window's first rebuild after start-up"
+echo "Library scan and sort (core, in process) against find LIBRARY -mindepth 1 -maxdepth 2 -type d; goal <= 0.5"
+echo "at 1,000, 10,000 and 32,767 folders; the same filling a memory of what it saw, as the main window's first"
+echo "rebuild after start-up"
 printf '%-8s %12s %10s %8s %12s %8s\n' folders "scan+sort" find ratio remembering ratio
+declare -A scanRatio
 for n in "${sizes[@]}"; do
     scan=$(gbench bench_setlist "ScanAndSort/$n")
     remembering=$(gbench bench_setlist "ScanAndSortRemembering/$n")
-    printf '%-8s %12s %10s %8s %12s %8s\n' "$n" "$scan" "${find[$n]}" "$(ratio "$scan" "${find[$n]}")" \
+    scanRatio[$n]=$(ratio "$scan" "${find[$n]}")
+    printf '%-8s %12s %10s %8s %12s %8s\n' "$n" "$scan" "${find[$n]}" "${scanRatio[$n]}" \
         "$remembering" "$(ratio "$remembering" "${find[$n]}")"
 done
+goal scan "Scan and sort ÷ find" "${scanRatio[1000]} / ${scanRatio[10000]} / ${scanRatio[32767]} (1,000 / 10,000 / 32,767)" \
+    "<= 0.5" "$(within 0.5 "${scanRatio[1000]}" "${scanRatio[10000]}" "${scanRatio[32767]}")"
 echo
 echo "Main window (in process): rebuild (Form_Activate after an earlier one), the same with the paint that follows,"
 echo "and a click on a set that loads its three previews; goals 20 ms at 1,000 folders and 16 ms;"
@@ -174,14 +191,20 @@ for n in "${sizes[@]}"; do
         "$(ratio "$rebuildAndPaint" "${find[$n]}")" "$(gbench bench_window "Select/$n")"
 done
 echo
-echo "Randomizer, whole process, against cp of one set's three screens plus find; goal <= 2"
+echo "Randomizer, whole process, against cp of one set's three screens plus find; goal <= 1.0 at 100 and 1,000"
+echo "folders, <= 0.5 at 10,000 and 32,767"
 echo "Qt libraries the Randomizer loads: $qtLibraries"
 printf '%-8s %12s %8s %8s %8s\n' folders Randomizer cp find ratio
+declare -A randomizerRatio
 for n in "${sizes[@]}"; do
     floor=$(sum "${copy[$n]}" "${find[$n]}" 0)
-    printf '%-8s %12s %8s %8s %8s\n' "$n" "${randomizer[$n]}" "${copy[$n]}" "${find[$n]}" \
-        "$(ratio "${randomizer[$n]}" "$floor")"
+    randomizerRatio[$n]=$(ratio "${randomizer[$n]}" "$floor")
+    printf '%-8s %12s %8s %8s %8s\n' "$n" "${randomizer[$n]}" "${copy[$n]}" "${find[$n]}" "${randomizerRatio[$n]}"
 done
+goal host-small "Randomizer on a host folder ÷ (cp + find)" "${randomizerRatio[100]} / ${randomizerRatio[1000]} (100 / 1,000)" "<= 1.0" \
+    "$(within 1.0 "${randomizerRatio[100]}" "${randomizerRatio[1000]}")"
+goal host-large "the same" "${randomizerRatio[10000]} / ${randomizerRatio[32767]} (10,000 / 32,767)" "<= 0.5" \
+    "$(within 0.5 "${randomizerRatio[10000]}" "${randomizerRatio[32767]}")"
 echo
 echo "Randomizer drawing without repeats against the plain draw, whole process, same library; goal <= 1.1"
 printf '%-8s %12s %12s %8s\n' folders plain "no repeats" ratio
@@ -201,14 +224,18 @@ for n in "${sizes[@]}"; do
 done
 echo
 echo "logo against Qt alone: its first paint (goal <= 1.1), its tree complete and taking clicks"
-echo "(goal <= Qt alone + 0.5 x find) and its peak memory with the tree complete (goal <= 1.3)"
+echo "(goal <= Qt alone + 0.5 x find, 1.0 in the ratio) and its peak memory with the tree complete (goal <= 1.3)"
 printf '%-8s %10s %8s %10s %10s %8s %8s %8s\n' folders "1st paint" ratio "tree done" "Qt+find/2" ratio "logo MB" ratio
+declare -A treeRatio
 for n in "${sizes[@]}"; do
     floor=$(awk -v a="${window[$n]}" -v b="${find[$n]}" 'BEGIN { printf "%.1f", a + b / 2 }')
+    treeRatio[$n]=$(ratio "${ready[$n]}" "$floor")
     printf '%-8s %10s %8s %10s %10s %8s %8s %8s\n' "$n" "${logo[$n]}" "$(ratio "${logo[$n]}" "${window[$n]}")" \
-        "${ready[$n]}" "$floor" "$(ratio "${ready[$n]}" "$floor")" "${logoMem[$n]}" \
+        "${ready[$n]}" "$floor" "${treeRatio[$n]}" "${logoMem[$n]}" \
         "$(ratio "${logoMem[$n]}" "$windowMem")"
 done
+goal tree "Tree complete ÷ (Qt alone + find ÷ 2)" "${treeRatio[10000]} / ${treeRatio[32767]} (10,000 / 32,767)" "<= 1.0" \
+    "$(within 1.0 "${treeRatio[10000]}" "${treeRatio[32767]}")"
 
 # The Randomizer with C: on a virtual machine's disk image (one FAT16
 # partition at 1 MiB), against its shell floor: mcopy of the three screens
@@ -229,17 +256,28 @@ done
 mkdir -p "$trees/imageconfig/vistrel"
 printf '[Mounts]\nC:\\=image:%s\nZ:\\=/\n' "$image" >"$trees/imageconfig/vistrel/drives.ini"
 imageRandomizerCmd="env XDG_CONFIG_HOME='$trees/imageconfig' '$build/Randomizer'"
+# One set of the library installed as Set as Current installs it, onto the same drive.
+imageInstallCmd="env XDG_CONFIG_HOME='$trees/imageconfig' '$build/vistrel' --library '$trees/lib1000' install 'Group 0000/Set 0-0'"
 mcopy1="mcopy -o -i '$imageDrive' '$set1000/logo.sys' ::/logo.sys"
 mcopy2="mcopy -o -i '$imageDrive' '$set1000/logow.sys' ::/WINDOWS/logow.sys"
 mcopy3="mcopy -o -i '$imageDrive' '$set1000/logos.sys' ::/WINDOWS/logos.sys"
 findCmd="find '$trees/lib1000' -mindepth 1 -maxdepth 2 -type d"
-race "$trees/lib1000" 8 "$findCmd" "$imageRandomizerCmd" "$mcopy1" "$mcopy2" "$mcopy3"
+race "$trees/lib1000" 8 "$findCmd" "$imageRandomizerCmd" "$imageInstallCmd" "$mcopy1" "$mcopy2" "$mcopy3"
 imageCopy=$(sum "${best[$mcopy1]}" "${best[$mcopy2]}" "${best[$mcopy3]}")
+imageRatio=$(ratio "${best[$imageRandomizerCmd]}" "$(sum "$imageCopy" "${best[$findCmd]}" 0)")
+installMs=$(millis "${best[$imageInstallCmd]}")
+installRatio=$(ratio "$installMs" "$imageCopy")
 echo
 echo "Randomizer with C: on a disk image, whole process, against three mcopy plus find; goal <= 1.5"
 printf '%-8s %12s %8s %8s %8s\n' folders Randomizer mcopy find ratio
 printf '%-8s %12s %8s %8s %8s\n' 1000 "$(millis "${best[$imageRandomizerCmd]}")" "$imageCopy" \
-    "$(millis "${best[$findCmd]}")" "$(ratio "${best[$imageRandomizerCmd]}" "$(sum "$imageCopy" "${best[$findCmd]}" 0)")"
+    "$(millis "${best[$findCmd]}")" "$imageRatio"
+goal raw "Randomizer with C: on a raw image, 1,000 sets, ÷ (three mcopy + find)" "$imageRatio" "<= 1.5" \
+    "$(within 1.5 "$imageRatio")"
+echo
+echo "vistrel install of one set with C: on the same disk image, whole process, against three mcopy; goal <= 5"
+printf '%-8s %12s %8s %8s\n' "" install mcopy ratio
+printf '%-8s %12s %8s %8s\n' "" "$installMs" "$imageCopy" "$installRatio"
 
 # The same on a disk as full as a real Windows 95 (20,000 files in 400
 # folders), raw and as a qcow2 holding the same partition, which Vistrel
@@ -270,12 +308,33 @@ echo
 echo "Randomizer on a disk image of 20,000 files: raw against three mcopy plus find (goal <= 1.5),"
 echo "qcow2 against the raw image's own figure (goal <= 2)"
 printf '%-8s %12s %8s %8s %8s\n' image Randomizer mcopy find ratio
+fullRatio=$(ratio "${best[$fullRandomizerCmd]}" "$(sum "$fullCopy" "${best[$findCmd]}" 0)")
+qcowRatio=$(ratio "${best[$qcowRandomizerCmd]}" "${best[$fullRandomizerCmd]}")
 printf '%-8s %12s %8s %8s %8s\n' raw "$(millis "${best[$fullRandomizerCmd]}")" "$fullCopy" \
-    "$(millis "${best[$findCmd]}")" "$(ratio "${best[$fullRandomizerCmd]}" "$(sum "$fullCopy" "${best[$findCmd]}" 0)")"
-printf '%-8s %12s %8s %8s %8s\n' qcow2 "$(millis "${best[$qcowRandomizerCmd]}")" "" "" \
-    "$(ratio "${best[$qcowRandomizerCmd]}" "${best[$fullRandomizerCmd]}")"
+    "$(millis "${best[$findCmd]}")" "$fullRatio"
+printf '%-8s %12s %8s %8s %8s\n' qcow2 "$(millis "${best[$qcowRandomizerCmd]}")" "" "" "$qcowRatio"
+goal full "the same on a full disk (20,000 files)" "$fullRatio" "<= 1.5" "$(within 1.5 "$fullRatio")"
+goal qcow2 "the same disk as qcow2 ÷ the raw image" "$qcowRatio" "<= 2" "$(within 2 "$qcowRatio")"
+goal install "vistrel install on a raw image ÷ three mcopy" "$installRatio ($installMs ms against $imageCopy)" "<= 5" \
+    "$(within 5 "$installRatio")"
 
 # The look for Windows 95 disks (vistrel drive --find) on a home folder of a
 # few dozen disk images and a deep tree, made and removed by the program itself.
 echo
 "$build/bench/bench_find_disks" 7
+
+# The import, as bench/import.sh measures it on its own.
+echo
+"$repo/bench/import.sh" "$build" | tee "$trees/import.txt"
+importRatio=$(awk '/^import \/ bsdtar/ { print $4 }' "$trees/import.txt")
+goal import "vistrel import ÷ bsdtar -x (bench/import.sh)" "$importRatio" "<= 1.2" "$(within 1.2 "$importRatio")"
+goal convert "vistrel convert ÷ ImageMagick, every picture" "bench/convert.sh (minutes; wallpaper packages)" \
+    "<= 1.0, PSNR kept" "see there"
+
+echo
+echo "The goals, each figure against its floor in this run:"
+printf '%-70s %-50s %-18s %s\n' figure measured goal met
+for key in raw full qcow2 install host-small host-large scan tree import convert; do
+    IFS='|' read -r figure measured target met <<<"${goals[$key]:-$key|not measured||no}"
+    printf '%-70s %-50s %-18s %s\n' "$figure" "$measured" "$target" "$met"
+done
