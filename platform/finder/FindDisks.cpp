@@ -22,8 +22,8 @@
 #include "platform/finder/VMware.h"
 #include "platform/finder/VirtualBox.h"
 #include "platform/fs/Mounts.h"
-#include "platform/fs/qemu/BackingChain.h"
-#include "platform/fs/qemu/ImageFormat.h"
+#include "platform/fs/image/view/BackingChain.h"
+#include "platform/fs/image/view/ImageFormat.h"
 
 namespace vistrel::finder {
 namespace {

@@ -14,9 +14,9 @@
 #include "platform/fs/host/HostNames.h"
 #include "platform/fs/image/ImageDrive.h"
 #include "platform/fs/Pattern.h"
-#include "platform/fs/qemu/ImageFormat.h"
-#include "platform/fs/qemu/QemuChecks.h"
-#include "platform/fs/qemu/QemuExport.h"
+#include "platform/fs/image/view/ImageFormat.h"
+#include "platform/fs/image/view/QemuChecks.h"
+#include "platform/fs/image/view/QemuExport.h"
 #include "platform/fs/WinPath.h"
 
 namespace vistrel::fs {

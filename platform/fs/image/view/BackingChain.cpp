@@ -1,4 +1,4 @@
-#include "platform/fs/qemu/BackingChain.h"
+#include "platform/fs/image/view/BackingChain.h"
 
 #include <sys/stat.h>
 

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "platform/fs/image/ImageChecks.h"
-#include "platform/fs/qemu/ImageFormat.h"
+#include "platform/fs/image/view/ImageFormat.h"
 
 namespace vistrel::fs::qemu {
 

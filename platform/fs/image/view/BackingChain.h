@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/fs/Result.h"
-#include "platform/fs/qemu/ImageFormat.h"
+#include "platform/fs/image/view/ImageFormat.h"
 
 namespace vistrel::fs::qemu {
 

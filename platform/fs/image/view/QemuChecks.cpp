@@ -1,12 +1,12 @@
-#include "platform/fs/qemu/QemuChecks.h"
+#include "platform/fs/image/view/QemuChecks.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <utility>
 
-#include "platform/fs/qemu/BackingChain.h"
-#include "platform/fs/qemu/QemuExport.h"
+#include "platform/fs/image/view/BackingChain.h"
+#include "platform/fs/image/view/QemuExport.h"
 #include "platform/process/Process.h"
 
 namespace vistrel::fs::qemu {

@@ -1,4 +1,4 @@
-#include "platform/fs/qemu/ImageFormat.h"
+#include "platform/fs/image/view/ImageFormat.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "platform/fs/qemu/QemuExport.h"
+#include "platform/fs/image/view/QemuExport.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/fs/HostErrors.h"
-#include "platform/fs/qemu/BackingChain.h"
+#include "platform/fs/image/view/BackingChain.h"
 #include "platform/process/Owner.h"
 #include "platform/process/Process.h"
 #include "platform/process/UserProcesses.h"

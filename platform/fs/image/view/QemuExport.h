@@ -23,7 +23,7 @@
 
 #include "platform/fs/FileStamp.h"
 #include "platform/fs/image/RawView.h"
-#include "platform/fs/qemu/ImageFormat.h"
+#include "platform/fs/image/view/ImageFormat.h"
 #include "platform/process/EndsWithUs.h"
 
 namespace vistrel::fs::qemu {
