@@ -226,7 +226,8 @@ TEST_F(ImageTest, AListingReadAheadIsTakenOnlyWhileTheImageIsUnchanged) {
     ASSERT_TRUE(drive.readAheadOver());
     image.put("/WINDOWS/logow.sys", "new");
     const Place logow{"/", {"WINDOWS", "LOGOW.SYS"}, "read", "C:\\WINDOWS\\LOGOW.SYS"};
-    EXPECT_EQ(drive.readFile(logow).value_or("<failed>"), "new");
+    auto read = drive.read(logow);
+    EXPECT_EQ(read && read->inMemory ? read->bytes : "<failed>", "new");
 }
 
 // Several copies onto an image are made together, each with its own outcome:
@@ -460,7 +461,7 @@ TEST_F(ImageCare, AStepThatHangsIsStoppedAndNamed) {
                      ImageDrive::Options{ToolLimits{std::chrono::milliseconds(1000), {}}, std::chrono::seconds(5)});
     const auto begin = std::chrono::steady_clock::now();
     const Status copied = drive.replace(Place{"/", {"WINDOWS", "logow.sys"}, "copy", "C:\\WINDOWS\\logow.sys"},
-                                        Source{file("new.sys"), {}, false, "L:\\new.sys", {}}, false);
+                                        Source{file("new.sys"), {}, false, "L:\\new.sys", {}}, WriteMode::Copy);
     ::setenv("PATH", path.c_str(), 1);
     EXPECT_EQ(messageOf(copied),
               "copy C:\\WINDOWS\\logow.sys: mcopy did not finish copying onto the image within 1 s and was stopped");
@@ -487,7 +488,7 @@ TEST_F(ImageCare, OurProgramsTakeTurnsAndAVirtualMachineWaitsForThem) {
     ImageDrive impatient(image.file(), 0, ImageDrive::Options{{}, std::chrono::milliseconds(300)});
     const Place target{"/", {"WINDOWS", "logow.sys"}, "copy", "C:\\WINDOWS\\logow.sys"};
     const Source from{file("new.sys"), {}, false, "L:\\new.sys", {}};
-    EXPECT_EQ(messageOf(impatient.replace(target, from, false)),
+    EXPECT_EQ(messageOf(impatient.replace(target, from, WriteMode::Copy)),
               "copy C:\\WINDOWS\\logow.sys: the disk image " + image.file().string() +
                   " is in use: another program has been changing it for more than 300 ms; nothing was written");
     std::thread release([&] {

@@ -40,8 +40,7 @@ struct ReplaceTarget {
     std::optional<struct stat> old;
 };
 
-Result<ReplaceTarget> replaceTarget(const HostDrive& drive, const Place& place) {
-    auto resolved = drive.resolve(place, true);
+Result<ReplaceTarget> replaceTarget(const Result<stdfs::path>& resolved, const Place& place) {
     if (!resolved) return resolved.error();
     ReplaceTarget target{*resolved, std::nullopt};
     struct stat st;
@@ -69,23 +68,18 @@ Result<stdfs::path> HostDrive::resolve(const Place& place, bool lastMayBeMissing
     return host;
 }
 
-Status HostDrive::canReplace(const Place& target, bool readOnlyRefuses) const {
-    if (Status usual = Drive::canReplace(target, readOnlyRefuses); !usual) return usual;
-    auto host = resolve(target, true);
-    if (!host) return host.error();
-    // The new copy is made beside the target and renamed over it.
-    if (::access(host->parent_path().c_str(), W_OK) != 0) return hostError(errno, target.operation, target.text);
-    return {};
-}
-
-Result<Attributes> HostDrive::attributes(const Place& place) const {
-    auto resolved = resolve(place, false);
+Result<Found> HostDrive::stat(const Place& place, bool lastMayBeMissing) {
+    auto resolved = resolve(place, lastMayBeMissing);
     if (!resolved) return resolved.error();
     struct stat st;
-    if (int err = statEntry(resolved->c_str(), st)) return hostError(err, place.operation, place.text);
+    if (int err = statEntry(resolved->c_str(), st)) {
+        if (err == ENOENT && lastMayBeMissing) return Found{std::move(*resolved), std::nullopt, 0};
+        return hostError(err, place.operation, place.text);
+    }
     // A drive's root or a mount is named on the Windows side, never by the host folder's name.
     const unsigned byName = place.parts.empty() ? 0u : dotHidden(resolved->filename().native());
-    return attributesOf(st, calls_.read(resolved->c_str()) | byName);
+    const Attributes attributes = attributesOf(st, calls_.read(resolved->c_str()) | byName);
+    return Found{std::move(*resolved), attributes, std::uint64_t(st.st_size)};
 }
 
 Status HostDrive::setAttributes(const Place& place, const Attributes& wanted) {
@@ -129,7 +123,7 @@ Status HostDrive::setAttributes(const Place& place, const Attributes& wanted) {
     return {};
 }
 
-Result<Source> HostDrive::source(const Place& place) const {
+Result<Source> HostDrive::read(const Place& place) {
     auto from = resolve(place, false);
     if (!from) return from.error();
     struct stat st;
@@ -139,7 +133,8 @@ Result<Source> HostDrive::source(const Place& place) const {
     return Source{*from, {}, false, place.text, {}};
 }
 
-Status HostDrive::replace(const Place& place, const Source& source, bool keepAttributes) {
+Status HostDrive::replace(const Place& place, const Source& source, WriteMode mode) {
+    if (mode == WriteMode::Create) return create(place, source);
     const char* op = place.operation;
     int in = -1;
     if (!source.inMemory) {
@@ -155,7 +150,7 @@ Status HostDrive::replace(const Place& place, const Source& source, bool keepAtt
         }
     } closeIn{in};
 
-    auto to = replaceTarget(*this, place);
+    auto to = replaceTarget(resolve(place, true), place);
     if (!to) return to.error();
     HostTempFile temp;
     if (int err = temp.create(to->host.parent_path())) return hostError(err, op, place.text);
@@ -171,7 +166,7 @@ Status HostDrive::replace(const Place& place, const Source& source, bool keepAtt
             if (int err = temp.write(buffer, std::size_t(n))) return hostError(err, op, place.text);
         }
     }
-    if (keepAttributes && to->old) {
+    if (mode == WriteMode::Rewrite && to->old) {
         // New content, same file: keep its owner, permissions and DOS attributes.
         const struct stat& old = *to->old;
         // Giving the file away may be refused; it then becomes the writer's, as any rewrite would.
@@ -188,58 +183,22 @@ Status HostDrive::remove(const Place& place) {
     if (!resolved) return resolved.error();
     struct stat st;
     if (int err = statEntry(resolved->c_str(), st)) return hostError(err, place.operation, place.text);
-    if (S_ISDIR(st.st_mode)) return place.error(ErrorCode::AccessDenied, "it is a folder");
-    if (readOnlyMode(st.st_mode)) return place.error(ErrorCode::AccessDenied, "the file is read-only");
-    if (::unlink(resolved->c_str()) != 0) return hostError(errno, place.operation, place.text);
-    return {};
-}
-
-Status HostDrive::removeFiles(const Place& place, std::string_view pattern, const std::string& folderText) {
-    const char* op = place.operation;
-    auto folder = resolve(place, false);
-    if (!folder) return folder.error();
-    struct stat folderStat;
-    if (::stat(folder->c_str(), &folderStat) != 0) return hostError(errno, op, place.text);
-    if (!S_ISDIR(folderStat.st_mode)) return hostError(ENOTDIR, op, place.text);
-
-    std::vector<std::string> names;
-    if (int err = forEachMatch(*folder, pattern, [&](const std::string& name, unsigned char type) {
-            if (type == DT_DIR) return true;
-            struct stat st;
-            if (type != DT_REG && statEntry((*folder / name).c_str(), st) == 0 && S_ISDIR(st.st_mode))
-                return true;
-            names.push_back(name);
-            return true;
-        }))
-        return hostError(err, op, place.text);
-
-    Status first;
-    for (const std::string& name : names) {
-        if (::unlink((*folder / name).c_str()) != 0 && first.ok()) first = hostError(errno, op, folderText + name);
+    if (!S_ISDIR(st.st_mode)) {
+        if (::unlink(resolved->c_str()) != 0) return hostError(errno, place.operation, place.text);
+        return {};
     }
-    return first;
+    if (::rmdir(resolved->c_str()) != 0) {
+        int err = errno;
+        if (err == EEXIST || err == ENOTEMPTY) return place.error(ErrorCode::NotEmpty, std::strerror(ENOTEMPTY));
+        return hostError(err, place.operation, place.text);
+    }
+    return {};
 }
 
 Status HostDrive::makeFolder(const Place& place) {
     auto resolved = resolve(place, true);
     if (!resolved) return resolved.error();
     if (::mkdir(resolved->c_str(), 0777) != 0) return hostError(errno, place.operation, place.text);
-    return {};
-}
-
-Status HostDrive::removeFolder(const Place& place) {
-    const char* op = place.operation;
-    auto resolved = resolve(place, false);
-    if (!resolved) return resolved.error();
-    struct stat st, cwd;
-    if (::stat(resolved->c_str(), &st) == 0 && ::stat(".", &cwd) == 0 && st.st_dev == cwd.st_dev &&
-        st.st_ino == cwd.st_ino)
-        return place.error(ErrorCode::AccessDenied, "it is the current directory");
-    if (::rmdir(resolved->c_str()) != 0) {
-        int err = errno;
-        if (err == EEXIST || err == ENOTEMPTY) return place.error(ErrorCode::NotEmpty, std::strerror(ENOTEMPTY));
-        return hostError(err, op, place.text);
-    }
     return {};
 }
 
@@ -260,16 +219,31 @@ Status HostDrive::rename(const Place& from, const Place& to) {
     return {};
 }
 
-Status HostDrive::createFile(const Place& place, const std::string& content) {
+Status HostDrive::create(const Place& place, const Source& source) {
     const char* op = place.operation;
     auto resolved = resolve(place, true);
     if (!resolved) return resolved.error();
+    std::string content;
+    if (!source.inMemory) {
+        std::string notAFile;
+        const int in = openPlainFile(source.hostFile, notAFile);
+        if (in < 0 && !notAFile.empty()) return ownError(ErrorCode::AccessDenied, op, source.text, notAFile);
+        if (in < 0) return hostError(errno, op, source.text);
+        struct stat st {};
+        std::optional<std::string> read;
+        if (::fstat(in, &st) == 0) read = readAll(in, std::size_t(st.st_size));
+        const int err = errno;
+        ::close(in);
+        if (!read) return hostError(err, op, source.text);
+        content = std::move(*read);
+    }
+    const std::string& bytes = source.inMemory ? source.bytes : content;
     const int fd = ::open(resolved->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return errno == EEXIST ? place.error(ErrorCode::Exists, std::strerror(EEXIST)) : hostError(errno, op, place.text);
     std::size_t done = 0;
     int err = 0;
-    while (done < content.size() && err == 0) {
-        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    while (done < bytes.size() && err == 0) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno != EINTR) err = errno;
         if (n > 0) done += std::size_t(n);
     }
@@ -288,45 +262,6 @@ Status HostDrive::flush(const Place& place) {
     const int err = ::syncfs(fd) == 0 ? 0 : errno;
     ::close(fd);
     if (err != 0) return hostError(err, place.operation, place.text);
-    return {};
-}
-
-Status HostDrive::createEmpty(const Place& place) {
-    auto target = replaceTarget(*this, place);
-    if (!target) return target.error();
-    int fd = ::open(target->host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return hostError(errno, place.operation, place.text);
-    if (::close(fd) != 0) return hostError(errno, place.operation, place.text);
-    return {};
-}
-
-Result<std::string> HostDrive::readFile(const Place& place) const {
-    const char* op = place.operation;
-    const std::string& path = place.text;
-    auto resolved = resolve(place, false);
-    if (!resolved) return resolved.error();
-    struct stat st;
-    if (::stat(resolved->c_str(), &st) != 0) return hostError(errno, op, path);
-    if (S_ISDIR(st.st_mode)) return place.error(ErrorCode::AccessDenied, "it is a folder");
-    // Larger than any screen, picture or settings file: refused before
-    // anything is read, so such a file costs no memory. A copy still takes it.
-    auto tooLarge = [&] { return place.error(ErrorCode::TooLarge, tooLargeToRead()); };
-    if (std::uint64_t(st.st_size) > kMaxReadBytes) return tooLarge();
-    std::string notAFile;
-    int fd = openPlainFile(*resolved, notAFile);
-    if (fd < 0 && !notAFile.empty()) return place.error(ErrorCode::AccessDenied, notAFile);
-    if (fd < 0) return hostError(errno, op, path);
-    std::optional<std::string> content = readAll(fd, std::size_t(st.st_size));
-    const int err = errno;
-    ::close(fd);
-    if (!content) return err == EFBIG ? tooLarge() : hostError(err, op, path);
-    return std::move(*content);
-}
-
-Status HostDrive::enter(const Place& place) {
-    auto resolved = resolve(place, false);
-    if (!resolved) return resolved.error();
-    if (::chdir(resolved->c_str()) != 0) return hostError(errno, place.operation, place.text);
     return {};
 }
 

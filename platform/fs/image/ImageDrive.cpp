@@ -83,19 +83,11 @@ Result<FatVolume> ImageDrive::volume() const {
     return *volume_;
 }
 
-Status ImageDrive::usable() const {
+Status ImageDrive::usable() {
     auto found = volume();
     if (!found) return found.error();
     return {};
 }
-
-Result<DiskLayout> ImageDrive::diskLayout(const Place&) const {
-    if (!view_) return readDiskLayout(image_);
-    auto disk = view_->file();
-    if (!disk) return disk.error();
-    return readDiskLayout(*disk, image_);
-}
-
 
 ImageDrive::Turn::~Turn() {
     if (drive_) drive_->disk_->end();
@@ -315,7 +307,7 @@ ImageDrive::Ahead ImageDrive::readAheadNow(bool forChanges, std::optional<Stamp>
     return ahead;
 }
 
-void ImageDrive::readAhead(bool forChanges) const {
+void ImageDrive::readAhead(bool forChanges) {
     // A run of changes takes its hold even when a listing is at hand; what is
     // read under the hold replaces it unless the image is as it has it.
     if ((tree_ && !forChanges) || ahead_.valid() || disk_->held() || disk_->inTurn() || !volume()) return;
@@ -335,7 +327,7 @@ std::optional<Error> ImageDrive::settleAhead() const {
     return useAhead(std::move(ahead));
 }
 
-Status ImageDrive::hold() const {
+Status ImageDrive::hold() {
     if (std::optional<Error> refused = settleAhead(); refused && !disk_->held()) return *refused;
     disk_->settleAll();
     // Held already for another drive on the image, the image is this one's too; its own volume is looked at below.
@@ -359,7 +351,7 @@ Status ImageDrive::hold() const {
     return {};
 }
 
-void ImageDrive::release() const {
+void ImageDrive::release() {
     (void)settleAhead();  // a hold read ahead is let go of like one taken here
     disk_->release();
 }
@@ -413,10 +405,14 @@ Result<stdfs::path> ImageDrive::resolveIn(const Place& place, bool lastMayBeMiss
     return stdfs::path(node->path);
 }
 
-Result<stdfs::path> ImageDrive::resolve(const Place& place, bool lastMayBeMissing) const {
+Result<Found> ImageDrive::stat(const Place& place, bool lastMayBeMissing) {
     auto s = session(place, Mode::Read);
     if (!s) return s.error();
-    return resolveIn(place, lastMayBeMissing);
+    auto path = resolveIn(place, lastMayBeMissing);
+    if (!path) return path.error();
+    const ImageTree::Node* node = tree_->find(path->string());
+    if (!node) return Found{std::move(*path), std::nullopt, 0};
+    return Found{std::move(*path), node->attributes, node->size};
 }
 
 Result<const ImageTree::Node*> ImageDrive::existing(const Place& place) const {
@@ -433,68 +429,21 @@ Result<const ImageTree::Node*> ImageDrive::existingFolder(const Place& place) co
     return node;
 }
 
-Result<stdfs::path> ImageDrive::hostPath(const Place& place) const {
-    return place.error(ErrorCode::NotMapped, "it lies inside the disk image " + image_.string() + ", not in a host folder");
-}
-
-std::vector<std::string> ImageDrive::matches(const Place& folder, std::string_view pat, Filter filter, std::size_t limit,
-                                             bool dotEntries) const {
-    std::vector<std::string> names;
+Status ImageDrive::list(const Place& folder, std::string_view pat, std::optional<Filter> filter,
+                        const std::function<bool(const FolderEntry&)>& visit) {
     auto s = session(folder, Mode::Read);
-    if (!s) return names;
+    if (!s) return s.error();
     auto node = existingFolder(folder);
-    if (!node) return names;
-    if (filter == Filter::Folders && dotEntries) {
-        for (const char* dot : {".", ".."})
-            if (names.size() < limit && matchesPattern(pat, dot)) names.emplace_back(dot);
-    }
+    if (!node) return node.error();
     const bool wild = hasWildcards(pat);
     for (const std::string& key : (*node)->children) {
-        if (names.size() >= limit) break;
         const ImageTree::Node& entry = tree_->node(key);
         if (!(wild ? matchesPattern(pat, entry.name) : sameName(pat, entry.name))) continue;
         const Attributes& a = entry.attributes;
-        if (passesFilter(filter, a.folder, a.hidden, a.system)) names.push_back(entry.name);
+        if (filter && !passesFilter(*filter, a.folder, a.hidden, a.system)) continue;
+        if (!visit(FolderEntry{entry.name, a.folder})) break;
     }
-    return names;
-}
-
-Result<std::vector<FolderEntry>> ImageDrive::listFolder(const Place& folder, Filter filter) const {
-    auto s = session(folder, Mode::Read);
-    if (!s) return s.error();
-    auto node = existingFolder(folder);
-    if (!node) return node.error();
-    std::vector<FolderEntry> entries;
-    for (const std::string& key : (*node)->children) {
-        const ImageTree::Node& entry = tree_->node(key);
-        const Attributes& a = entry.attributes;
-        if (passesFilter(filter, a.folder, a.hidden, a.system)) entries.push_back({entry.name, a.folder});
-    }
-    return entries;
-}
-
-Result<SubFolders> ImageDrive::listSubFolders(const Place& folder, std::string_view marker) const {
-    auto s = session(folder, Mode::Read);
-    if (!s) return s.error();
-    auto node = existingFolder(folder);
-    if (!node) return node.error();
-    SubFolders result;
-    for (const std::string& key : (*node)->children) {
-        const ImageTree::Node& entry = tree_->node(key);
-        const Attributes& a = entry.attributes;
-        if (a.hidden || a.system) continue;
-        if (a.folder) result.names.push_back(entry.name);
-        else if (!marker.empty() && sameName(entry.name, marker)) result.holdsMarker = true;
-    }
-    return result;
-}
-
-Result<Attributes> ImageDrive::attributes(const Place& place) const {
-    auto s = session(place, Mode::Read);
-    if (!s) return s.error();
-    auto node = existing(place);
-    if (!node) return node.error();
-    return (*node)->attributes;
+    return {};
 }
 
 Status ImageDrive::setAttributes(const Place& place, const Attributes& wanted) {
@@ -504,9 +453,9 @@ Status ImageDrive::setAttributes(const Place& place, const Attributes& wanted) {
     };
     {
         // Most often nothing is to change (a screen already plain): a read finds that out.
-        auto have = attributes(place);
+        auto have = stat(place, false);
         if (!have) return have.error();
-        if (same(*have)) return {};
+        if (same(*have->attributes)) return {};
     }
     auto s = session(place, Mode::Write);
     if (!s) return s.error();
@@ -545,14 +494,6 @@ Result<std::string> ImageDrive::readNode(const Place& place, const ImageTree::No
     return std::move(done.out);
 }
 
-Result<std::string> ImageDrive::readFile(const Place& place) const {
-    auto s = session(place, Mode::Read);
-    if (!s) return s.error();
-    auto node = existing(place);
-    if (!node) return node.error();
-    return readNode(place, **node);
-}
-
 Status ImageDrive::erase(const Place& place, const char* program, std::string path) {
     const ToolStep gone = step(program, {mtoolsLookup(path)}, "removing an entry");
     ToolRun done = run(gone);
@@ -570,36 +511,10 @@ Status ImageDrive::remove(const Place& place) {
     if (!s) return s.error();
     auto node = existing(place);
     if (!node) return node.error();
-    if ((*node)->attributes.folder) return place.error(ErrorCode::AccessDenied, "it is a folder");
-    if ((*node)->attributes.readOnly) return place.error(ErrorCode::AccessDenied, "the file is read-only");
-    return erase(place, "mdel", (*node)->path);
-}
-
-Status ImageDrive::removeFiles(const Place& folder, std::string_view pat, const std::string& folderText) {
-    auto s = session(folder, Mode::Write);
-    if (!s) return s.error();
-    auto node = existingFolder(folder);
-    if (!node) return node.error();
-    std::vector<std::string> paths;
-    const bool wild = hasWildcards(pat);
-    for (const std::string& key : (*node)->children) {
-        const ImageTree::Node& entry = tree_->node(key);
-        if (!entry.attributes.folder && (wild ? matchesPattern(pat, entry.name) : sameName(pat, entry.name)))
-            paths.push_back(entry.path);
-    }
-    if (paths.empty()) return {};
-    std::vector<std::string> args;
-    for (const std::string& path : paths) args.push_back(mtoolsLookup(path));
-    const ToolStep gone = step("mdel", args, "removing files");
-    ToolRun done = run(gone);
-    noteOwnChange();
-    reread(folder);  // which of them went
-    if (!done.ok()) {
-        Place first = folder;
-        first.text = folderText + paths.front().substr(paths.front().find_last_of('/') + 1);
-        return toolError(first, gone, done);
-    }
-    return {};
+    if (!(*node)->attributes.folder) return erase(place, "mdel", (*node)->path);
+    if (Status read = listed(place, **node); !read) return read;
+    if (!(*node)->children.empty()) return place.error(ErrorCode::NotEmpty, std::strerror(ENOTEMPTY));
+    return erase(place, "mrd", (*node)->path);
 }
 
 Status ImageDrive::makeFolder(const Place& place) {
@@ -619,17 +534,6 @@ Status ImageDrive::makeFolder(const Place& place) {
     return {};
 }
 
-Status ImageDrive::removeFolder(const Place& place) {
-    auto s = session(place, Mode::Write);
-    if (!s) return s.error();
-    auto node = existing(place);
-    if (!node) return node.error();
-    if (!(*node)->attributes.folder) return place.error(ErrorCode::NotFound, std::strerror(ENOTDIR));
-    if (Status read = listed(place, **node); !read) return read;
-    if (!(*node)->children.empty()) return place.error(ErrorCode::NotEmpty, std::strerror(ENOTEMPTY));
-    return erase(place, "mrd", (*node)->path);
-}
-
 Status ImageDrive::rename(const Place& from, const Place& to) {
     auto s = session(from, Mode::Write);
     if (!s) return s.error();
@@ -647,21 +551,11 @@ Status ImageDrive::rename(const Place& from, const Place& to) {
     return {};
 }
 
-Status ImageDrive::createFile(const Place& place, const std::string& content) {
-    auto s = session(place, Mode::Write);
-    if (!s) return s.error();
+Status ImageDrive::createNow(const Place& place, const Source& source) {
     auto path = resolveIn(place, true);
     if (!path) return path.error();
     if (tree_->find(path->string())) return place.error(ErrorCode::Exists, std::strerror(EEXIST));
-    return replaceNow(place, Source{{}, content, true, place.text, {}}, false);
-}
-
-// mtools has written every change to the image file when it ended.
-Status ImageDrive::flush(const Place&) { return {}; }
-
-Status ImageDrive::enter(const Place& place) {
-    return place.error(ErrorCode::AccessDenied,
-                       "a folder inside the disk image " + image_.string() + " cannot be the current directory");
+    return replaceNow(place, source, false);
 }
 
 }  // namespace vistrel::fs

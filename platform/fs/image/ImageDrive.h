@@ -51,41 +51,28 @@ public:
     ImageDrive(const ImageDrive&) = delete;
     ImageDrive& operator=(const ImageDrive&) = delete;
 
-    std::vector<std::string> matches(const Place& folder, std::string_view pattern, Filter filter, std::size_t limit,
-                                     bool dotEntries) const override;
-    Result<std::filesystem::path> resolve(const Place& place, bool lastMayBeMissing) const override;
-    Result<std::filesystem::path> hostPath(const Place& place) const override;
-
-    Result<std::vector<FolderEntry>> listFolder(const Place& folder, Filter filter) const override;
-    Result<SubFolders> listSubFolders(const Place& folder, std::string_view marker) const override;
-
-    Result<Attributes> attributes(const Place& place) const override;
+    Status list(const Place& folder, std::string_view pattern, std::optional<Filter> filter,
+                const std::function<bool(const FolderEntry&)>& visit) override;
+    Result<Found> stat(const Place& place, bool lastMayBeMissing) override;
+    Result<Source> read(const Place& place) override;
+    Status replace(const Place& target, const Source& source, WriteMode mode) override;
+    Status remove(const Place& place) override;
+    Status makeFolder(const Place& place) override;
+    Status rename(const Place& from, const Place& to) override;
     Status setAttributes(const Place& place, const Attributes& attributes) override;
 
-    Result<Source> source(const Place& place) const override;
-    Status canReplace(const Place& target, bool readOnlyRefuses) const override;
-    Status replace(const Place& target, const Source& source, bool keepAttributes) override;
-    std::vector<Status> replaceAll(const std::vector<Replacement>& batch, bool stopAtFailure) override;
-    Result<std::string> readFile(const Place& place) const override;
-    Status createEmpty(const Place& place) override;
-    Status remove(const Place& place) override;
-    Status removeFiles(const Place& folder, std::string_view pattern, const std::string& folderText) override;
-    Status makeFolder(const Place& place) override;
-    Status removeFolder(const Place& place) override;
-    Status rename(const Place& from, const Place& to) override;
-    Status createFile(const Place& place, const std::string& content) override;
-    Status flush(const Place& place) override;
-    Status enter(const Place& place) override;
-    Status usable() const override;
-    Result<DiskLayout> diskLayout(const Place& place) const override;
-    void readAhead(bool forChanges) const override;
-    Status hold() const override;
-    void release() const override;
+    Status usable() override;
+    void readAhead(bool forChanges) override;
+    Status hold() override;
+    void release() override;
+    std::vector<std::string> takeNotices() override;
+
+    std::optional<std::vector<Status>> replaceAll(const std::vector<Replacement>& batch, bool stopAtFailure) override;
+
     // Whether a listing read ahead is over and not yet taken (for tests).
     bool readAheadOver() const {
         return ahead_.valid() && ahead_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     }
-    std::vector<std::string> takeNotices() override;
 
 private:
     using Mode = ImageLock::Mode;
@@ -194,6 +181,8 @@ private:
     };
     Result<Staged> stage(const Place& place, const Source& source) const;
     Status replaceNow(const Place& place, const Source& source, bool keepAttributes);
+    // A new file at place, refused where anything has the name.
+    Status createNow(const Place& place, const Source& source);
     // The whole copy at staged.temp takes the old file's place.
     Status putInPlace(const Place& place, const Staged& staged, bool keepAttributes);
     // Takes the entry at path (as stored) off the image with program (mdel,

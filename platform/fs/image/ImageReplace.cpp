@@ -188,23 +188,6 @@ Result<ImageDrive::Staged> ImageDrive::stage(const Place& place, const Source& s
     return staged;
 }
 
-Status ImageDrive::canReplace(const Place& target, bool readOnlyRefuses) const {
-    auto s = session(target, Mode::Read);
-    if (!s) return s.error();
-    if (!readOnlyRefuses) {
-        // Made writable first: only a folder, there or missing on the way, stands in the way.
-        if (auto folder = resolveIn(target, true); !folder) return folder.error();
-        if (auto node = existing(target); node && (*node)->attributes.folder)
-            return target.error(ErrorCode::AccessDenied, "it is a folder");
-        return {};
-    }
-    Source nothing;
-    nothing.inMemory = true;
-    auto staged = stage(target, nothing);
-    if (!staged) return staged.error();
-    return {};
-}
-
 Status ImageDrive::putInPlace(const Place& place, const Staged& staged, bool keepAttributes) {
     const std::string target = childPath(staged.folderPath, staged.name);
     const ToolStep move = step("mmove", {"-o", mtoolsLookup(staged.temp), mtoolsNew(target)},
@@ -260,15 +243,14 @@ Status ImageDrive::replaceNow(const Place& place, const Source& source, bool kee
     return putInPlace(place, *staged, keepAttributes);
 }
 
-Status ImageDrive::replace(const Place& place, const Source& source, bool keepAttributes) {
+Status ImageDrive::replace(const Place& place, const Source& source, WriteMode mode) {
     auto s = session(place, Mode::Write);
     if (!s) return s.error();
-    return replaceNow(place, source, keepAttributes);
+    if (mode == WriteMode::Create) return createNow(place, source);
+    return replaceNow(place, source, mode == WriteMode::Rewrite);
 }
 
-Status ImageDrive::createEmpty(const Place& place) { return replace(place, Source{{}, {}, true, place.text, {}}, true); }
-
-Result<Source> ImageDrive::source(const Place& place) const {
+Result<Source> ImageDrive::read(const Place& place) {
     auto s = session(place, Mode::Read);
     if (!s) return s.error();
     auto node = existing(place);
@@ -294,9 +276,12 @@ Result<Source> ImageDrive::source(const Place& place) const {
     return Source{file, {}, false, place.text, std::move(staging)};
 }
 
-std::vector<Status> ImageDrive::replaceAll(const std::vector<Replacement>& batch, bool stopAtFailure) {
+std::optional<std::vector<Status>> ImageDrive::replaceAll(const std::vector<Replacement>& batch, bool stopAtFailure) {
     std::vector<Status> outcomes;
     if (batch.empty()) return outcomes;
+    // A new file is refused where anything has the name: one at a time says which.
+    if (std::any_of(batch.begin(), batch.end(), [](const Replacement& r) { return r.mode == WriteMode::Create; }))
+        return std::nullopt;
     std::vector<Place> others;
     for (std::size_t i = 1; i < batch.size(); ++i) others.push_back(batch[i].target);
     auto s = session(batch.front().target, Mode::Write, others);
@@ -330,7 +315,7 @@ std::vector<Status> ImageDrive::replaceAll(const std::vector<Replacement>& batch
     auto oneByOne = [&] {
         for (std::size_t i = outcomes.size(); i < staged.size(); ++i) {
             outcomes.push_back(staged[i].refusal ? Status(*staged[i].refusal)
-                                                 : replaceNow(batch[i].target, batch[i].source, batch[i].keepAttributes));
+                                                 : replaceNow(batch[i].target, batch[i].source, batch[i].mode == WriteMode::Rewrite));
             if (stopAtFailure && !outcomes.back()) return outcomes;
         }
         return finish();
@@ -395,7 +380,7 @@ std::vector<Status> ImageDrive::replaceAll(const std::vector<Replacement>& batch
     }
     for (std::size_t i = 0; i < staged.size(); ++i) {
         outcomes.push_back(staged[i].refusal ? Status(*staged[i].refusal)
-                                             : putInPlace(batch[i].target, staged[i], batch[i].keepAttributes));
+                                             : putInPlace(batch[i].target, staged[i], batch[i].mode == WriteMode::Rewrite));
         if (stopAtFailure && !outcomes.back()) {
             dropTemps(i + 1);  // the later copies are not to take their places
             return outcomes;
