@@ -69,7 +69,7 @@ ImageDrive::~ImageDrive() {
     disk_->leave(this);
 }
 
-Result<FatVolume> ImageDrive::volume() const {
+Result<FatVolume> ImageDrive::volume() {
     if (volume_) return *volume_;
     // The view may be at work for another drive's read ahead.
     if (view_) disk_->settleAll();
@@ -101,7 +101,7 @@ void ImageDrive::turnEnded(const FileStamp& before, const FileStamp& after, bool
     prepared_ = false;
 }
 
-Result<ImageDrive::Turn> ImageDrive::turn(const Place& place, Mode mode) const {
+Result<ImageDrive::Turn> ImageDrive::turn(const Place& place, Mode mode) {
     disk_->settleAll();  // a refusal read ahead comes again, and is told, as the turn's own
     auto found = volume();
     if (!found) return found.error();
@@ -109,7 +109,7 @@ Result<ImageDrive::Turn> ImageDrive::turn(const Place& place, Mode mode) const {
     return Turn(*this);
 }
 
-Result<ImageDrive::Turn> ImageDrive::session(const Place& place, Mode mode, const std::vector<Place>& others) const {
+Result<ImageDrive::Turn> ImageDrive::session(const Place& place, Mode mode, const std::vector<Place>& others) {
     auto t = turn(place, mode);
     if (!t) return t.error();
     struct stat st;
@@ -130,7 +130,7 @@ Result<ImageDrive::Turn> ImageDrive::session(const Place& place, Mode mode, cons
     return t;
 }
 
-Status ImageDrive::vet(const Place& place, const std::vector<Place>& others) const {
+Status ImageDrive::vet(const Place& place, const std::vector<Place>& others) {
     if (Status image = disk_->vetImage(place); !image) return image;
     const FatVolume& v = volume_->value();
     if (disk_->knownSound(v.offset)) return {};
@@ -150,7 +150,7 @@ Status ImageDrive::vet(const Place& place, const std::vector<Place>& others) con
     return {};
 }
 
-Result<VolumeVerdict> ImageDrive::checkVolumeNow(const Place&) const {
+Result<VolumeVerdict> ImageDrive::checkVolumeNow(const Place&) {
     const FatVolume& v = volume_->value();
     // fsck.fat reads the boot sector, the FATs and the folders: a small part of the volume.
     const auto limit = tools_.limits().forBytes(v.size / 16);
@@ -180,11 +180,11 @@ ToolStep ImageDrive::step(const char* program, std::vector<std::string> args, st
     return ToolStep{program, std::move(args), std::move(doing), bytes, -1};
 }
 
-std::vector<ToolRun> ImageDrive::run(const std::vector<ToolStep>& steps) const {
+std::vector<ToolRun> ImageDrive::run(const std::vector<ToolStep>& steps) {
     return tools_.run(imageFd(), volume_->value().offset, steps);
 }
 
-ToolRun ImageDrive::run(const ToolStep& one) const { return tools_.run(imageFd(), volume_->value().offset, one); }
+ToolRun ImageDrive::run(const ToolStep& one) { return tools_.run(imageFd(), volume_->value().offset, one); }
 
 Result<std::vector<ListedFolder>> ImageDrive::readFolders(const Place& place, int fd,
                                                           const std::vector<std::string>& folders) const {
@@ -220,19 +220,19 @@ Result<std::vector<ListedFolder>> ImageDrive::readFolders(const Place& place, in
                                                " (a name on it may hold a line break)");
 }
 
-Status ImageDrive::listFolders(const Place& place, const std::vector<std::string>& folders) const {
+Status ImageDrive::listFolders(const Place& place, const std::vector<std::string>& folders) {
     auto read = readFolders(place, imageFd(), folders);
     if (!read) return read.error();
     for (const ListedFolder& folder : *read) tree_->fill(folder.path, folder.entries);
     return {};
 }
 
-Status ImageDrive::listed(const Place& place, const ImageTree::Node& folder) const {
+Status ImageDrive::listed(const Place& place, const ImageTree::Node& folder) {
     if (folder.listed || !folder.attributes.folder) return {};
     return listFolders(place, {folder.path});
 }
 
-Status ImageDrive::list(const Place& place) const {
+Status ImageDrive::list(const Place& place) {
     // The folders looked at before, shallowest first, so that each is found
     // in its folder read again before it.
     std::vector<std::string> before;
@@ -261,7 +261,7 @@ Status ImageDrive::list(const Place& place) const {
     return {};
 }
 
-void ImageDrive::reread(const Place& place) const {
+void ImageDrive::reread(const Place& place) {
     if (list(place)) return;
     tree_ = ImageTree();  // an empty tree for the rest of the turn, read again at the next
     tree_->fill("/", {});
@@ -320,7 +320,7 @@ void ImageDrive::readAhead(bool forChanges) {
 
 void ImageDrive::settle() { (void)settleAhead(); }
 
-std::optional<Error> ImageDrive::settleAhead() const {
+std::optional<Error> ImageDrive::settleAhead() {
     if (!ahead_.valid()) return std::nullopt;
     Ahead ahead = ahead_.get();
     disk_->readAheadTaken(this);
@@ -356,7 +356,7 @@ void ImageDrive::release() {
     disk_->release();
 }
 
-std::optional<Error> ImageDrive::useAhead(Ahead ahead) const {
+std::optional<Error> ImageDrive::useAhead(Ahead ahead) {
     if (ahead.refused) return ahead.refused;  // an operation's own turn says why, unless it holds
     if (ahead.lock) disk_->hold(std::move(*ahead.lock), ahead.viewFd);
     if (ahead.unchanged) {
@@ -377,12 +377,12 @@ std::vector<std::string> ImageDrive::takeNotices() {
     return notices;
 }
 
-void ImageDrive::noteOwnChange() const {
+void ImageDrive::noteOwnChange() {
     struct stat st;
     if (::fstat(lockFd(), &st) == 0) stamp_ = FileStamp::of(st);
 }
 
-Status ImageDrive::flushCopies(const Place& place) const {
+Status ImageDrive::flushCopies(const Place& place) {
     if (::fsync(imageFd()) != 0)
         return place.error(ErrorCode::IoError, "the disk image " + image_.string() +
                                                    " could not be flushed, so the old file was left as it was: " +
@@ -390,7 +390,7 @@ Status ImageDrive::flushCopies(const Place& place) const {
     return {};
 }
 
-Result<stdfs::path> ImageDrive::resolveIn(const Place& place, bool lastMayBeMissing) const {
+Result<stdfs::path> ImageDrive::resolveIn(const Place& place, bool lastMayBeMissing) {
     const ImageTree::Node* node = &tree_->root();
     for (std::size_t i = 0; i < place.parts.size(); ++i) {
         if (!node->attributes.folder) return missingError(place);
@@ -415,13 +415,13 @@ Result<Found> ImageDrive::stat(const Place& place, bool lastMayBeMissing) {
     return Found{std::move(*path), node->attributes, node->size};
 }
 
-Result<const ImageTree::Node*> ImageDrive::existing(const Place& place) const {
+Result<const ImageTree::Node*> ImageDrive::existing(const Place& place) {
     auto path = resolveIn(place, false);
     if (!path) return path.error();
     return tree_->find(path->string());
 }
 
-Result<const ImageTree::Node*> ImageDrive::existingFolder(const Place& place) const {
+Result<const ImageTree::Node*> ImageDrive::existingFolder(const Place& place) {
     auto node = existing(place);
     if (!node) return node.error();
     if (!(*node)->attributes.folder) return missingError(place);
@@ -478,7 +478,7 @@ Status ImageDrive::setAttributes(const Place& place, const Attributes& wanted) {
     return {};
 }
 
-Result<std::string> ImageDrive::readNode(const Place& place, const ImageTree::Node& node) const {
+Result<std::string> ImageDrive::readNode(const Place& place, const ImageTree::Node& node) {
     if (node.attributes.folder) return place.error(ErrorCode::AccessDenied, "it is a folder");
     if (node.size > kMaxReadBytes) return place.error(ErrorCode::TooLarge, tooLargeToRead());
     const ToolStep read = step("mtype", {mtoolsLookup(node.path)}, "reading a file", node.size);

@@ -84,18 +84,18 @@ private:
     // (ImageDisk::begin); ended when it goes.
     class Turn {
     public:
-        explicit Turn(const ImageDrive& drive) : drive_(&drive) {}
+        explicit Turn(ImageDrive& drive) : drive_(&drive) {}
         Turn(Turn&& other) noexcept : drive_(std::exchange(other.drive_, nullptr)) {}
         Turn& operator=(Turn&&) = delete;
         ~Turn();
 
     private:
-        const ImageDrive* drive_;
+        ImageDrive* drive_;
     };
     // A turn with the tree read fresh under it. A turn for changes first
     // looks for leftovers in the folders on the way to place and to others.
-    Result<Turn> session(const Place& place, Mode mode, const std::vector<Place>& others = {}) const;
-    Result<Turn> turn(const Place& place, Mode mode) const;
+    Result<Turn> session(const Place& place, Mode mode, const std::vector<Place>& others = {});
+    Result<Turn> turn(const Place& place, Mode mode);
     void settle() override;
     void turnEnded(const FileStamp& before, const FileStamp& after, bool known) override;
     // The image file, locked for the turn.
@@ -117,56 +117,56 @@ private:
     Ahead readAheadNow(bool forChanges, std::optional<Stamp> known) const;
     // Takes what was read ahead, if anything was; a hold that was refused
     // comes back as the refusal.
-    std::optional<Error> settleAhead() const;
-    std::optional<Error> useAhead(Ahead ahead) const;
+    std::optional<Error> settleAhead();
+    std::optional<Error> useAhead(Ahead ahead);
 
-    Result<FatVolume> volume() const;
+    Result<FatVolume> volume();
     // Reads the tree afresh under the present turn: the root, and again
     // each folder that was listed before and is still there.
-    Status list(const Place& place) const;
+    Status list(const Place& place);
     // After a step failed half-way: what the image holds now, read again.
-    void reread(const Place& place) const;
+    void reread(const Place& place);
     // The listing of folders (paths as stored) on the disk at fd.
     Result<std::vector<ListedFolder>> readFolders(const Place& place, int fd,
                                                   const std::vector<std::string>& folders) const;
     // Reads folders (known to the tree) into it under the present turn.
-    Status listFolders(const Place& place, const std::vector<std::string>& folders) const;
+    Status listFolders(const Place& place, const std::vector<std::string>& folders);
     // folder, its entries read when they were not yet.
-    Status listed(const Place& place, const ImageTree::Node& folder) const;
+    Status listed(const Place& place, const ImageTree::Node& folder);
     // A step run under the present turn.
-    ToolRun run(const ToolStep& step) const;
-    std::vector<ToolRun> run(const std::vector<ToolStep>& steps) const;
+    ToolRun run(const ToolStep& step);
+    std::vector<ToolRun> run(const std::vector<ToolStep>& steps);
     ToolStep step(const char* program, std::vector<std::string> args, std::string doing,
                   std::uint64_t bytes = 0) const;
     // After a change of our own: the tree was updated to match it.
-    void noteOwnChange() const;
+    void noteOwnChange();
     // The new copies are on the image's disk before any old file makes way
     // for them, so that a power cut cannot take both; a failed flush stops
     // the replace there.
-    Status flushCopies(const Place& place) const;
+    Status flushCopies(const Place& place);
 
-    Result<std::filesystem::path> resolveIn(const Place& place, bool lastMayBeMissing) const;
-    Result<const ImageTree::Node*> existing(const Place& place) const;
+    Result<std::filesystem::path> resolveIn(const Place& place, bool lastMayBeMissing);
+    Result<const ImageTree::Node*> existing(const Place& place);
     // The folder at place, its entries read.
-    Result<const ImageTree::Node*> existingFolder(const Place& place) const;
-    Result<std::string> readNode(const Place& place, const ImageTree::Node& node) const;
+    Result<const ImageTree::Node*> existingFolder(const Place& place);
+    Result<std::string> readNode(const Place& place, const ImageTree::Node& node);
 
     // The temporary copies of runs that have ended, in the folders on the way
     // to place and others (read on the way): the path of each, and what its name says.
     std::vector<std::pair<std::string, TemporaryCopy>> endedCopies(const Place& place,
-                                                                   const std::vector<Place>& others) const;
+                                                                   const std::vector<Place>& others);
     // Before the first change of a turn, while nothing is written: refused
     // when another image builds on this one or the image or its volume is
     // damaged (unless known sound: ImageDisk::knownSound). A volume that a
     // copy cut short left is left to clearLeftovers, which repairs it.
-    Status vet(const Place& place, const std::vector<Place>& others) const;
+    Status vet(const Place& place, const std::vector<Place>& others);
     // fsck.fat -n's verdict on the volume.
-    Result<VolumeVerdict> checkVolumeNow(const Place& place) const;
+    Result<VolumeVerdict> checkVolumeNow(const Place& place);
 
     // Before the first change of a turn: completes or clears what copies cut
     // short left in the folders read (those on the way to place and others
     // among them), after the volume is checked.
-    Status clearLeftovers(const Place& place, const std::vector<Place>& others) const;
+    Status clearLeftovers(const Place& place, const std::vector<Place>& others);
 
     // A replacement checked and ready to copy: the folder and name as stored,
     // the old file's attributes, and what mcopy reads.
@@ -179,7 +179,7 @@ private:
         std::optional<Error> refusal;  // in a batch: why this one was refused
         std::string temp;              // the copy's name until it is whole
     };
-    Result<Staged> stage(const Place& place, const Source& source) const;
+    Result<Staged> stage(const Place& place, const Source& source);
     Status replaceNow(const Place& place, const Source& source, bool keepAttributes);
     // A new file at place, refused where anything has the name.
     Status createNow(const Place& place, const Source& source);
@@ -195,17 +195,17 @@ private:
     std::shared_ptr<ImageDisk> disk_;
     std::shared_ptr<RawView> view_;  // the disk's view, when it has one
     Mtools tools_;
-    mutable std::optional<Result<FatVolume>> volume_;
-    mutable std::optional<ImageTree> tree_;
-    mutable Stamp stamp_;
+    std::optional<Result<FatVolume>> volume_;
+    std::optional<ImageTree> tree_;
+    Stamp stamp_;
     // The tree may be used at the next turn without listing again: no change
     // could have left the image's stamp as it was (its time was older than
     // the clock's step when our last turn ended).
-    mutable bool trusted_ = false;
-    mutable bool prepared_ = false;        // leftovers were looked at in this turn
-    mutable bool volumeUnchecked_ = false;  // its check failed once: leftovers stay
-    mutable std::future<Ahead> ahead_;
-    mutable std::vector<std::string> notices_;
+    bool trusted_ = false;
+    bool prepared_ = false;        // leftovers were looked at in this turn
+    bool volumeUnchecked_ = false;  // its check failed once: leftovers stay
+    std::future<Ahead> ahead_;
+    std::vector<std::string> notices_;
 };
 
 }  // namespace vistrel::fs

@@ -58,7 +58,7 @@ public:
         fd_ = openPlainFile(file, notAFile);
         return fd_ >= 0 ? 0 : notAFile.empty() ? errno : EINVAL;
     }
-    int fd() const { return fd_; }
+    int fd() { return fd_; }
 
 private:
     int fd_ = -1;
@@ -69,7 +69,7 @@ bool readAsPattern(std::string_view path) { return path.find_first_of("[]*?\\") 
 }  // namespace
 
 std::vector<std::pair<std::string, TemporaryCopy>> ImageDrive::endedCopies(const Place& place,
-                                                                            const std::vector<Place>& others) const {
+                                                                            const std::vector<Place>& others) {
     // A copy's temporary lies beside the file it replaces: the folders on
     // the way to each place are read, so that the scan below sees them. A
     // folder that is not there is for the operation to report.
@@ -85,7 +85,7 @@ std::vector<std::pair<std::string, TemporaryCopy>> ImageDrive::endedCopies(const
     return found;
 }
 
-Status ImageDrive::clearLeftovers(const Place& place, const std::vector<Place>& others) const {
+Status ImageDrive::clearLeftovers(const Place& place, const std::vector<Place>& others) {
     // What runs cut short left: temporaries whose process has ended.
     auto leftovers = [&] { return endedCopies(place, others); };
     auto left = leftovers();
@@ -160,7 +160,7 @@ Status ImageDrive::clearLeftovers(const Place& place, const std::vector<Place>& 
     return {};
 }
 
-Result<ImageDrive::Staged> ImageDrive::stage(const Place& place, const Source& source) const {
+Result<ImageDrive::Staged> ImageDrive::stage(const Place& place, const Source& source) {
     if (place.parts.empty()) return place.error(ErrorCode::AccessDenied, "it is a folder");
     Place folderPlace = place;
     folderPlace.parts.pop_back();
