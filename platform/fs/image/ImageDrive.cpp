@@ -58,62 +58,37 @@ ImageDrive::ImageDrive(stdfs::path image, int partition, Options options, std::s
     : ImageDrive(std::make_shared<ImageDisk>(std::move(image), options.lockWait, std::move(view)), partition, options) {}
 
 ImageDrive::ImageDrive(std::shared_ptr<ImageDisk> disk, int partition, Options options)
-    : image_(disk->image()), partition_(partition), options_(options), disk_(std::move(disk)),
-      tools_(options.limits) {
-    if (disk_->view()) view_ = std::shared_ptr<RawView>(disk_, disk_->view());
-    disk_->join(this);
+    : hold_(std::move(disk), partition, options.limits) {
+    hold_.disk().join(this);
 }
 
 ImageDrive::~ImageDrive() {
     if (ahead_.valid()) ahead_.wait();
-    disk_->leave(this);
+    hold_.disk().leave(this);
 }
 
-Result<FatVolume> ImageDrive::volume() {
-    if (volume_) return *volume_;
-    // The view may be at work for another drive's read ahead.
-    if (view_) disk_->settleAll();
-    if (!view_) {
-        volume_ = findFatVolume(image_, partition_);
-    } else if (auto disk = view_->file(); !disk) {
-        volume_ = Result<FatVolume>(disk.error());
-    } else {
-        volume_ = findFatVolume(*disk, partition_, image_);
-    }
-    return *volume_;
-}
 
 Status ImageDrive::usable() {
-    auto found = volume();
+    auto found = hold_.volume();
     if (!found) return found.error();
     return {};
 }
 
-ImageDrive::Turn::~Turn() {
-    if (drive_) drive_->disk_->end();
-}
 
 void ImageDrive::turnEnded(const FileStamp& before, const FileStamp& after, bool known) {
     if (known && before == stamp_) stamp_ = after;
     // Once our turn ends, a change by another program within the clock's
     // step would leave the image's time as we saw it.
-    if (!disk_->held()) trusted_ = trusted_ && tree_ && olderThanClockStep(stamp_.mtime);
+    if (!hold_.disk().held()) trusted_ = trusted_ && tree_ && olderThanClockStep(stamp_.mtime);
     prepared_ = false;
 }
 
-Result<ImageDrive::Turn> ImageDrive::turn(const Place& place, Mode mode) {
-    disk_->settleAll();  // a refusal read ahead comes again, and is told, as the turn's own
-    auto found = volume();
-    if (!found) return found.error();
-    if (Status begun = disk_->begin(mode, place); !begun) return begun.error();
-    return Turn(*this);
-}
 
-Result<ImageDrive::Turn> ImageDrive::session(const Place& place, Mode mode, const std::vector<Place>& others) {
-    auto t = turn(place, mode);
+Result<ImageHold::Turn> ImageDrive::session(const Place& place, Mode mode, const std::vector<Place>& others) {
+    auto t = hold_.turn(place, mode);
     if (!t) return t.error();
     struct stat st;
-    if (::fstat(lockFd(), &st) != 0) return hostError(errno, "use disk image", image_.string());
+    if (::fstat(hold_.lockFd(), &st) != 0) return hostError(errno, "use disk image", hold_.image().string());
     const Stamp now = FileStamp::of(st);
     if (!(tree_ && trusted_ && now == stamp_)) {
         stamp_ = now;
@@ -131,60 +106,50 @@ Result<ImageDrive::Turn> ImageDrive::session(const Place& place, Mode mode, cons
 }
 
 Status ImageDrive::vet(const Place& place, const std::vector<Place>& others) {
-    if (Status image = disk_->vetImage(place); !image) return image;
-    const FatVolume& v = volume_->value();
-    if (disk_->knownSound(v.offset)) return {};
+    if (Status image = hold_.disk().vetImage(place); !image) return image;
+    const FatVolume& v = hold_.found();
+    if (hold_.disk().knownSound(v.offset)) return {};
     // What a copy cut short left is checked and mended before it is cleared (clearLeftovers).
     if (!endedCopies(place, others).empty()) return {};
     auto verdict = checkVolumeNow(place);
     if (!verdict) return place.error(verdict.error().code, verdict.error().reason + "; nothing was written");
     if (!verdict->sound) {
-        const std::string which = partition_ > 0 ? " (partition " + std::to_string(partition_) + ")" : "";
+        const std::string which = hold_.partition() > 0 ? " (partition " + std::to_string(hold_.partition()) + ")" : "";
         return place.error(ErrorCode::IoError,
-                           "the FAT file system of the disk image " + image_.string() + which + " is damaged: " +
+                           "the FAT file system of the disk image " + hold_.image().string() + which + " is damaged: " +
                                verdict->damage +
                                "; nothing was written. Let ScanDisk repair it in the virtual machine, or fsck.fat -a "
                                "(on the volume itself), then try again");
     }
-    disk_->markSound(v.offset);
+    hold_.disk().markSound(v.offset);
     return {};
 }
 
 Result<VolumeVerdict> ImageDrive::checkVolumeNow(const Place&) {
-    const FatVolume& v = volume_->value();
+    const FatVolume& v = hold_.found();
     // fsck.fat reads the boot sector, the FATs and the folders: a small part of the volume.
-    const auto limit = tools_.limits().forBytes(v.size / 16);
-    const std::string shown = image_.string();
+    const auto limit = hold_.limits().forBytes(v.size / 16);
+    const std::string shown = hold_.image().string();
     // A bare volume is read where it lies; another from a copy of it when it
     // is small, else through a view of it alone (which reads only what
     // fsck.fat reads), or a copy when there can be none.
     constexpr std::uint64_t kCopiedAtMost = std::uint64_t(64) << 20;
-    if (!view_ && v.offset == 0) return checkVolume({}, lockFd(), limit, shown);
-    if (ImageChecks* checks = disk_->checks(); checks && v.size > kCopiedAtMost) {
+    if (!hold_.viewed() && v.offset == 0) return checkVolume({}, hold_.lockFd(), limit, shown);
+    if (ImageChecks* checks = hold_.disk().checks(); checks && v.size > kCopiedAtMost) {
         if (auto window = (*checks).window(v.offset, v.size)) {
             auto file = (*window)->file();
             if (file) return checkVolume(*file, -1, limit, shown);
         }
     }
-    const int copy = copyOfVolume(image_, imageFd(), v);
+    const int copy = copyOfVolume(hold_.image(), hold_.diskFd(), v);
     if (copy < 0)
         return Error{ErrorCode::IoError, "check disk image", shown,
                      std::string("its file system could not be checked: no copy of it could be made: ") + std::strerror(errno)};
-    auto verdict = checkVolume({}, copy, tools_.limits().forBytes(v.size), shown);
+    auto verdict = checkVolume({}, copy, hold_.limits().forBytes(v.size), shown);
     ::close(copy);
     return verdict;
 }
 
-ToolStep ImageDrive::step(const char* program, std::vector<std::string> args, std::string doing,
-                          std::uint64_t bytes) const {
-    return ToolStep{program, std::move(args), std::move(doing), bytes, -1};
-}
-
-std::vector<ToolRun> ImageDrive::run(const std::vector<ToolStep>& steps) {
-    return tools_.run(imageFd(), volume_->value().offset, steps);
-}
-
-ToolRun ImageDrive::run(const ToolStep& one) { return tools_.run(imageFd(), volume_->value().offset, one); }
 
 Result<std::vector<ListedFolder>> ImageDrive::readFolders(const Place& place, int fd,
                                                           const std::vector<std::string>& folders) const {
@@ -196,14 +161,14 @@ Result<std::vector<ListedFolder>> ImageDrive::readFolders(const Place& place, in
         sizes.push_back(mtoolsLookup(folder == "/" ? folder : folder + "/"));
         entries.push_back(sizes.back() + "*");
     }
-    const std::uint64_t bytes = volume_->value().size / 64;  // about what the folders take
-    const std::vector<ToolStep> steps{step("mattrib", std::move(entries), "listing the image's folders", bytes),
-                                      step("mdir", std::move(sizes), "listing the image's folders", bytes)};
-    const std::vector<ToolRun> runs = tools_.run(fd, volume_->value().offset, steps);
+    const std::uint64_t bytes = hold_.found().size / 64;  // about what the folders take
+    const std::vector<ToolStep> steps{ImageHold::step("mattrib", std::move(entries), "listing the image's folders", bytes),
+                                      ImageHold::step("mdir", std::move(sizes), "listing the image's folders", bytes)};
+    const std::vector<ToolRun> runs = hold_.runOn(fd, steps);
     for (std::size_t i = 0; i < runs.size(); ++i) {
         if (runs[i].ok() || (i == 0 && folders == std::vector<std::string>{"/"} && foundNothing(runs[i]))) continue;
         return place.error(ErrorCode::IoError,
-                           "cannot read the disk image " + image_.string() + ": " + Mtools::failure(steps[i], runs[i]));
+                           "cannot read the disk image " + hold_.image().string() + ": " + Mtools::failure(steps[i], runs[i]));
     }
     ParsedListing parsed = parseListing(runs[0].out, runs[1].out);
     std::string problem = parsed.problem;
@@ -216,12 +181,12 @@ Result<std::vector<ListedFolder>> ImageDrive::readFolders(const Place& place, in
         if (asked == got) return std::move(*parsed.folders);
         problem = "the folder listing does not name the folders asked for";
     }
-    return place.error(ErrorCode::IoError, "cannot read the disk image " + image_.string() + ": " + problem +
+    return place.error(ErrorCode::IoError, "cannot read the disk image " + hold_.image().string() + ": " + problem +
                                                " (a name on it may hold a line break)");
 }
 
 Status ImageDrive::listFolders(const Place& place, const std::vector<std::string>& folders) {
-    auto read = readFolders(place, imageFd(), folders);
+    auto read = readFolders(place, hold_.diskFd(), folders);
     if (!read) return read.error();
     for (const ListedFolder& folder : *read) tree_->fill(folder.path, folder.entries);
     return {};
@@ -270,24 +235,12 @@ void ImageDrive::reread(const Place& place) {
 
 ImageDrive::Ahead ImageDrive::readAheadNow(bool forChanges, std::optional<Stamp> known) const {
     Ahead ahead;
-    auto lock = ImageLock::take(image_, forChanges ? Mode::Write : Mode::Read, disk_->lockWait());
-    if (!lock) {
-        ahead.refused = lock.error();
-        return ahead;
-    }
-    ahead.stamp = FileStamp::of(lock->file());
-    int disk = lock->fd();
-    if (view_) {
-        auto fd = view_->begin(forChanges, lock->file());
-        if (!fd) {
-            ahead.refused = fd.error();
-            return ahead;
-        }
-        disk = *fd;
-    }
+    ahead.locked = hold_.lockAhead(forChanges);
+    if (ahead.locked.refused) return ahead;
+    const int disk = ahead.locked.diskFd;
     // The root, then the Windows folder when the root holds one: the screens
     // lie in those two.
-    ahead.unchanged = known && *known == ahead.stamp;
+    ahead.unchanged = known && *known == ahead.locked.stamp;
     auto root = ahead.unchanged ? Result<std::vector<ListedFolder>>(std::vector<ListedFolder>{})
                                 : readFolders(Place{}, disk, {"/"});
     if (root && !root->empty()) {
@@ -297,21 +250,17 @@ ImageDrive::Ahead ImageDrive::readAheadNow(bool forChanges, std::optional<Stamp>
             if (auto more = readFolders(Place{}, disk, {windows->path})) ahead.folders.push_back(std::move(more->front()));
         }
     }
-    ahead.trusted = forChanges || olderThanClockStep(ahead.stamp.mtime);
-    if (forChanges) {
-        ahead.lock = std::move(lock.value());
-        ahead.viewFd = disk;
-    } else if (view_) {
-        (void)view_->end();  // a read-only view wrote nothing
-    }
+    ahead.trusted = forChanges || olderThanClockStep(ahead.locked.stamp.mtime);
+    if (!forChanges) hold_.endAhead(ahead.locked);
     return ahead;
 }
 
 void ImageDrive::readAhead(bool forChanges) {
     // A run of changes takes its hold even when a listing is at hand; what is
     // read under the hold replaces it unless the image is as it has it.
-    if ((tree_ && !forChanges) || ahead_.valid() || disk_->held() || disk_->inTurn() || !volume()) return;
-    if (!disk_->claimReadAhead(this)) return;
+    if ((tree_ && !forChanges) || ahead_.valid() || hold_.disk().held() || hold_.disk().inTurn() || !hold_.volume())
+        return;
+    if (!hold_.disk().claimReadAhead(this)) return;
     // A tree read in an earlier turn stays if the image is unchanged when the hold is taken.
     std::optional<Stamp> known;
     if (tree_ && trusted_) known = stamp_;
@@ -323,18 +272,18 @@ void ImageDrive::settle() { (void)settleAhead(); }
 std::optional<Error> ImageDrive::settleAhead() {
     if (!ahead_.valid()) return std::nullopt;
     Ahead ahead = ahead_.get();
-    disk_->readAheadTaken(this);
+    hold_.disk().readAheadTaken(this);
     return useAhead(std::move(ahead));
 }
 
 Status ImageDrive::hold() {
-    if (std::optional<Error> refused = settleAhead(); refused && !disk_->held()) return *refused;
-    disk_->settleAll();
+    if (std::optional<Error> refused = settleAhead(); refused && !hold_.disk().held()) return *refused;
+    hold_.disk().settleAll();
     // Held already for another drive on the image, the image is this one's too; its own volume is looked at below.
-    if (!disk_->held()) {
-        if (disk_->inTurn())
-            return Error{ErrorCode::IoError, "use disk image", image_.string(), "it is in use by this program"};
-        if (auto found = volume(); !found) return found.error();
+    if (!hold_.disk().held()) {
+        if (hold_.disk().inTurn())
+            return Error{ErrorCode::IoError, "use disk image", hold_.image().string(), "it is in use by this program"};
+        if (auto found = hold_.volume(); !found) return found.error();
         std::optional<Stamp> known;
         if (tree_ && trusted_) known = stamp_;
         if (std::optional<Error> refused = useAhead(readAheadNow(true, known))) return *refused;
@@ -346,19 +295,20 @@ Status ImageDrive::hold() {
     Place root;
     root.base = "/";
     root.operation = "use";
-    root.text = image_.string();
+    root.text = hold_.image().string();
     if (auto prepared = session(root, Mode::Write); !prepared) return prepared.error();
     return {};
 }
 
 void ImageDrive::release() {
     (void)settleAhead();  // a hold read ahead is let go of like one taken here
-    disk_->release();
+    hold_.disk().release();
 }
 
 std::optional<Error> ImageDrive::useAhead(Ahead ahead) {
-    if (ahead.refused) return ahead.refused;  // an operation's own turn says why, unless it holds
-    if (ahead.lock) disk_->hold(std::move(*ahead.lock), ahead.viewFd);
+    const Stamp stamp = ahead.locked.stamp;
+    // An operation's own turn says why it was refused, unless it holds.
+    if (std::optional<Error> refused = hold_.keepAhead(std::move(ahead.locked))) return refused;
     if (ahead.unchanged) {
         trusted_ = ahead.trusted;
         return std::nullopt;
@@ -366,25 +316,25 @@ std::optional<Error> ImageDrive::useAhead(Ahead ahead) {
     if (ahead.folders.empty()) return std::nullopt;
     tree_ = ImageTree();
     for (const ListedFolder& folder : ahead.folders) tree_->fill(folder.path, folder.entries);
-    stamp_ = ahead.stamp;
+    stamp_ = stamp;
     trusted_ = ahead.trusted;
     return std::nullopt;
 }
 
 std::vector<std::string> ImageDrive::takeNotices() {
     std::vector<std::string> notices = std::exchange(notices_, {});
-    for (std::string& notice : disk_->takeNotices()) notices.push_back(std::move(notice));
+    for (std::string& notice : hold_.disk().takeNotices()) notices.push_back(std::move(notice));
     return notices;
 }
 
 void ImageDrive::noteOwnChange() {
     struct stat st;
-    if (::fstat(lockFd(), &st) == 0) stamp_ = FileStamp::of(st);
+    if (::fstat(hold_.lockFd(), &st) == 0) stamp_ = FileStamp::of(st);
 }
 
 Status ImageDrive::flushCopies(const Place& place) {
-    if (::fsync(imageFd()) != 0)
-        return place.error(ErrorCode::IoError, "the disk image " + image_.string() +
+    if (::fsync(hold_.diskFd()) != 0)
+        return place.error(ErrorCode::IoError, "the disk image " + hold_.image().string() +
                                                    " could not be flushed, so the old file was left as it was: " +
                                                    std::strerror(errno));
     return {};
@@ -464,11 +414,11 @@ Status ImageDrive::setAttributes(const Place& place, const Attributes& wanted) {
     if (same((*node)->attributes)) return {};
     const std::string path = (*node)->path;
     auto flag = [](bool on, char letter) { return std::string{on ? '+' : '-', letter}; };
-    const ToolStep change = step("mattrib",
+    const ToolStep change = ImageHold::step("mattrib",
                                  {flag(wanted.readOnly, 'r'), flag(wanted.hidden, 'h'), flag(wanted.system, 's'),
                                   flag(wanted.archive, 'a'), mtoolsLookup(path)},
                                  "setting attributes");
-    ToolRun done = run(change);
+    ToolRun done = hold_.run(change);
     if (!done.ok()) {
         reread(place);
         return toolError(place, change, done);
@@ -481,13 +431,13 @@ Status ImageDrive::setAttributes(const Place& place, const Attributes& wanted) {
 Result<std::string> ImageDrive::readNode(const Place& place, const ImageTree::Node& node) {
     if (node.attributes.folder) return place.error(ErrorCode::AccessDenied, "it is a folder");
     if (node.size > kMaxReadBytes) return place.error(ErrorCode::TooLarge, tooLargeToRead());
-    const ToolStep read = step("mtype", {mtoolsLookup(node.path)}, "reading a file", node.size);
-    ToolRun done = run(read);
+    const ToolStep read = ImageHold::step("mtype", {mtoolsLookup(node.path)}, "reading a file", node.size);
+    ToolRun done = hold_.run(read);
     if (!done.ok()) return toolError(place, read, done);
     // mtools hands back what it could read of a file whose clusters are
     // missing without a word; its folder entry says how long it is.
     if (done.out.size() != node.size)
-        return place.error(ErrorCode::IoError, "the disk image " + image_.string() + " gave " +
+        return place.error(ErrorCode::IoError, "the disk image " + hold_.image().string() + " gave " +
                                                    std::to_string(done.out.size()) + " bytes of it where its folder "
                                                    "entry says " + std::to_string(node.size) +
                                                    " (is the image damaged? fsck.fat can check it)");
@@ -495,8 +445,8 @@ Result<std::string> ImageDrive::readNode(const Place& place, const ImageTree::No
 }
 
 Status ImageDrive::erase(const Place& place, const char* program, std::string path) {
-    const ToolStep gone = step(program, {mtoolsLookup(path)}, "removing an entry");
-    ToolRun done = run(gone);
+    const ToolStep gone = ImageHold::step(program, {mtoolsLookup(path)}, "removing an entry");
+    ToolRun done = hold_.run(gone);
     if (!done.ok()) {
         reread(place);
         return toolError(place, gone, done);
@@ -523,8 +473,8 @@ Status ImageDrive::makeFolder(const Place& place) {
     auto path = resolveIn(place, true);
     if (!path) return path.error();
     if (tree_->find(path->string())) return place.error(ErrorCode::Exists, std::strerror(EEXIST));
-    const ToolStep made = step("mmd", {mtoolsNew(path->string())}, "making a folder");
-    ToolRun done = run(made);
+    const ToolStep made = ImageHold::step("mmd", {mtoolsNew(path->string())}, "making a folder");
+    ToolRun done = hold_.run(made);
     if (!done.ok()) {
         reread(place);
         return toolError(place, made, done);
@@ -543,8 +493,8 @@ Status ImageDrive::rename(const Place& from, const Place& to) {
     auto target = resolveIn(to, true);
     if (!target) return target.error();
     if (tree_->find(target->string())) return to.error(ErrorCode::Exists, std::strerror(EEXIST));
-    const ToolStep moved = step("mmove", {mtoolsLookup(source), mtoolsNew(target->string())}, "renaming an entry");
-    const ToolRun done = run(moved);
+    const ToolStep moved = ImageHold::step("mmove", {mtoolsLookup(source), mtoolsNew(target->string())}, "renaming an entry");
+    const ToolRun done = hold_.run(moved);
     noteOwnChange();
     reread(from);  // a moved folder takes its whole tree along
     if (!done.ok()) return toolError(from, moved, done);

@@ -21,6 +21,7 @@
 #include "platform/fs/FileStamp.h"
 #include "platform/fs/image/DiskImage.h"
 #include "platform/fs/image/ImageDisk.h"
+#include "platform/fs/image/ImageHold.h"
 #include "platform/fs/image/ImageListing.h"
 #include "platform/fs/image/ImageLock.h"
 #include "platform/fs/image/ImageTree.h"
@@ -80,35 +81,16 @@ private:
     // The image file as last seen: a change by anyone else means reading again.
     using Stamp = FileStamp;
 
-    // One operation's turn on the image, or its part of the turn at work
-    // (ImageDisk::begin); ended when it goes.
-    class Turn {
-    public:
-        explicit Turn(ImageDrive& drive) : drive_(&drive) {}
-        Turn(Turn&& other) noexcept : drive_(std::exchange(other.drive_, nullptr)) {}
-        Turn& operator=(Turn&&) = delete;
-        ~Turn();
-
-    private:
-        ImageDrive* drive_;
-    };
+    using Turn = ImageHold::Turn;
     // A turn with the tree read fresh under it. A turn for changes first
     // looks for leftovers in the folders on the way to place and to others.
     Result<Turn> session(const Place& place, Mode mode, const std::vector<Place>& others = {});
-    Result<Turn> turn(const Place& place, Mode mode);
     void settle() override;
     void turnEnded(const FileStamp& before, const FileStamp& after, bool known) override;
-    // The image file, locked for the turn.
-    int lockFd() const { return disk_->lockFd(); }
-    // The disk the turn reads and writes: the image file, or its view.
-    int imageFd() const { return disk_->diskFd(); }
 
     // What a listing read ahead in the background brought.
     struct Ahead {
-        std::optional<ImageLock> lock;  // kept for a run of changes
-        std::optional<Error> refused;
-        int viewFd = -1;  // the view begun for a run of changes
-        Stamp stamp;
+        ImageHold::AheadLock locked;  // kept for a run of changes
         std::vector<ListedFolder> folders;  // the root's and the Windows folder's; empty when not read
         bool unchanged = false;             // the image is as the tree has it: nothing was read
         bool trusted = false;
@@ -120,7 +102,6 @@ private:
     std::optional<Error> settleAhead();
     std::optional<Error> useAhead(Ahead ahead);
 
-    Result<FatVolume> volume();
     // Reads the tree afresh under the present turn: the root, and again
     // each folder that was listed before and is still there.
     Status list(const Place& place);
@@ -133,11 +114,6 @@ private:
     Status listFolders(const Place& place, const std::vector<std::string>& folders);
     // folder, its entries read when they were not yet.
     Status listed(const Place& place, const ImageTree::Node& folder);
-    // A step run under the present turn.
-    ToolRun run(const ToolStep& step);
-    std::vector<ToolRun> run(const std::vector<ToolStep>& steps);
-    ToolStep step(const char* program, std::vector<std::string> args, std::string doing,
-                  std::uint64_t bytes = 0) const;
     // After a change of our own: the tree was updated to match it.
     void noteOwnChange();
     // The new copies are on the image's disk before any old file makes way
@@ -189,13 +165,7 @@ private:
     // mrd), and out of the tree.
     Status erase(const Place& place, const char* program, std::string path);
 
-    std::filesystem::path image_;
-    int partition_;
-    Options options_;
-    std::shared_ptr<ImageDisk> disk_;
-    std::shared_ptr<RawView> view_;  // the disk's view, when it has one
-    Mtools tools_;
-    std::optional<Result<FatVolume>> volume_;
+    ImageHold hold_;
     std::optional<ImageTree> tree_;
     Stamp stamp_;
     // The tree may be used at the next turn without listing again: no change

@@ -97,16 +97,16 @@ Status ImageDrive::clearLeftovers(const Place& place, const std::vector<Place>& 
     bool checked = false;
     if (!volumeUnchecked_) {
         auto repaired =
-            repairVolume(image_, imageFd(), volume_->value(), tools_.limits().forBytes(volume_->value().size));
+            repairVolume(hold_.image(), hold_.diskFd(), hold_.found(), hold_.limits().forBytes(hold_.found().size));
         if (!repaired) {
             volumeUnchecked_ = true;
-            notices_.push_back("A copy cut short left " + left.front().first + " on the disk image " + image_.string() +
+            notices_.push_back("A copy cut short left " + left.front().first + " on the disk image " + hold_.image().string() +
                                "; it stays there, since " + repaired.error().reason);
         } else {
             checked = true;
-            disk_->markSound(volume_->value().offset);  // as fsck.fat -a left it
+            hold_.disk().markSound(hold_.found().offset);  // as fsck.fat -a left it
             if (repaired->changed) {
-                notices_.push_back("The file system of the disk image " + image_.string() +
+                notices_.push_back("The file system of the disk image " + hold_.image().string() +
                                    " was repaired after a copy was cut short: " + repaired->what);
                 std::vector<std::string> before;
                 for (const std::string& key : tree_->root().children) before.push_back(tree_->node(key).name);
@@ -134,9 +134,9 @@ Status ImageDrive::clearLeftovers(const Place& place, const std::vector<Place>& 
         // it takes it now (a rename, which frees nothing, so safe unchecked).
         if (!copy.target.empty() && !tree_->child(*folder, copy.target) && node->size == copy.size) {
             const std::string target = childPath(folder->path, copy.target);
-            const ToolStep finish = step("mmove", {"-o", mtoolsLookup(path), mtoolsNew(target)},
+            const ToolStep finish = ImageHold::step("mmove", {"-o", mtoolsLookup(path), mtoolsNew(target)},
                                          "finishing a copy cut short");
-            if (run(finish).ok()) {
+            if (hold_.run(finish).ok()) {
                 tree_->erase(path);
                 tree_->put(target, Attributes{false, false, false, false, true}, copy.size);
                 continue;
@@ -147,8 +147,8 @@ Status ImageDrive::clearLeftovers(const Place& place, const std::vector<Place>& 
     if (!drop.empty()) {
         std::vector<std::string> args;
         for (const std::string& path : drop) args.push_back(mtoolsLookup(path));
-        const ToolStep clear = step("mdel", args, "clearing copies cut short");
-        const ToolRun done = run(clear);
+        const ToolStep clear = ImageHold::step("mdel", args, "clearing copies cut short");
+        const ToolRun done = hold_.run(clear);
         if (!done.ok()) {
             noteOwnChange();
             reread(place);
@@ -190,19 +190,19 @@ Result<ImageDrive::Staged> ImageDrive::stage(const Place& place, const Source& s
 
 Status ImageDrive::putInPlace(const Place& place, const Staged& staged, bool keepAttributes) {
     const std::string target = childPath(staged.folderPath, staged.name);
-    const ToolStep move = step("mmove", {"-o", mtoolsLookup(staged.temp), mtoolsNew(target)},
+    const ToolStep move = ImageHold::step("mmove", {"-o", mtoolsLookup(staged.temp), mtoolsNew(target)},
                                "putting the new copy in place");
     const ToolStep* failed = nullptr;
-    ToolRun done = run(move);
+    ToolRun done = hold_.run(move);
     if (!done.ok()) failed = &move;
     Attributes after{false, false, false, false, true};  // mcopy marks a new file for archiving
     ToolStep mark;
     if (done.ok() && keepAttributes && (staged.before.hidden || staged.before.system)) {
         after.hidden = staged.before.hidden;
         after.system = staged.before.system;
-        mark = step("mattrib", {after.hidden ? "+h" : "-h", after.system ? "+s" : "-s", mtoolsLookup(target)},
+        mark = ImageHold::step("mattrib", {after.hidden ? "+h" : "-h", after.system ? "+s" : "-s", mtoolsLookup(target)},
                     "keeping the file's attributes");
-        done = run(mark);
+        done = hold_.run(mark);
         if (!done.ok()) failed = &mark;
     }
     noteOwnChange();
@@ -222,12 +222,12 @@ Status ImageDrive::replaceNow(const Place& place, const Source& source, bool kee
     ReadFile from;
     if (int err = staged->bytes ? from.holdBytes(*staged->bytes) : from.open(staged->hostFile))
         return hostError(err, place.operation, staged->bytes ? place.text : source.text);
-    ToolStep copy = step("mcopy", {"-o", Mtools::kMemoryFile, mtoolsNew(staged->temp)}, "copying onto the image",
+    ToolStep copy = ImageHold::step("mcopy", {"-o", Mtools::kMemoryFile, mtoolsNew(staged->temp)}, "copying onto the image",
                          staged->size);
     copy.memoryFile = from.fd();
-    const ToolRun copied = run(copy);
+    const ToolRun copied = hold_.run(copy);
     if (!copied.ok()) {
-        run(step("mdel", {mtoolsLookup(staged->temp)}, "removing an unfinished copy"));
+        hold_.run(ImageHold::step("mdel", {mtoolsLookup(staged->temp)}, "removing an unfinished copy"));
         noteOwnChange();
         reread(place);
         return toolError(place, copy, copied);
@@ -235,7 +235,7 @@ Status ImageDrive::replaceNow(const Place& place, const Source& source, bool kee
     noteOwnChange();
     tree_->put(staged->temp, Attributes{false, false, false, false, true}, staged->size);
     if (Status flushed = flushCopies(place); !flushed) {
-        run(step("mdel", {mtoolsLookup(staged->temp)}, "removing a copy that could not be flushed"));
+        hold_.run(ImageHold::step("mdel", {mtoolsLookup(staged->temp)}, "removing a copy that could not be flushed"));
         noteOwnChange();
         reread(place);
         return flushed;
@@ -265,13 +265,13 @@ Result<Source> ImageDrive::read(const Place& place) {
     auto staging = std::make_shared<ImageStaging>();
     if (staging->root().empty()) return hostError(errno, place.operation, place.text);
     const stdfs::path file = staging->root() / "copy";
-    const ToolStep out = step("mcopy", {mtoolsLookup((*node)->path), file.string()}, "copying off the image",
+    const ToolStep out = ImageHold::step("mcopy", {mtoolsLookup((*node)->path), file.string()}, "copying off the image",
                               (*node)->size);
-    const ToolRun done = run(out);
+    const ToolRun done = hold_.run(out);
     if (!done.ok()) return toolError(place, out, done);
     std::error_code ec;
     if (stdfs::file_size(file, ec) != (*node)->size)
-        return place.error(ErrorCode::IoError, "the disk image " + image_.string() + " gave less of it than its "
+        return place.error(ErrorCode::IoError, "the disk image " + hold_.image().string() + " gave less of it than its "
                                                "folder entry says (is the image damaged? fsck.fat can check it)");
     return Source{file, {}, false, place.text, std::move(staging)};
 }
@@ -359,11 +359,11 @@ std::optional<std::vector<Status>> ImageDrive::replaceAll(const std::vector<Repl
         std::vector<std::string> temps;
         for (std::size_t k = from; k < staged.size(); ++k)
             if (!staged[k].refusal) temps.push_back(mtoolsLookup(staged[k].temp));
-        if (!temps.empty()) run(step("mdel", temps, "removing unfinished copies"));
+        if (!temps.empty()) hold_.run(ImageHold::step("mdel", temps, "removing unfinished copies"));
         noteOwnChange();
         reread(batch.front().target);
     };
-    if (!run(step("mcopy", args, "copying onto the image", bytes)).ok()) {
+    if (!hold_.run(ImageHold::step("mcopy", args, "copying onto the image", bytes)).ok()) {
         dropTemps(0);  // whichever of them were made
         return oneByOne();
     }
