@@ -21,31 +21,6 @@ namespace stdfs = std::filesystem;
 
 namespace {
 
-// File times come from a clock that moves in steps of a few milliseconds: a
-// change made within one step of the last leaves the time as it was. A tree
-// read while the image's time was older than this is sure to see any later
-// change in the time.
-constexpr std::chrono::milliseconds kClockStep{100};
-
-bool olderThanClockStep(const timespec& mtime) {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    const auto age = std::chrono::seconds(now.tv_sec - mtime.tv_sec) + std::chrono::nanoseconds(now.tv_nsec - mtime.tv_nsec);
-    return age > kClockStep;
-}
-
-// mattrib finds no file in a root that holds none: that is an empty listing,
-// not a failure. (Any other folder holds its "." and "..".)
-bool foundNothing(const ToolRun& run) {
-    const std::string notFound = ": File \"::/*\" not found\n";
-    return run.end == ToolRun::End::Exited && run.code == 1 && run.err.ends_with(notFound) &&
-           run.err.find('\n') == run.err.size() - 1;
-}
-
-// The folder of the Windows installation, which is read ahead with the root.
-bool windowsFolder(const ListedEntry& entry) {
-    return entry.attributes.folder && sameName(entry.path, "/WINDOWS");
-}
 
 }  // namespace
 
@@ -76,10 +51,7 @@ Status ImageDrive::usable() {
 
 
 void ImageDrive::turnEnded(const FileStamp& before, const FileStamp& after, bool known) {
-    if (known && before == stamp_) stamp_ = after;
-    // Once our turn ends, a change by another program within the clock's
-    // step would leave the image's time as we saw it.
-    if (!hold_.disk().held()) trusted_ = trusted_ && tree_ && olderThanClockStep(stamp_.mtime);
+    folders_.turnEnded(before, after, known, hold_.disk().held());
     prepared_ = false;
 }
 
@@ -87,13 +59,7 @@ void ImageDrive::turnEnded(const FileStamp& before, const FileStamp& after, bool
 Result<ImageHold::Turn> ImageDrive::session(const Place& place, Mode mode, const std::vector<Place>& others) {
     auto t = hold_.turn(place, mode);
     if (!t) return t.error();
-    struct stat st;
-    if (::fstat(hold_.lockFd(), &st) != 0) return hostError(errno, "use disk image", hold_.image().string());
-    const Stamp now = FileStamp::of(st);
-    if (!(tree_ && trusted_ && now == stamp_)) {
-        stamp_ = now;
-        if (Status listed = list(place); !listed) return listed.error();
-    }
+    if (Status fresh = folders_.refresh(place); !fresh) return fresh.error();
     if (mode == Mode::Write && !prepared_) {
         prepared_ = true;
         if (Status vetted = vet(place, others); !vetted) {
@@ -151,106 +117,16 @@ Result<VolumeVerdict> ImageDrive::checkVolumeNow(const Place&) {
 }
 
 
-Result<std::vector<ListedFolder>> ImageDrive::readFolders(const Place& place, int fd,
-                                                          const std::vector<std::string>& folders) const {
-    // Every entry of each folder with its attributes, D marking a folder; and
-    // every file's size. mdir takes a path whose last name holds a pattern's
-    // characters for that pattern unless it ends in a slash.
-    std::vector<std::string> entries{"-X"}, sizes{"-a", "-f"};
-    for (const std::string& folder : folders) {
-        sizes.push_back(mtoolsLookup(folder == "/" ? folder : folder + "/"));
-        entries.push_back(sizes.back() + "*");
-    }
-    const std::uint64_t bytes = hold_.found().size / 64;  // about what the folders take
-    const std::vector<ToolStep> steps{ImageHold::step("mattrib", std::move(entries), "listing the image's folders", bytes),
-                                      ImageHold::step("mdir", std::move(sizes), "listing the image's folders", bytes)};
-    const std::vector<ToolRun> runs = hold_.runOn(fd, steps);
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        if (runs[i].ok() || (i == 0 && folders == std::vector<std::string>{"/"} && foundNothing(runs[i]))) continue;
-        return place.error(ErrorCode::IoError,
-                           "cannot read the disk image " + hold_.image().string() + ": " + Mtools::failure(steps[i], runs[i]));
-    }
-    ParsedListing parsed = parseListing(runs[0].out, runs[1].out);
-    std::string problem = parsed.problem;
-    if (parsed.folders) {
-        // Each folder asked for, and no other, under the name it was asked by.
-        std::vector<std::string> asked = folders, got;
-        for (const ListedFolder& folder : *parsed.folders) got.push_back(folder.path);
-        std::sort(asked.begin(), asked.end());
-        std::sort(got.begin(), got.end());
-        if (asked == got) return std::move(*parsed.folders);
-        problem = "the folder listing does not name the folders asked for";
-    }
-    return place.error(ErrorCode::IoError, "cannot read the disk image " + hold_.image().string() + ": " + problem +
-                                               " (a name on it may hold a line break)");
-}
 
-Status ImageDrive::listFolders(const Place& place, const std::vector<std::string>& folders) {
-    auto read = readFolders(place, hold_.diskFd(), folders);
-    if (!read) return read.error();
-    for (const ListedFolder& folder : *read) tree_->fill(folder.path, folder.entries);
-    return {};
-}
 
-Status ImageDrive::listed(const Place& place, const ImageTree::Node& folder) {
-    if (folder.listed || !folder.attributes.folder) return {};
-    return listFolders(place, {folder.path});
-}
 
-Status ImageDrive::list(const Place& place) {
-    // The folders looked at before, shallowest first, so that each is found
-    // in its folder read again before it.
-    std::vector<std::string> before;
-    if (tree_)
-        tree_->forEach([&](const ImageTree::Node& node) {
-            if (node.listed) before.push_back(node.path);
-        });
-    auto depth = [](const std::string& path) { return std::count(path.begin(), path.end(), '/'); };
-    std::stable_sort(before.begin(), before.end(),
-                     [&](const std::string& a, const std::string& b) { return depth(a) < depth(b); });
-    tree_ = ImageTree();
-    Status done = listFolders(place, {"/"});
-    for (std::size_t i = 0; done && i < before.size();) {
-        std::vector<std::string> level;
-        const auto d = depth(before[i]);
-        for (; i < before.size() && depth(before[i]) == d; ++i)
-            if (const ImageTree::Node* node = tree_->find(before[i]); node && node->attributes.folder && !node->listed)
-                level.push_back(node->path);
-        if (!level.empty()) done = listFolders(place, level);
-    }
-    if (!done) {
-        tree_.reset();
-        return done;
-    }
-    trusted_ = true;
-    return {};
-}
 
-void ImageDrive::reread(const Place& place) {
-    if (list(place)) return;
-    tree_ = ImageTree();  // an empty tree for the rest of the turn, read again at the next
-    tree_->fill("/", {});
-    trusted_ = false;
-}
 
-ImageDrive::Ahead ImageDrive::readAheadNow(bool forChanges, std::optional<Stamp> known) const {
+ImageDrive::Ahead ImageDrive::readAheadNow(bool forChanges, std::optional<FileStamp> known) const {
     Ahead ahead;
     ahead.locked = hold_.lockAhead(forChanges);
     if (ahead.locked.refused) return ahead;
-    const int disk = ahead.locked.diskFd;
-    // The root, then the Windows folder when the root holds one: the screens
-    // lie in those two.
-    ahead.unchanged = known && *known == ahead.locked.stamp;
-    auto root = ahead.unchanged ? Result<std::vector<ListedFolder>>(std::vector<ListedFolder>{})
-                                : readFolders(Place{}, disk, {"/"});
-    if (root && !root->empty()) {
-        ahead.folders = std::move(root.value());
-        const auto& entries = ahead.folders.front().entries;
-        if (auto windows = std::find_if(entries.begin(), entries.end(), windowsFolder); windows != entries.end()) {
-            if (auto more = readFolders(Place{}, disk, {windows->path})) ahead.folders.push_back(std::move(more->front()));
-        }
-    }
-    ahead.trusted = forChanges || olderThanClockStep(ahead.locked.stamp.mtime);
+    ahead.listed = folders_.readAhead(ahead.locked.diskFd, ahead.locked.stamp, known, forChanges);
     if (!forChanges) hold_.endAhead(ahead.locked);
     return ahead;
 }
@@ -258,12 +134,11 @@ ImageDrive::Ahead ImageDrive::readAheadNow(bool forChanges, std::optional<Stamp>
 void ImageDrive::readAhead(bool forChanges) {
     // A run of changes takes its hold even when a listing is at hand; what is
     // read under the hold replaces it unless the image is as it has it.
-    if ((tree_ && !forChanges) || ahead_.valid() || hold_.disk().held() || hold_.disk().inTurn() || !hold_.volume())
+    if ((folders_.has() && !forChanges) || ahead_.valid() || hold_.disk().held() || hold_.disk().inTurn() || !hold_.volume())
         return;
     if (!hold_.disk().claimReadAhead(this)) return;
     // A tree read in an earlier turn stays if the image is unchanged when the hold is taken.
-    std::optional<Stamp> known;
-    if (tree_ && trusted_) known = stamp_;
+    const std::optional<FileStamp> known = folders_.known();
     ahead_ = std::async(std::launch::async, [this, forChanges, known] { return readAheadNow(forChanges, known); });
 }
 
@@ -284,9 +159,7 @@ Status ImageDrive::hold() {
         if (hold_.disk().inTurn())
             return Error{ErrorCode::IoError, "use disk image", hold_.image().string(), "it is in use by this program"};
         if (auto found = hold_.volume(); !found) return found.error();
-        std::optional<Stamp> known;
-        if (tree_ && trusted_) known = stamp_;
-        if (std::optional<Error> refused = useAhead(readAheadNow(true, known))) return *refused;
+        if (std::optional<Error> refused = useAhead(readAheadNow(true, folders_.known()))) return *refused;
     }
     // What a run cut short left in the root and the Windows folder (a new
     // copy whole under its temporary name) is completed first, so that the
@@ -306,18 +179,10 @@ void ImageDrive::release() {
 }
 
 std::optional<Error> ImageDrive::useAhead(Ahead ahead) {
-    const Stamp stamp = ahead.locked.stamp;
+    const FileStamp stamp = ahead.locked.stamp;
     // An operation's own turn says why it was refused, unless it holds.
     if (std::optional<Error> refused = hold_.keepAhead(std::move(ahead.locked))) return refused;
-    if (ahead.unchanged) {
-        trusted_ = ahead.trusted;
-        return std::nullopt;
-    }
-    if (ahead.folders.empty()) return std::nullopt;
-    tree_ = ImageTree();
-    for (const ListedFolder& folder : ahead.folders) tree_->fill(folder.path, folder.entries);
-    stamp_ = stamp;
-    trusted_ = ahead.trusted;
+    folders_.take(std::move(ahead.listed), stamp);
     return std::nullopt;
 }
 
@@ -327,10 +192,6 @@ std::vector<std::string> ImageDrive::takeNotices() {
     return notices;
 }
 
-void ImageDrive::noteOwnChange() {
-    struct stat st;
-    if (::fstat(hold_.lockFd(), &st) == 0) stamp_ = FileStamp::of(st);
-}
 
 Status ImageDrive::flushCopies(const Place& place) {
     if (::fsync(hold_.diskFd()) != 0)
@@ -340,54 +201,28 @@ Status ImageDrive::flushCopies(const Place& place) {
     return {};
 }
 
-Result<stdfs::path> ImageDrive::resolveIn(const Place& place, bool lastMayBeMissing) {
-    const ImageTree::Node* node = &tree_->root();
-    for (std::size_t i = 0; i < place.parts.size(); ++i) {
-        if (!node->attributes.folder) return missingError(place);
-        if (Status read = listed(place, *node); !read) return read.error();
-        const ImageTree::Node* next = tree_->child(*node, place.parts[i]);
-        if (!next) {
-            if (i + 1 == place.parts.size() && lastMayBeMissing) return stdfs::path(childPath(node->path, place.parts[i]));
-            return missingError(place);
-        }
-        node = next;
-    }
-    return stdfs::path(node->path);
-}
 
 Result<Found> ImageDrive::stat(const Place& place, bool lastMayBeMissing) {
     auto s = session(place, Mode::Read);
     if (!s) return s.error();
-    auto path = resolveIn(place, lastMayBeMissing);
+    auto path = folders_.resolve(place, lastMayBeMissing);
     if (!path) return path.error();
-    const ImageTree::Node* node = tree_->find(path->string());
+    const ImageTree::Node* node = folders_.tree().find(path->string());
     if (!node) return Found{std::move(*path), std::nullopt, 0};
     return Found{std::move(*path), node->attributes, node->size};
 }
 
-Result<const ImageTree::Node*> ImageDrive::existing(const Place& place) {
-    auto path = resolveIn(place, false);
-    if (!path) return path.error();
-    return tree_->find(path->string());
-}
 
-Result<const ImageTree::Node*> ImageDrive::existingFolder(const Place& place) {
-    auto node = existing(place);
-    if (!node) return node.error();
-    if (!(*node)->attributes.folder) return missingError(place);
-    if (Status read = listed(place, **node); !read) return read.error();
-    return node;
-}
 
 Status ImageDrive::list(const Place& folder, std::string_view pat, std::optional<Filter> filter,
                         const std::function<bool(const FolderEntry&)>& visit) {
     auto s = session(folder, Mode::Read);
     if (!s) return s.error();
-    auto node = existingFolder(folder);
+    auto node = folders_.existingFolder(folder);
     if (!node) return node.error();
     const bool wild = hasWildcards(pat);
     for (const std::string& key : (*node)->children) {
-        const ImageTree::Node& entry = tree_->node(key);
+        const ImageTree::Node& entry = folders_.tree().node(key);
         if (!(wild ? matchesPattern(pat, entry.name) : sameName(pat, entry.name))) continue;
         const Attributes& a = entry.attributes;
         if (filter && !passesFilter(*filter, a.folder, a.hidden, a.system)) continue;
@@ -409,7 +244,7 @@ Status ImageDrive::setAttributes(const Place& place, const Attributes& wanted) {
     }
     auto s = session(place, Mode::Write);
     if (!s) return s.error();
-    auto node = existing(place);
+    auto node = folders_.existing(place);
     if (!node) return node.error();
     if (same((*node)->attributes)) return {};
     const std::string path = (*node)->path;
@@ -420,11 +255,11 @@ Status ImageDrive::setAttributes(const Place& place, const Attributes& wanted) {
                                  "setting attributes");
     ToolRun done = hold_.run(change);
     if (!done.ok()) {
-        reread(place);
+        folders_.reread(place);
         return toolError(place, change, done);
     }
-    tree_->setAttributes(path, wanted);
-    noteOwnChange();
+    folders_.tree().setAttributes(path, wanted);
+    folders_.noteOwnChange();
     return {};
 }
 
@@ -448,21 +283,21 @@ Status ImageDrive::erase(const Place& place, const char* program, std::string pa
     const ToolStep gone = ImageHold::step(program, {mtoolsLookup(path)}, "removing an entry");
     ToolRun done = hold_.run(gone);
     if (!done.ok()) {
-        reread(place);
+        folders_.reread(place);
         return toolError(place, gone, done);
     }
-    tree_->erase(path);
-    noteOwnChange();
+    folders_.tree().erase(path);
+    folders_.noteOwnChange();
     return {};
 }
 
 Status ImageDrive::remove(const Place& place) {
     auto s = session(place, Mode::Write);
     if (!s) return s.error();
-    auto node = existing(place);
+    auto node = folders_.existing(place);
     if (!node) return node.error();
     if (!(*node)->attributes.folder) return erase(place, "mdel", (*node)->path);
-    if (Status read = listed(place, **node); !read) return read;
+    if (Status read = folders_.listed(place, **node); !read) return read;
     if (!(*node)->children.empty()) return place.error(ErrorCode::NotEmpty, std::strerror(ENOTEMPTY));
     return erase(place, "mrd", (*node)->path);
 }
@@ -470,41 +305,41 @@ Status ImageDrive::remove(const Place& place) {
 Status ImageDrive::makeFolder(const Place& place) {
     auto s = session(place, Mode::Write);
     if (!s) return s.error();
-    auto path = resolveIn(place, true);
+    auto path = folders_.resolve(place, true);
     if (!path) return path.error();
-    if (tree_->find(path->string())) return place.error(ErrorCode::Exists, std::strerror(EEXIST));
+    if (folders_.tree().find(path->string())) return place.error(ErrorCode::Exists, std::strerror(EEXIST));
     const ToolStep made = ImageHold::step("mmd", {mtoolsNew(path->string())}, "making a folder");
     ToolRun done = hold_.run(made);
     if (!done.ok()) {
-        reread(place);
+        folders_.reread(place);
         return toolError(place, made, done);
     }
-    tree_->put(path->string(), Attributes{true, false, false, false, false});
-    noteOwnChange();
+    folders_.tree().put(path->string(), Attributes{true, false, false, false, false});
+    folders_.noteOwnChange();
     return {};
 }
 
 Status ImageDrive::rename(const Place& from, const Place& to) {
     auto s = session(from, Mode::Write);
     if (!s) return s.error();
-    auto node = existing(from);
+    auto node = folders_.existing(from);
     if (!node) return node.error();
     const std::string source = (*node)->path;
-    auto target = resolveIn(to, true);
+    auto target = folders_.resolve(to, true);
     if (!target) return target.error();
-    if (tree_->find(target->string())) return to.error(ErrorCode::Exists, std::strerror(EEXIST));
+    if (folders_.tree().find(target->string())) return to.error(ErrorCode::Exists, std::strerror(EEXIST));
     const ToolStep moved = ImageHold::step("mmove", {mtoolsLookup(source), mtoolsNew(target->string())}, "renaming an entry");
     const ToolRun done = hold_.run(moved);
-    noteOwnChange();
-    reread(from);  // a moved folder takes its whole tree along
+    folders_.noteOwnChange();
+    folders_.reread(from);  // a moved folder takes its whole tree along
     if (!done.ok()) return toolError(from, moved, done);
     return {};
 }
 
 Status ImageDrive::createNow(const Place& place, const Source& source) {
-    auto path = resolveIn(place, true);
+    auto path = folders_.resolve(place, true);
     if (!path) return path.error();
-    if (tree_->find(path->string())) return place.error(ErrorCode::Exists, std::strerror(EEXIST));
+    if (folders_.tree().find(path->string())) return place.error(ErrorCode::Exists, std::strerror(EEXIST));
     return replaceNow(place, source, false);
 }
 

@@ -20,6 +20,7 @@
 #include "platform/fs/Drive.h"
 #include "platform/fs/FileStamp.h"
 #include "platform/fs/image/DiskImage.h"
+#include "platform/fs/image/FolderCache.h"
 #include "platform/fs/image/ImageDisk.h"
 #include "platform/fs/image/ImageHold.h"
 #include "platform/fs/image/ImageListing.h"
@@ -78,9 +79,6 @@ public:
 private:
     using Mode = ImageLock::Mode;
 
-    // The image file as last seen: a change by anyone else means reading again.
-    using Stamp = FileStamp;
-
     using Turn = ImageHold::Turn;
     // A turn with the tree read fresh under it. A turn for changes first
     // looks for leftovers in the folders on the way to place and to others.
@@ -91,40 +89,20 @@ private:
     // What a listing read ahead in the background brought.
     struct Ahead {
         ImageHold::AheadLock locked;  // kept for a run of changes
-        std::vector<ListedFolder> folders;  // the root's and the Windows folder's; empty when not read
-        bool unchanged = false;             // the image is as the tree has it: nothing was read
-        bool trusted = false;
+        FolderCache::Ahead listed;
     };
     // known: the stamp of a tree that may be used without listing again.
-    Ahead readAheadNow(bool forChanges, std::optional<Stamp> known) const;
+    Ahead readAheadNow(bool forChanges, std::optional<FileStamp> known) const;
     // Takes what was read ahead, if anything was; a hold that was refused
     // comes back as the refusal.
     std::optional<Error> settleAhead();
     std::optional<Error> useAhead(Ahead ahead);
 
-    // Reads the tree afresh under the present turn: the root, and again
-    // each folder that was listed before and is still there.
-    Status list(const Place& place);
-    // After a step failed half-way: what the image holds now, read again.
-    void reread(const Place& place);
-    // The listing of folders (paths as stored) on the disk at fd.
-    Result<std::vector<ListedFolder>> readFolders(const Place& place, int fd,
-                                                  const std::vector<std::string>& folders) const;
-    // Reads folders (known to the tree) into it under the present turn.
-    Status listFolders(const Place& place, const std::vector<std::string>& folders);
-    // folder, its entries read when they were not yet.
-    Status listed(const Place& place, const ImageTree::Node& folder);
-    // After a change of our own: the tree was updated to match it.
-    void noteOwnChange();
     // The new copies are on the image's disk before any old file makes way
     // for them, so that a power cut cannot take both; a failed flush stops
     // the replace there.
     Status flushCopies(const Place& place);
 
-    Result<std::filesystem::path> resolveIn(const Place& place, bool lastMayBeMissing);
-    Result<const ImageTree::Node*> existing(const Place& place);
-    // The folder at place, its entries read.
-    Result<const ImageTree::Node*> existingFolder(const Place& place);
     Result<std::string> readNode(const Place& place, const ImageTree::Node& node);
 
     // The temporary copies of runs that have ended, in the folders on the way
@@ -166,12 +144,7 @@ private:
     Status erase(const Place& place, const char* program, std::string path);
 
     ImageHold hold_;
-    std::optional<ImageTree> tree_;
-    Stamp stamp_;
-    // The tree may be used at the next turn without listing again: no change
-    // could have left the image's stamp as it was (its time was older than
-    // the clock's step when our last turn ended).
-    bool trusted_ = false;
+    FolderCache folders_{hold_};
     bool prepared_ = false;        // leftovers were looked at in this turn
     bool volumeUnchecked_ = false;  // its check failed once: leftovers stay
     std::future<Ahead> ahead_;

@@ -73,10 +73,10 @@ std::vector<std::pair<std::string, TemporaryCopy>> ImageDrive::endedCopies(const
     // A copy's temporary lies beside the file it replaces: the folders on
     // the way to each place are read, so that the scan below sees them. A
     // folder that is not there is for the operation to report.
-    (void)resolveIn(place, true);
-    for (const Place& other : others) (void)resolveIn(other, true);
+    (void)folders_.resolve(place, true);
+    for (const Place& other : others) (void)folders_.resolve(other, true);
     std::vector<std::pair<std::string, TemporaryCopy>> found;
-    tree_->forEach([&](const ImageTree::Node& node) {
+    folders_.tree().forEach([&](const ImageTree::Node& node) {
         if (node.attributes.folder) return;
         auto copy = parseTemporary(node.name);
         if (copy && (copy->owner.empty() || process::ownerGone(copy->owner) == true))
@@ -109,13 +109,13 @@ Status ImageDrive::clearLeftovers(const Place& place, const std::vector<Place>& 
                 notices_.push_back("The file system of the disk image " + hold_.image().string() +
                                    " was repaired after a copy was cut short: " + repaired->what);
                 std::vector<std::string> before;
-                for (const std::string& key : tree_->root().children) before.push_back(tree_->node(key).name);
-                if (Status listed = list(place); !listed) return listed;
+                for (const std::string& key : folders_.tree().root().children) before.push_back(folders_.tree().node(key).name);
+                if (Status listed = folders_.readAgain(place); !listed) return listed;
                 left = leftovers();
                 // fsck.fat keeps clusters that no file claims as FSCKnnnn.REC files in
                 // the root; after a copy cut short they are that copy's, and go with it.
-                for (const std::string& key : tree_->root().children) {
-                    const ImageTree::Node& node = tree_->node(key);
+                for (const std::string& key : folders_.tree().root().children) {
+                    const ImageTree::Node& node = folders_.tree().node(key);
                     if (!node.attributes.folder && node.name.size() == 12 && sameName(node.name.substr(0, 4), "FSCK") &&
                         sameName(node.name.substr(8), ".REC") &&
                         std::find(before.begin(), before.end(), node.name) == before.end())
@@ -127,18 +127,18 @@ Status ImageDrive::clearLeftovers(const Place& place, const std::vector<Place>& 
 
     std::vector<std::string> drop;
     for (const auto& [path, copy] : left) {
-        const ImageTree::Node* folder = tree_->find(parentOf(path));
-        const ImageTree::Node* node = tree_->find(path);
+        const ImageTree::Node* folder = folders_.tree().find(parentOf(path));
+        const ImageTree::Node* node = folders_.tree().find(path);
         if (!folder || !node) continue;
         // The old file went and the whole new one did not take its name yet:
         // it takes it now (a rename, which frees nothing, so safe unchecked).
-        if (!copy.target.empty() && !tree_->child(*folder, copy.target) && node->size == copy.size) {
+        if (!copy.target.empty() && !folders_.tree().child(*folder, copy.target) && node->size == copy.size) {
             const std::string target = childPath(folder->path, copy.target);
             const ToolStep finish = ImageHold::step("mmove", {"-o", mtoolsLookup(path), mtoolsNew(target)},
                                          "finishing a copy cut short");
             if (hold_.run(finish).ok()) {
-                tree_->erase(path);
-                tree_->put(target, Attributes{false, false, false, false, true}, copy.size);
+                folders_.tree().erase(path);
+                folders_.tree().put(target, Attributes{false, false, false, false, true}, copy.size);
                 continue;
             }
         }
@@ -150,13 +150,13 @@ Status ImageDrive::clearLeftovers(const Place& place, const std::vector<Place>& 
         const ToolStep clear = ImageHold::step("mdel", args, "clearing copies cut short");
         const ToolRun done = hold_.run(clear);
         if (!done.ok()) {
-            noteOwnChange();
-            reread(place);
+            folders_.noteOwnChange();
+            folders_.reread(place);
             return toolError(place, clear, done);
         }
-        for (const std::string& path : drop) tree_->erase(path);
+        for (const std::string& path : drop) folders_.tree().erase(path);
     }
-    noteOwnChange();
+    folders_.noteOwnChange();
     return {};
 }
 
@@ -164,11 +164,11 @@ Result<ImageDrive::Staged> ImageDrive::stage(const Place& place, const Source& s
     if (place.parts.empty()) return place.error(ErrorCode::AccessDenied, "it is a folder");
     Place folderPlace = place;
     folderPlace.parts.pop_back();
-    auto folder = existing(folderPlace);
+    auto folder = folders_.existing(folderPlace);
     if (!folder) return folder.error();
     if (!(*folder)->attributes.folder) return missingError(place);
-    if (Status read = listed(place, **folder); !read) return read.error();
-    const ImageTree::Node* old = tree_->child(**folder, place.parts.back());
+    if (Status read = folders_.listed(place, **folder); !read) return read.error();
+    const ImageTree::Node* old = folders_.tree().child(**folder, place.parts.back());
     if (old && old->attributes.folder) return place.error(ErrorCode::AccessDenied, "it is a folder");
     if (old && old->attributes.readOnly) return place.error(ErrorCode::AccessDenied, "the file is read-only");
     Staged staged;
@@ -205,14 +205,14 @@ Status ImageDrive::putInPlace(const Place& place, const Staged& staged, bool kee
         done = hold_.run(mark);
         if (!done.ok()) failed = &mark;
     }
-    noteOwnChange();
+    folders_.noteOwnChange();
     // What the image holds now is read again if a step failed half-way.
     if (failed) {
-        reread(place);
+        folders_.reread(place);
         return toolError(place, *failed, done);
     }
-    tree_->erase(staged.temp);
-    tree_->put(target, after, staged.size);
+    folders_.tree().erase(staged.temp);
+    folders_.tree().put(target, after, staged.size);
     return {};
 }
 
@@ -228,16 +228,16 @@ Status ImageDrive::replaceNow(const Place& place, const Source& source, bool kee
     const ToolRun copied = hold_.run(copy);
     if (!copied.ok()) {
         hold_.run(ImageHold::step("mdel", {mtoolsLookup(staged->temp)}, "removing an unfinished copy"));
-        noteOwnChange();
-        reread(place);
+        folders_.noteOwnChange();
+        folders_.reread(place);
         return toolError(place, copy, copied);
     }
-    noteOwnChange();
-    tree_->put(staged->temp, Attributes{false, false, false, false, true}, staged->size);
+    folders_.noteOwnChange();
+    folders_.tree().put(staged->temp, Attributes{false, false, false, false, true}, staged->size);
     if (Status flushed = flushCopies(place); !flushed) {
         hold_.run(ImageHold::step("mdel", {mtoolsLookup(staged->temp)}, "removing a copy that could not be flushed"));
-        noteOwnChange();
-        reread(place);
+        folders_.noteOwnChange();
+        folders_.reread(place);
         return flushed;
     }
     return putInPlace(place, *staged, keepAttributes);
@@ -253,7 +253,7 @@ Status ImageDrive::replace(const Place& place, const Source& source, WriteMode m
 Result<Source> ImageDrive::read(const Place& place) {
     auto s = session(place, Mode::Read);
     if (!s) return s.error();
-    auto node = existing(place);
+    auto node = folders_.existing(place);
     if (!node) return node.error();
     if ((*node)->attributes.folder) return place.error(ErrorCode::AccessDenied, "it is a folder");
     if ((*node)->size <= kMaxReadBytes) {
@@ -360,15 +360,15 @@ std::optional<std::vector<Status>> ImageDrive::replaceAll(const std::vector<Repl
         for (std::size_t k = from; k < staged.size(); ++k)
             if (!staged[k].refusal) temps.push_back(mtoolsLookup(staged[k].temp));
         if (!temps.empty()) hold_.run(ImageHold::step("mdel", temps, "removing unfinished copies"));
-        noteOwnChange();
-        reread(batch.front().target);
+        folders_.noteOwnChange();
+        folders_.reread(batch.front().target);
     };
     if (!hold_.run(ImageHold::step("mcopy", args, "copying onto the image", bytes)).ok()) {
         dropTemps(0);  // whichever of them were made
         return oneByOne();
     }
-    noteOwnChange();
-    for (std::size_t i : going) tree_->put(staged[i].temp, Attributes{false, false, false, false, true}, staged[i].size);
+    folders_.noteOwnChange();
+    for (std::size_t i : going) folders_.tree().put(staged[i].temp, Attributes{false, false, false, false, true}, staged[i].size);
     if (Status flushed = flushCopies(batch.front().target); !flushed) {
         dropTemps(0);
         for (std::size_t i = 0; i < staged.size(); ++i) {
