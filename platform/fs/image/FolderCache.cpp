@@ -155,8 +155,8 @@ Result<std::vector<ListedFolder>> FolderCache::readFolders(const Place& place, i
         entries.push_back(sizes.back() + "*");
     }
     const std::uint64_t bytes = hold_.found().size / 64;  // about what the folders take
-    const std::vector<ToolStep> steps{ImageHold::step("mattrib", std::move(entries), "listing the image's folders", bytes),
-                                      ImageHold::step("mdir", std::move(sizes), "listing the image's folders", bytes)};
+    const std::vector<ToolStep> steps{ToolStep{"mattrib", std::move(entries), "listing the image's folders", bytes},
+                                      ToolStep{"mdir", std::move(sizes), "listing the image's folders", bytes}};
     const std::vector<ToolRun> runs = hold_.runOn(fd, steps);
     for (std::size_t i = 0; i < runs.size(); ++i) {
         if (runs[i].ok() || (i == 0 && folders == std::vector<std::string>{"/"} && foundNothing(runs[i]))) continue;

@@ -13,16 +13,11 @@
 #include "platform/fs/WinPath.h"
 #include "platform/fs/image/ImageArgs.h"
 #include "platform/fs/image/ImageListing.h"
-#include "platform/fs/image/ImageRepair.h"
+#include "platform/fs/image/ImageStaging.h"
 
 namespace vistrel::fs {
 
 namespace stdfs = std::filesystem;
-
-namespace {
-
-
-}  // namespace
 
 ImageDrive::ImageDrive(stdfs::path image, int partition) : ImageDrive(std::move(image), partition, Options{}) {}
 
@@ -42,85 +37,25 @@ ImageDrive::~ImageDrive() {
     hold_.disk().leave(this);
 }
 
-
 Status ImageDrive::usable() {
     auto found = hold_.volume();
     if (!found) return found.error();
     return {};
 }
 
-
 void ImageDrive::turnEnded(const FileStamp& before, const FileStamp& after, bool known) {
     folders_.turnEnded(before, after, known, hold_.disk().held());
-    prepared_ = false;
+    writer_.turnEnded();
 }
-
 
 Result<ImageHold::Turn> ImageDrive::session(const Place& place, Mode mode, const std::vector<Place>& others) {
     auto t = hold_.turn(place, mode);
     if (!t) return t.error();
     if (Status fresh = folders_.refresh(place); !fresh) return fresh.error();
-    if (mode == Mode::Write && !prepared_) {
-        prepared_ = true;
-        if (Status vetted = vet(place, others); !vetted) {
-            prepared_ = false;  // the next change asks again
-            return vetted.error();
-        }
-        if (Status cleared = clearLeftovers(place, others); !cleared) return cleared.error();
-    }
+    if (mode == Mode::Write)
+        if (Status prepared = writer_.prepare(place, others); !prepared) return prepared.error();
     return t;
 }
-
-Status ImageDrive::vet(const Place& place, const std::vector<Place>& others) {
-    if (Status image = hold_.disk().vetImage(place); !image) return image;
-    const FatVolume& v = hold_.found();
-    if (hold_.disk().knownSound(v.offset)) return {};
-    // What a copy cut short left is checked and mended before it is cleared (clearLeftovers).
-    if (!endedCopies(place, others).empty()) return {};
-    auto verdict = checkVolumeNow(place);
-    if (!verdict) return place.error(verdict.error().code, verdict.error().reason + "; nothing was written");
-    if (!verdict->sound) {
-        const std::string which = hold_.partition() > 0 ? " (partition " + std::to_string(hold_.partition()) + ")" : "";
-        return place.error(ErrorCode::IoError,
-                           "the FAT file system of the disk image " + hold_.image().string() + which + " is damaged: " +
-                               verdict->damage +
-                               "; nothing was written. Let ScanDisk repair it in the virtual machine, or fsck.fat -a "
-                               "(on the volume itself), then try again");
-    }
-    hold_.disk().markSound(v.offset);
-    return {};
-}
-
-Result<VolumeVerdict> ImageDrive::checkVolumeNow(const Place&) {
-    const FatVolume& v = hold_.found();
-    // fsck.fat reads the boot sector, the FATs and the folders: a small part of the volume.
-    const auto limit = hold_.limits().forBytes(v.size / 16);
-    const std::string shown = hold_.image().string();
-    // A bare volume is read where it lies; another from a copy of it when it
-    // is small, else through a view of it alone (which reads only what
-    // fsck.fat reads), or a copy when there can be none.
-    constexpr std::uint64_t kCopiedAtMost = std::uint64_t(64) << 20;
-    if (!hold_.viewed() && v.offset == 0) return checkVolume({}, hold_.lockFd(), limit, shown);
-    if (ImageChecks* checks = hold_.disk().checks(); checks && v.size > kCopiedAtMost) {
-        if (auto window = (*checks).window(v.offset, v.size)) {
-            auto file = (*window)->file();
-            if (file) return checkVolume(*file, -1, limit, shown);
-        }
-    }
-    const int copy = copyOfVolume(hold_.image(), hold_.diskFd(), v);
-    if (copy < 0)
-        return Error{ErrorCode::IoError, "check disk image", shown,
-                     std::string("its file system could not be checked: no copy of it could be made: ") + std::strerror(errno)};
-    auto verdict = checkVolume({}, copy, hold_.limits().forBytes(v.size), shown);
-    ::close(copy);
-    return verdict;
-}
-
-
-
-
-
-
 
 ImageDrive::Ahead ImageDrive::readAheadNow(bool forChanges, std::optional<FileStamp> known) const {
     Ahead ahead;
@@ -187,20 +122,10 @@ std::optional<Error> ImageDrive::useAhead(Ahead ahead) {
 }
 
 std::vector<std::string> ImageDrive::takeNotices() {
-    std::vector<std::string> notices = std::exchange(notices_, {});
+    std::vector<std::string> notices = writer_.takeNotices();
     for (std::string& notice : hold_.disk().takeNotices()) notices.push_back(std::move(notice));
     return notices;
 }
-
-
-Status ImageDrive::flushCopies(const Place& place) {
-    if (::fsync(hold_.diskFd()) != 0)
-        return place.error(ErrorCode::IoError, "the disk image " + hold_.image().string() +
-                                                   " could not be flushed, so the old file was left as it was: " +
-                                                   std::strerror(errno));
-    return {};
-}
-
 
 Result<Found> ImageDrive::stat(const Place& place, bool lastMayBeMissing) {
     auto s = session(place, Mode::Read);
@@ -211,8 +136,6 @@ Result<Found> ImageDrive::stat(const Place& place, bool lastMayBeMissing) {
     if (!node) return Found{std::move(*path), std::nullopt, 0};
     return Found{std::move(*path), node->attributes, node->size};
 }
-
-
 
 Status ImageDrive::list(const Place& folder, std::string_view pat, std::optional<Filter> filter,
                         const std::function<bool(const FolderEntry&)>& visit) {
@@ -249,10 +172,10 @@ Status ImageDrive::setAttributes(const Place& place, const Attributes& wanted) {
     if (same((*node)->attributes)) return {};
     const std::string path = (*node)->path;
     auto flag = [](bool on, char letter) { return std::string{on ? '+' : '-', letter}; };
-    const ToolStep change = ImageHold::step("mattrib",
-                                 {flag(wanted.readOnly, 'r'), flag(wanted.hidden, 'h'), flag(wanted.system, 's'),
-                                  flag(wanted.archive, 'a'), mtoolsLookup(path)},
-                                 "setting attributes");
+    const ToolStep change{"mattrib",
+                          {flag(wanted.readOnly, 'r'), flag(wanted.hidden, 'h'), flag(wanted.system, 's'),
+                           flag(wanted.archive, 'a'), mtoolsLookup(path)},
+                          "setting attributes"};
     ToolRun done = hold_.run(change);
     if (!done.ok()) {
         folders_.reread(place);
@@ -263,10 +186,62 @@ Status ImageDrive::setAttributes(const Place& place, const Attributes& wanted) {
     return {};
 }
 
+Result<Source> ImageDrive::read(const Place& place) {
+    auto s = session(place, Mode::Read);
+    if (!s) return s.error();
+    auto node = folders_.existing(place);
+    if (!node) return node.error();
+    if ((*node)->attributes.folder) return place.error(ErrorCode::AccessDenied, "it is a folder");
+    if ((*node)->size <= kMaxReadBytes) {
+        auto bytes = readNode(place, **node);
+        if (!bytes) return bytes.error();
+        return Source{{}, std::move(bytes.value()), true, place.text, {}};
+    }
+    // Larger than anything worth holding in memory: copied out to a file of ours.
+    auto staging = std::make_shared<ImageStaging>();
+    if (staging->root().empty()) return hostError(errno, place.operation, place.text);
+    const stdfs::path file = staging->root() / "copy";
+    const ToolStep out{"mcopy", {mtoolsLookup((*node)->path), file.string()}, "copying off the image",
+                       (*node)->size};
+    const ToolRun done = hold_.run(out);
+    if (!done.ok()) return toolError(place, out, done);
+    std::error_code ec;
+    if (stdfs::file_size(file, ec) != (*node)->size)
+        return place.error(ErrorCode::IoError, "the disk image " + hold_.image().string() + " gave less of it than its "
+                                               "folder entry says (is the image damaged? fsck.fat can check it)");
+    return Source{file, {}, false, place.text, std::move(staging)};
+}
+
+Status ImageDrive::replace(const Place& place, const Source& source, WriteMode mode) {
+    auto s = session(place, Mode::Write);
+    if (!s) return s.error();
+    if (mode == WriteMode::Create) return writer_.create(place, source);
+    return writer_.replace(place, source, mode == WriteMode::Rewrite);
+}
+
+std::optional<std::vector<Status>> ImageDrive::replaceAll(const std::vector<Replacement>& batch, bool stopAtFailure) {
+    std::vector<Status> outcomes;
+    if (batch.empty()) return outcomes;
+    // A new file is refused where anything has the name: one at a time says which.
+    if (std::any_of(batch.begin(), batch.end(), [](const Replacement& r) { return r.mode == WriteMode::Create; }))
+        return std::nullopt;
+    std::vector<Place> others;
+    for (std::size_t i = 1; i < batch.size(); ++i) others.push_back(batch[i].target);
+    auto s = session(batch.front().target, Mode::Write, others);
+    if (!s) {
+        for (const Replacement& r : batch) {
+            outcomes.push_back(r.target.error(s.error().code, s.error().reason));
+            if (stopAtFailure) break;
+        }
+        return outcomes;
+    }
+    return writer_.replaceAll(batch, stopAtFailure);
+}
+
 Result<std::string> ImageDrive::readNode(const Place& place, const ImageTree::Node& node) {
     if (node.attributes.folder) return place.error(ErrorCode::AccessDenied, "it is a folder");
     if (node.size > kMaxReadBytes) return place.error(ErrorCode::TooLarge, tooLargeToRead());
-    const ToolStep read = ImageHold::step("mtype", {mtoolsLookup(node.path)}, "reading a file", node.size);
+    const ToolStep read{"mtype", {mtoolsLookup(node.path)}, "reading a file", node.size};
     ToolRun done = hold_.run(read);
     if (!done.ok()) return toolError(place, read, done);
     // mtools hands back what it could read of a file whose clusters are
@@ -280,7 +255,7 @@ Result<std::string> ImageDrive::readNode(const Place& place, const ImageTree::No
 }
 
 Status ImageDrive::erase(const Place& place, const char* program, std::string path) {
-    const ToolStep gone = ImageHold::step(program, {mtoolsLookup(path)}, "removing an entry");
+    const ToolStep gone{program, {mtoolsLookup(path)}, "removing an entry"};
     ToolRun done = hold_.run(gone);
     if (!done.ok()) {
         folders_.reread(place);
@@ -308,7 +283,7 @@ Status ImageDrive::makeFolder(const Place& place) {
     auto path = folders_.resolve(place, true);
     if (!path) return path.error();
     if (folders_.tree().find(path->string())) return place.error(ErrorCode::Exists, std::strerror(EEXIST));
-    const ToolStep made = ImageHold::step("mmd", {mtoolsNew(path->string())}, "making a folder");
+    const ToolStep made{"mmd", {mtoolsNew(path->string())}, "making a folder"};
     ToolRun done = hold_.run(made);
     if (!done.ok()) {
         folders_.reread(place);
@@ -328,19 +303,12 @@ Status ImageDrive::rename(const Place& from, const Place& to) {
     auto target = folders_.resolve(to, true);
     if (!target) return target.error();
     if (folders_.tree().find(target->string())) return to.error(ErrorCode::Exists, std::strerror(EEXIST));
-    const ToolStep moved = ImageHold::step("mmove", {mtoolsLookup(source), mtoolsNew(target->string())}, "renaming an entry");
+    const ToolStep moved{"mmove", {mtoolsLookup(source), mtoolsNew(target->string())}, "renaming an entry"};
     const ToolRun done = hold_.run(moved);
     folders_.noteOwnChange();
     folders_.reread(from);  // a moved folder takes its whole tree along
     if (!done.ok()) return toolError(from, moved, done);
     return {};
-}
-
-Status ImageDrive::createNow(const Place& place, const Source& source) {
-    auto path = folders_.resolve(place, true);
-    if (!path) return path.error();
-    if (folders_.tree().find(path->string())) return place.error(ErrorCode::Exists, std::strerror(EEXIST));
-    return replaceNow(place, source, false);
 }
 
 }  // namespace vistrel::fs

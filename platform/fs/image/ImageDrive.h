@@ -5,31 +5,34 @@
 // programs' changes, a change waits for our programs' reads and changes and
 // is refused while another program has the image in use. A folder's names,
 // attributes and sizes are read when it is first looked at and kept while
-// the image file is unchanged. Replacing files is in ImageReplace.cpp.
-
-#include <sys/stat.h>
-#include <sys/types.h>
+// the image file is unchanged.
+//
+// The drive is made of three parts: its hold on the image (ImageHold: the
+// volume, the turns, the lock of a run of changes), its cache of the folders
+// it has read (FolderCache) and its writer of staged copies (CopyWriter).
+// What it adds is the operations themselves and the read ahead, which brings
+// a lock for the hold and a listing for the cache from another thread.
 
 #include <chrono>
-#include <cstdint>
-#include <ctime>
+#include <filesystem>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/fs/Drive.h"
 #include "platform/fs/FileStamp.h"
-#include "platform/fs/image/DiskImage.h"
+#include "platform/fs/image/CopyWriter.h"
 #include "platform/fs/image/FolderCache.h"
 #include "platform/fs/image/ImageDisk.h"
 #include "platform/fs/image/ImageHold.h"
-#include "platform/fs/image/ImageListing.h"
 #include "platform/fs/image/ImageLock.h"
 #include "platform/fs/image/ImageTree.h"
 #include "platform/fs/image/Mtools.h"
 #include "platform/fs/image/RawView.h"
-#include "platform/fs/image/ImageArgs.h"
-#include "platform/fs/image/VolumeCheck.h"
 
 namespace vistrel::fs {
 
@@ -98,57 +101,16 @@ private:
     std::optional<Error> settleAhead();
     std::optional<Error> useAhead(Ahead ahead);
 
-    // The new copies are on the image's disk before any old file makes way
-    // for them, so that a power cut cannot take both; a failed flush stops
-    // the replace there.
-    Status flushCopies(const Place& place);
-
     Result<std::string> readNode(const Place& place, const ImageTree::Node& node);
 
-    // The temporary copies of runs that have ended, in the folders on the way
-    // to place and others (read on the way): the path of each, and what its name says.
-    std::vector<std::pair<std::string, TemporaryCopy>> endedCopies(const Place& place,
-                                                                   const std::vector<Place>& others);
-    // Before the first change of a turn, while nothing is written: refused
-    // when another image builds on this one or the image or its volume is
-    // damaged (unless known sound: ImageDisk::knownSound). A volume that a
-    // copy cut short left is left to clearLeftovers, which repairs it.
-    Status vet(const Place& place, const std::vector<Place>& others);
-    // fsck.fat -n's verdict on the volume.
-    Result<VolumeVerdict> checkVolumeNow(const Place& place);
-
-    // Before the first change of a turn: completes or clears what copies cut
-    // short left in the folders read (those on the way to place and others
-    // among them), after the volume is checked.
-    Status clearLeftovers(const Place& place, const std::vector<Place>& others);
-
-    // A replacement checked and ready to copy: the folder and name as stored,
-    // the old file's attributes, and what mcopy reads.
-    struct Staged {
-        std::string folderPath, name;
-        std::string hostFile;  // a host file mcopy reads; empty for content in memory
-        const std::string* bytes = nullptr;
-        std::uint64_t size = 0;
-        Attributes before;
-        std::optional<Error> refusal;  // in a batch: why this one was refused
-        std::string temp;              // the copy's name until it is whole
-    };
-    Result<Staged> stage(const Place& place, const Source& source);
-    Status replaceNow(const Place& place, const Source& source, bool keepAttributes);
-    // A new file at place, refused where anything has the name.
-    Status createNow(const Place& place, const Source& source);
-    // The whole copy at staged.temp takes the old file's place.
-    Status putInPlace(const Place& place, const Staged& staged, bool keepAttributes);
     // Takes the entry at path (as stored) off the image with program (mdel,
     // mrd), and out of the tree.
     Status erase(const Place& place, const char* program, std::string path);
 
     ImageHold hold_;
     FolderCache folders_{hold_};
-    bool prepared_ = false;        // leftovers were looked at in this turn
-    bool volumeUnchecked_ = false;  // its check failed once: leftovers stay
+    CopyWriter writer_{hold_, folders_};
     std::future<Ahead> ahead_;
-    std::vector<std::string> notices_;
 };
 
 }  // namespace vistrel::fs

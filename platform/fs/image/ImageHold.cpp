@@ -31,10 +31,6 @@ Result<ImageHold::Turn> ImageHold::turn(const Place& place, Mode mode) {
     return Turn(*disk_);
 }
 
-ToolStep ImageHold::step(const char* program, std::vector<std::string> args, std::string doing, std::uint64_t bytes) {
-    return ToolStep{program, std::move(args), std::move(doing), bytes, -1};
-}
-
 std::vector<ToolRun> ImageHold::run(const std::vector<ToolStep>& steps) const {
     return tools_.run(diskFd(), found().offset, steps);
 }

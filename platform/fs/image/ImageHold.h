@@ -62,8 +62,6 @@ public:
     // The disk the turn reads and writes: the image file, or its view.
     int diskFd() const { return disk_->diskFd(); }
 
-    static ToolStep step(const char* program, std::vector<std::string> args, std::string doing,
-                         std::uint64_t bytes = 0);
     // Steps run on the volume under the present turn.
     ToolRun run(const ToolStep& step) const;
     std::vector<ToolRun> run(const std::vector<ToolStep>& steps) const;

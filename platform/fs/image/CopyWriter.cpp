@@ -1,3 +1,5 @@
+#include "platform/fs/image/CopyWriter.h"
+
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <fcntl.h>
@@ -5,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <utility>
 
@@ -12,17 +15,10 @@
 #include "platform/fs/host/HostRead.h"
 #include "platform/fs/WinPath.h"
 #include "platform/fs/image/ImageArgs.h"
-#include "platform/fs/image/ImageDrive.h"
 #include "platform/fs/image/ImageRepair.h"
 #include "platform/fs/image/ImageStaging.h"
 #include "platform/fs/image/Mtools.h"
 #include "platform/process/Owner.h"
-
-// Replacing files on a disk image. FAT cannot replace a file in one step, so
-// a new copy is made whole under a temporary name in the same folder first
-// (several of them in one mtools run), then takes the old one's place. The
-// first change of a later turn completes or clears what a run cut short left,
-// once the volume is checked.
 
 namespace vistrel::fs {
 namespace {
@@ -68,7 +64,70 @@ bool readAsPattern(std::string_view path) { return path.find_first_of("[]*?\\") 
 
 }  // namespace
 
-std::vector<std::pair<std::string, TemporaryCopy>> ImageDrive::endedCopies(const Place& place,
+Status CopyWriter::prepare(const Place& place, const std::vector<Place>& others) {
+    if (prepared_) return {};
+    prepared_ = true;
+    if (Status vetted = vet(place, others); !vetted) {
+        prepared_ = false;  // the next change asks again
+        return vetted;
+    }
+    return clearLeftovers(place, others);
+}
+
+Status CopyWriter::vet(const Place& place, const std::vector<Place>& others) {
+    if (Status image = hold_.disk().vetImage(place); !image) return image;
+    const FatVolume& v = hold_.found();
+    if (hold_.disk().knownSound(v.offset)) return {};
+    // What a copy cut short left is checked and mended before it is cleared (clearLeftovers).
+    if (!endedCopies(place, others).empty()) return {};
+    auto verdict = checkVolumeNow(place);
+    if (!verdict) return place.error(verdict.error().code, verdict.error().reason + "; nothing was written");
+    if (!verdict->sound) {
+        const std::string which = hold_.partition() > 0 ? " (partition " + std::to_string(hold_.partition()) + ")" : "";
+        return place.error(ErrorCode::IoError,
+                           "the FAT file system of the disk image " + hold_.image().string() + which + " is damaged: " +
+                               verdict->damage +
+                               "; nothing was written. Let ScanDisk repair it in the virtual machine, or fsck.fat -a "
+                               "(on the volume itself), then try again");
+    }
+    hold_.disk().markSound(v.offset);
+    return {};
+}
+
+Result<VolumeVerdict> CopyWriter::checkVolumeNow(const Place&) {
+    const FatVolume& v = hold_.found();
+    // fsck.fat reads the boot sector, the FATs and the folders: a small part of the volume.
+    const auto limit = hold_.limits().forBytes(v.size / 16);
+    const std::string shown = hold_.image().string();
+    // A bare volume is read where it lies; another from a copy of it when it
+    // is small, else through a view of it alone (which reads only what
+    // fsck.fat reads), or a copy when there can be none.
+    constexpr std::uint64_t kCopiedAtMost = std::uint64_t(64) << 20;
+    if (!hold_.viewed() && v.offset == 0) return checkVolume({}, hold_.lockFd(), limit, shown);
+    if (ImageChecks* checks = hold_.disk().checks(); checks && v.size > kCopiedAtMost) {
+        if (auto window = (*checks).window(v.offset, v.size)) {
+            auto file = (*window)->file();
+            if (file) return checkVolume(*file, -1, limit, shown);
+        }
+    }
+    const int copy = copyOfVolume(hold_.image(), hold_.diskFd(), v);
+    if (copy < 0)
+        return Error{ErrorCode::IoError, "check disk image", shown,
+                     std::string("its file system could not be checked: no copy of it could be made: ") + std::strerror(errno)};
+    auto verdict = checkVolume({}, copy, hold_.limits().forBytes(v.size), shown);
+    ::close(copy);
+    return verdict;
+}
+
+Status CopyWriter::flushCopies(const Place& place) {
+    if (::fsync(hold_.diskFd()) != 0)
+        return place.error(ErrorCode::IoError, "the disk image " + hold_.image().string() +
+                                                   " could not be flushed, so the old file was left as it was: " +
+                                                   std::strerror(errno));
+    return {};
+}
+
+std::vector<std::pair<std::string, TemporaryCopy>> CopyWriter::endedCopies(const Place& place,
                                                                             const std::vector<Place>& others) {
     // A copy's temporary lies beside the file it replaces: the folders on
     // the way to each place are read, so that the scan below sees them. A
@@ -85,7 +144,7 @@ std::vector<std::pair<std::string, TemporaryCopy>> ImageDrive::endedCopies(const
     return found;
 }
 
-Status ImageDrive::clearLeftovers(const Place& place, const std::vector<Place>& others) {
+Status CopyWriter::clearLeftovers(const Place& place, const std::vector<Place>& others) {
     // What runs cut short left: temporaries whose process has ended.
     auto leftovers = [&] { return endedCopies(place, others); };
     auto left = leftovers();
@@ -134,8 +193,8 @@ Status ImageDrive::clearLeftovers(const Place& place, const std::vector<Place>& 
         // it takes it now (a rename, which frees nothing, so safe unchecked).
         if (!copy.target.empty() && !folders_.tree().child(*folder, copy.target) && node->size == copy.size) {
             const std::string target = childPath(folder->path, copy.target);
-            const ToolStep finish = ImageHold::step("mmove", {"-o", mtoolsLookup(path), mtoolsNew(target)},
-                                         "finishing a copy cut short");
+            const ToolStep finish{"mmove", {"-o", mtoolsLookup(path), mtoolsNew(target)},
+                                  "finishing a copy cut short"};
             if (hold_.run(finish).ok()) {
                 folders_.tree().erase(path);
                 folders_.tree().put(target, Attributes{false, false, false, false, true}, copy.size);
@@ -147,7 +206,7 @@ Status ImageDrive::clearLeftovers(const Place& place, const std::vector<Place>& 
     if (!drop.empty()) {
         std::vector<std::string> args;
         for (const std::string& path : drop) args.push_back(mtoolsLookup(path));
-        const ToolStep clear = ImageHold::step("mdel", args, "clearing copies cut short");
+        const ToolStep clear{"mdel", args, "clearing copies cut short"};
         const ToolRun done = hold_.run(clear);
         if (!done.ok()) {
             folders_.noteOwnChange();
@@ -160,7 +219,7 @@ Status ImageDrive::clearLeftovers(const Place& place, const std::vector<Place>& 
     return {};
 }
 
-Result<ImageDrive::Staged> ImageDrive::stage(const Place& place, const Source& source) {
+Result<CopyWriter::Staged> CopyWriter::stage(const Place& place, const Source& source) {
     if (place.parts.empty()) return place.error(ErrorCode::AccessDenied, "it is a folder");
     Place folderPlace = place;
     folderPlace.parts.pop_back();
@@ -188,10 +247,10 @@ Result<ImageDrive::Staged> ImageDrive::stage(const Place& place, const Source& s
     return staged;
 }
 
-Status ImageDrive::putInPlace(const Place& place, const Staged& staged, bool keepAttributes) {
+Status CopyWriter::putInPlace(const Place& place, const Staged& staged, bool keepAttributes) {
     const std::string target = childPath(staged.folderPath, staged.name);
-    const ToolStep move = ImageHold::step("mmove", {"-o", mtoolsLookup(staged.temp), mtoolsNew(target)},
-                               "putting the new copy in place");
+    const ToolStep move{"mmove", {"-o", mtoolsLookup(staged.temp), mtoolsNew(target)},
+                        "putting the new copy in place"};
     const ToolStep* failed = nullptr;
     ToolRun done = hold_.run(move);
     if (!done.ok()) failed = &move;
@@ -200,8 +259,8 @@ Status ImageDrive::putInPlace(const Place& place, const Staged& staged, bool kee
     if (done.ok() && keepAttributes && (staged.before.hidden || staged.before.system)) {
         after.hidden = staged.before.hidden;
         after.system = staged.before.system;
-        mark = ImageHold::step("mattrib", {after.hidden ? "+h" : "-h", after.system ? "+s" : "-s", mtoolsLookup(target)},
-                    "keeping the file's attributes");
+        mark = ToolStep{"mattrib", {after.hidden ? "+h" : "-h", after.system ? "+s" : "-s", mtoolsLookup(target)},
+                        "keeping the file's attributes"};
         done = hold_.run(mark);
         if (!done.ok()) failed = &mark;
     }
@@ -216,18 +275,25 @@ Status ImageDrive::putInPlace(const Place& place, const Staged& staged, bool kee
     return {};
 }
 
-Status ImageDrive::replaceNow(const Place& place, const Source& source, bool keepAttributes) {
+Status CopyWriter::create(const Place& place, const Source& source) {
+    auto path = folders_.resolve(place, true);
+    if (!path) return path.error();
+    if (folders_.tree().find(path->string())) return place.error(ErrorCode::Exists, std::strerror(EEXIST));
+    return replace(place, source, false);
+}
+
+Status CopyWriter::replace(const Place& place, const Source& source, bool keepAttributes) {
     auto staged = stage(place, source);
     if (!staged) return staged.error();
     ReadFile from;
     if (int err = staged->bytes ? from.holdBytes(*staged->bytes) : from.open(staged->hostFile))
         return hostError(err, place.operation, staged->bytes ? place.text : source.text);
-    ToolStep copy = ImageHold::step("mcopy", {"-o", Mtools::kMemoryFile, mtoolsNew(staged->temp)}, "copying onto the image",
-                         staged->size);
+    ToolStep copy{"mcopy", {"-o", Mtools::kMemoryFile, mtoolsNew(staged->temp)}, "copying onto the image",
+                  staged->size};
     copy.memoryFile = from.fd();
     const ToolRun copied = hold_.run(copy);
     if (!copied.ok()) {
-        hold_.run(ImageHold::step("mdel", {mtoolsLookup(staged->temp)}, "removing an unfinished copy"));
+        hold_.run(ToolStep{"mdel", {mtoolsLookup(staged->temp)}, "removing an unfinished copy"});
         folders_.noteOwnChange();
         folders_.reread(place);
         return toolError(place, copy, copied);
@@ -235,7 +301,7 @@ Status ImageDrive::replaceNow(const Place& place, const Source& source, bool kee
     folders_.noteOwnChange();
     folders_.tree().put(staged->temp, Attributes{false, false, false, false, true}, staged->size);
     if (Status flushed = flushCopies(place); !flushed) {
-        hold_.run(ImageHold::step("mdel", {mtoolsLookup(staged->temp)}, "removing a copy that could not be flushed"));
+        hold_.run(ToolStep{"mdel", {mtoolsLookup(staged->temp)}, "removing a copy that could not be flushed"});
         folders_.noteOwnChange();
         folders_.reread(place);
         return flushed;
@@ -243,55 +309,8 @@ Status ImageDrive::replaceNow(const Place& place, const Source& source, bool kee
     return putInPlace(place, *staged, keepAttributes);
 }
 
-Status ImageDrive::replace(const Place& place, const Source& source, WriteMode mode) {
-    auto s = session(place, Mode::Write);
-    if (!s) return s.error();
-    if (mode == WriteMode::Create) return createNow(place, source);
-    return replaceNow(place, source, mode == WriteMode::Rewrite);
-}
-
-Result<Source> ImageDrive::read(const Place& place) {
-    auto s = session(place, Mode::Read);
-    if (!s) return s.error();
-    auto node = folders_.existing(place);
-    if (!node) return node.error();
-    if ((*node)->attributes.folder) return place.error(ErrorCode::AccessDenied, "it is a folder");
-    if ((*node)->size <= kMaxReadBytes) {
-        auto bytes = readNode(place, **node);
-        if (!bytes) return bytes.error();
-        return Source{{}, std::move(bytes.value()), true, place.text, {}};
-    }
-    // Larger than anything worth holding in memory: copied out to a file of ours.
-    auto staging = std::make_shared<ImageStaging>();
-    if (staging->root().empty()) return hostError(errno, place.operation, place.text);
-    const stdfs::path file = staging->root() / "copy";
-    const ToolStep out = ImageHold::step("mcopy", {mtoolsLookup((*node)->path), file.string()}, "copying off the image",
-                              (*node)->size);
-    const ToolRun done = hold_.run(out);
-    if (!done.ok()) return toolError(place, out, done);
-    std::error_code ec;
-    if (stdfs::file_size(file, ec) != (*node)->size)
-        return place.error(ErrorCode::IoError, "the disk image " + hold_.image().string() + " gave less of it than its "
-                                               "folder entry says (is the image damaged? fsck.fat can check it)");
-    return Source{file, {}, false, place.text, std::move(staging)};
-}
-
-std::optional<std::vector<Status>> ImageDrive::replaceAll(const std::vector<Replacement>& batch, bool stopAtFailure) {
+std::vector<Status> CopyWriter::replaceAll(const std::vector<Replacement>& batch, bool stopAtFailure) {
     std::vector<Status> outcomes;
-    if (batch.empty()) return outcomes;
-    // A new file is refused where anything has the name: one at a time says which.
-    if (std::any_of(batch.begin(), batch.end(), [](const Replacement& r) { return r.mode == WriteMode::Create; }))
-        return std::nullopt;
-    std::vector<Place> others;
-    for (std::size_t i = 1; i < batch.size(); ++i) others.push_back(batch[i].target);
-    auto s = session(batch.front().target, Mode::Write, others);
-    if (!s) {
-        for (const Replacement& r : batch) {
-            outcomes.push_back(r.target.error(s.error().code, s.error().reason));
-            if (stopAtFailure) break;
-        }
-        return outcomes;
-    }
     // Each copy checked first; with stopAtFailure nothing after a refused one goes.
     std::vector<Staged> staged;
     std::optional<Status> refused;
@@ -315,7 +334,7 @@ std::optional<std::vector<Status>> ImageDrive::replaceAll(const std::vector<Repl
     auto oneByOne = [&] {
         for (std::size_t i = outcomes.size(); i < staged.size(); ++i) {
             outcomes.push_back(staged[i].refusal ? Status(*staged[i].refusal)
-                                                 : replaceNow(batch[i].target, batch[i].source, batch[i].mode == WriteMode::Rewrite));
+                                                 : replace(batch[i].target, batch[i].source, batch[i].mode == WriteMode::Rewrite));
             if (stopAtFailure && !outcomes.back()) return outcomes;
         }
         return finish();
@@ -359,11 +378,11 @@ std::optional<std::vector<Status>> ImageDrive::replaceAll(const std::vector<Repl
         std::vector<std::string> temps;
         for (std::size_t k = from; k < staged.size(); ++k)
             if (!staged[k].refusal) temps.push_back(mtoolsLookup(staged[k].temp));
-        if (!temps.empty()) hold_.run(ImageHold::step("mdel", temps, "removing unfinished copies"));
+        if (!temps.empty()) hold_.run(ToolStep{"mdel", temps, "removing unfinished copies"});
         folders_.noteOwnChange();
         folders_.reread(batch.front().target);
     };
-    if (!hold_.run(ImageHold::step("mcopy", args, "copying onto the image", bytes)).ok()) {
+    if (!hold_.run(ToolStep{"mcopy", args, "copying onto the image", bytes}).ok()) {
         dropTemps(0);  // whichever of them were made
         return oneByOne();
     }
@@ -388,5 +407,7 @@ std::optional<std::vector<Status>> ImageDrive::replaceAll(const std::vector<Repl
     }
     return finish();
 }
+
+std::vector<std::string> CopyWriter::takeNotices() { return std::exchange(notices_, {}); }
 
 }  // namespace vistrel::fs
