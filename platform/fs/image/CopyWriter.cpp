@@ -54,7 +54,7 @@ public:
         fd_ = openPlainFile(file, notAFile);
         return fd_ >= 0 ? 0 : notAFile.empty() ? errno : EINVAL;
     }
-    int fd() { return fd_; }
+    int fd() const { return fd_; }
 
 private:
     int fd_ = -1;
