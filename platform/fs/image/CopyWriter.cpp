@@ -145,7 +145,6 @@ std::vector<std::pair<std::string, TemporaryCopy>> CopyWriter::endedCopies(const
 }
 
 Status CopyWriter::clearLeftovers(const Place& place, const std::vector<Place>& others) {
-    // What runs cut short left: temporaries whose process has ended.
     auto leftovers = [&] { return endedCopies(place, others); };
     auto left = leftovers();
     if (left.empty()) return {};
@@ -265,7 +264,6 @@ Status CopyWriter::putInPlace(const Place& place, const Staged& staged, bool kee
         if (!done.ok()) failed = &mark;
     }
     folders_.noteOwnChange();
-    // What the image holds now is read again if a step failed half-way.
     if (failed) {
         folders_.reread(place);
         return toolError(place, *failed, done);
