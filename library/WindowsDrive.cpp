@@ -1,6 +1,5 @@
 #include "library/WindowsDrive.h"
 
-#include "platform/finder/WindowsSystem.h"
 #include "platform/fs/ShownText.h"
 #include "platform/fs/WinPath.h"
 
@@ -17,12 +16,18 @@ std::string folderText(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> notAScreenDrive(const fs::FileSystem& fs, const ProgramValues& values) {
+finder::BootDriveLook lookAtDriveC(const fs::FileSystem& fs, const ProgramValues& values) {
     // BootRoot names drive C: in the program's own spelling; the look reads it as DOS does.
     const std::string boot = folderText(values.BootRoot);
-    const finder::BootDriveLook look = finder::lookAtBootDrive(fs, [&](const std::string& dosPath) {
+    return finder::lookAtBootDrive(fs, [&](const std::string& dosPath) {
         return dosPath.starts_with("C:\\") ? std::optional<std::string>(boot + dosPath.substr(3)) : dosPath;
     });
+}
+
+std::string msdosSysPath(const ProgramValues& values) { return values.BootRoot + "MSDOS.SYS"; }
+
+std::optional<std::string> notAScreenDrive(const fs::FileSystem& fs, const ProgramValues& values) {
+    const finder::BootDriveLook look = lookAtDriveC(fs, values);
     const std::string windows = folderText(values.WinDir);
     switch (look.system) {
         case finder::WindowsSystem::Dos:

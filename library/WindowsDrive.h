@@ -9,6 +9,7 @@
 #include <string>
 
 #include "library/ProgramValues.h"
+#include "platform/finder/WindowsSystem.h"
 #include "platform/fs/FileSystem.h"
 
 namespace vistrel {
@@ -20,5 +21,13 @@ namespace vistrel {
 // or ME drive, and for a drive without any system files whose Windows
 // folder is there (a folder standing in for one, as Vistrel's own C: does).
 std::optional<std::string> notAScreenDrive(const fs::FileSystem& fs, const ProgramValues& values);
+
+// What starts from drive C: of fs, its paths in DOS's letters (C: as
+// values.BootRoot names it): the system, the Windows folder MSDOS.SYS
+// names, the version and the start-up screen's switch.
+finder::BootDriveLook lookAtDriveC(const fs::FileSystem& fs, const ProgramValues& values);
+
+// Where drive C:'s MSDOS.SYS is, in the boot root's spelling: "c:\MSDOS.SYS".
+std::string msdosSysPath(const ProgramValues& values);
 
 }  // namespace vistrel

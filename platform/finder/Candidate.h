@@ -54,6 +54,9 @@ struct FatVolumeLook {
     // Windows folder needs besides C: (its own letter; nothing when it is C:).
     std::vector<fs::DriveLetter> otherLetters;
     std::array<bool, 3> screens{};  // logo.sys in the root, logow.sys and logos.sys in the Windows folder
+    // Windows 95, 98 or ME: MSDOS.SYS turns the start-up screen off (Logo=0).
+    bool startupScreenOff = false;
+    WindowsVersion version;     // Windows 95, 98 or ME: which one
     std::string problem;        // why it could not be read; "" when it could
 
     // Why Vistrel installs no screens on it as C:, or "" when it does.

@@ -36,6 +36,10 @@ std::string folderText(const FatVolumeLook& volume) {
     return text;
 }
 
+std::string startupScreenText(const FatVolumeLook& volume) {
+    return volume.startupScreenOff ? "start-up screen turned off (Logo=0 in MSDOS.SYS)" : "start-up screen on";
+}
+
 std::string volumeText(const FatVolumeLook& volume) {
     std::string text = volume.partition > 0 ? "partition " + std::to_string(volume.partition) + ": " : "";
     if (!volume.problem.empty()) return text + "cannot be read: " + fs::escapedText(volume.problem);
@@ -47,9 +51,16 @@ std::string volumeText(const FatVolumeLook& volume) {
             return text + "Windows 3.x in " + folderText(volume) + " (holding WIN.COM), which shows none of the screens";
         default: break;
     }
-    if (volume.windowsFolder.empty()) return text + "FAT, no Windows folder, screens installed: " + screensText(volume);
+    // Of Windows 95, 98 and ME: which one, and the start-up screen turned off.
+    std::string windows;
+    if (volume.system == WindowsSystem::Windows9x) {
+        windows = ", version: " + versionText(volume.version);
+        if (volume.startupScreenOff) windows += ", " + startupScreenText(volume);
+    }
+    if (volume.windowsFolder.empty())
+        return text + "FAT, no Windows folder, screens installed: " + screensText(volume) + windows;
     return text + "Windows in " + folderText(volume) + " (" + std::string(clueText(volume.clue)) +
-           "), screens installed: " + screensText(volume);
+           "), screens installed: " + screensText(volume) + windows;
 }
 
 }  // namespace vistrel::finder

@@ -23,8 +23,13 @@ std::string screensText(const FatVolumeLook& volume);
 // letter besides C: it lies on; shown escaped.
 std::string folderText(const FatVolumeLook& volume);
 
-// What a volume holds, names shown escaped:
-// "partition 1: Windows in C:\WINDOWS (as MSDOS.SYS names it), screens installed: logo.sys"
+// "start-up screen turned off (Logo=0 in MSDOS.SYS)" or "start-up screen on".
+std::string startupScreenText(const FatVolumeLook& volume);
+
+// What a volume holds, names shown escaped; of Windows 95, 98 and ME also
+// which one and, when it is, that the start-up screen is turned off:
+// "partition 1: Windows in C:\WINDOWS (as MSDOS.SYS names it), screens installed: logo.sys,
+// version: Windows 98 SE (WinVer=4.10.2222), start-up screen turned off (Logo=0 in MSDOS.SYS)"
 std::string volumeText(const FatVolumeLook& volume);
 
 }  // namespace vistrel::finder

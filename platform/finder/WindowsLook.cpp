@@ -30,6 +30,8 @@ FatVolumeLook lookForWindows(const fs::FileSystem& fs, const DosPathOnDrive& onD
     const BootDriveLook boot = lookAtBootDrive(fs, onDrive);
     look.system = boot.system;
     look.windowsFolder = boot.windowsFolder;
+    look.startupScreenOff = boot.startupScreenOff;
+    look.version = boot.version;
     look.clue = boot.windowsFolder.empty()                       ? WindowsClue::None
                 : boot.system == WindowsSystem::Windows9x ? WindowsClue::MsDosSys
                                                                  : WindowsClue::WinCom;

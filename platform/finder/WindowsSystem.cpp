@@ -3,15 +3,12 @@
 #include <cctype>
 #include <vector>
 
+#include "platform/finder/MsDosSys.h"
 #include "platform/fs/ProfileFormat.h"
 #include "platform/fs/WinPath.h"
 
 namespace vistrel::finder {
 namespace {
-
-// Windows 95 writes MSDOS.SYS as a text file of a few kilobytes; the DOS
-// before it kept its kernel under that name.
-constexpr std::size_t kMsDosSysLimit = 64 * 1024;
 
 // The files in the root of a drive DOS starts from: MS-DOS's and Windows 9x's
 // kernel, PC DOS's, FreeDOS's, and the command interpreter.
@@ -25,6 +22,24 @@ bool isFile(const fs::FileSystem& fs, const std::string& path) {
 bool isFolder(const fs::FileSystem& fs, const std::string& path) {
     auto a = fs.attributes(path);
     return a && a->folder;
+}
+
+// Without WinVer= (Windows 95 before OSR2 writes none), the folders only
+// later ones make: System Restore's of Windows ME, and the folder of the
+// drivers Windows 98 brought (WDM). Two look-ups, nothing read.
+WindowsVersion versionOf(const fs::FileSystem& fs, const std::string& msdosSys,
+                         const std::optional<std::string>& windowsFolder) {
+    WindowsVersion version;
+    version.winVer = winVerOf(msdosSys);
+    if (!version.winVer.empty()) {
+        version.name = versionName(version.winVer);
+        return version;
+    }
+    if (!windowsFolder) return version;
+    if (isFolder(fs, *windowsFolder + "\\SYSTEM\\RESTORE")) version.name = "Windows ME";
+    else if (isFolder(fs, *windowsFolder + "\\SYSTEM32\\DRIVERS")) version.name = "Windows 98 or 98 SE";
+    else version.name = "Windows 95";
+    return version;
 }
 
 // The folder a Windows path names, "D:\WINDOWS", or "" when it names none.
@@ -43,13 +58,17 @@ BootDriveLook lookAtBootDrive(const fs::FileSystem& fs, const DosPathOnDrive& on
     };
     BootDriveLook look;
     const std::string msdosSys = on("C:\\MSDOS.SYS").value_or("C:\\MSDOS.SYS");
-    if (auto text = fs.readFile(msdosSys); text && text->size() <= kMsDosSysLimit) {
+    if (auto text = fs.readFile(msdosSys); text && isWindowsMsDosSys(*text)) {
         // Windows 9x's settings, where DOS keeps its kernel: a [Paths] section naming the Windows folder.
         if (auto winDir = fs::profileValue(*text, "Paths", "WinDir")) {
             look.system = WindowsSystem::Windows9x;
             look.namedFolder = folderPath(*winDir);
+            std::optional<std::string> where;
             if (!look.namedFolder.empty())
-                if (auto where = on(look.namedFolder); where && isFolder(fs, *where)) look.windowsFolder = look.namedFolder;
+                if (where = on(look.namedFolder); where && isFolder(fs, *where)) look.windowsFolder = look.namedFolder;
+            if (look.windowsFolder.empty()) where.reset();
+            look.startupScreenOff = startupScreenOff(*text);
+            look.version = versionOf(fs, *text, where);
             return look;
         }
     }

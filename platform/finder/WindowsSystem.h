@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/finder/WindowsVersion.h"
 #include "platform/fs/FileSystem.h"
 
 namespace vistrel::finder {
@@ -35,6 +36,11 @@ struct BootDriveLook {
     std::string windowsFolder;
     // Windows 9x: the folder MSDOS.SYS names, there or not ("" when it names none).
     std::string namedFolder;
+    // Windows 9x: MSDOS.SYS turns the start-up screen off ([Options] Logo=0),
+    // so that Windows shows no logo.sys.
+    bool startupScreenOff = false;
+    // Windows 9x: which one, from WinVer= of MSDOS.SYS, else from its Windows folder.
+    WindowsVersion version;
 };
 
 // What the boot drive C: of fs starts.
