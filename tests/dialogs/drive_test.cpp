@@ -159,6 +159,51 @@ TEST_F(DriveWindow, TheCurrentDriveCIsHighlightedSoEnterKeepsIt) {
     EXPECT_EQ(mountsNow().mounts.front().host, gone) << "Enter changed nothing";
 }
 
+TEST_F(DriveWindow, ItsCheckBoxTellsTheStartUpScreenAndOKAsksForAChangeOfIt) {
+    const auto data = disks.windowsDisk("DATA", {0, 0, 0}, false);
+    const auto win95 = disks.windowsDisk("WIN95", {11, 0, 0});
+    const auto win98 = disks.windowsDisk("WIN98", {0, 0, 0});
+    const std::string msdosSys = fs::fstest::paddedMsDosSys("WinVer=4.10.1998\r\nLogo=0\r\n");
+    drive.file(win98 / "MSDOS.SYS", msdosSys);
+    auto highlight = [](frmDrive& form, const std::filesystem::path& disk) {
+        for (int row = 0; row < int(form.candidates.size()); ++row)
+            if (form.candidates[std::size_t(row)].path == disk) form.lstCandidates->setCurrentRow(row);
+        ASSERT_EQ(form.lblPath->text().toStdString(), disk.string());
+    };
+
+    auto form = open();
+    EXPECT_EQ(rows(*form), (std::vector<std::string>{"WIN95 (C:\\WINDOWS, Windows 95)", "WIN98 (C:\\WINDOWS, Windows 98)",
+                                                      "DATA (no Windows)"}));
+    highlight(*form, win98);
+    EXPECT_FALSE(form->chkStartupScreen->isHidden());
+    EXPECT_FALSE(form->chkStartupScreen->isChecked()) << "Logo=0";
+    EXPECT_EQ(form->chkStartupScreen->text(), "Windows shows its &start-up screen");
+    highlight(*form, data);
+    EXPECT_TRUE(form->chkStartupScreen->isHidden()) << "no MSDOS.SYS, no switch";
+    highlight(*form, win95);
+    EXPECT_FALSE(form->chkStartupScreen->isHidden());
+    EXPECT_TRUE(form->chkStartupScreen->isChecked());
+
+    // Checked for WIN98 and OK: the window asks for it on the drive it made C:, and writes no MSDOS.SYS itself.
+    highlight(*form, win98);
+    form->chkStartupScreen->click();
+    form->cmdOK->click();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(mountsNow().mounts.front().host, win98);
+    EXPECT_EQ(form->startupScreenWanted, std::optional<bool>(true));
+    EXPECT_EQ(TestDrive::read(win98 / "MSDOS.SYS"), msdosSys);
+
+    // Left as the disk has it, or changed and changed back: nothing is asked.
+    for (int clicks : {0, 2}) {
+        form = open();
+        highlight(*form, win95);
+        for (int i = 0; i < clicks; ++i) form->chkStartupScreen->click();
+        form->cmdOK->click();
+        EXPECT_EQ(form->result(), QDialog::Accepted);
+        EXPECT_FALSE(form->startupScreenWanted);
+    }
+}
+
 TEST_F(DriveWindow, ADiskImageChosenIsLookedIntoAndItsPartitionWritten) {
     if (!fs::fstest::imageToolsPresent()) GTEST_SKIP() << "mkfs.fat, sfdisk and mtools are needed to make a disk image";
     const std::filesystem::path file = drive.root() / "win95.img";
