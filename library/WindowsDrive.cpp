@@ -16,18 +16,19 @@ std::string folderText(const std::string& path) {
 
 }  // namespace
 
-finder::BootDriveLook lookAtDriveC(const fs::FileSystem& fs, const ProgramValues& values) {
+finder::BootDriveLook lookAtDriveC(const fs::FileSystem& fs, const ProgramValues& values, finder::VersionLook versionLook) {
     // BootRoot names drive C: in the program's own spelling; the look reads it as DOS does.
     const std::string boot = folderText(values.BootRoot);
     return finder::lookAtBootDrive(fs, [&](const std::string& dosPath) {
         return dosPath.starts_with("C:\\") ? std::optional<std::string>(boot + dosPath.substr(3)) : dosPath;
-    });
+    }, versionLook);
 }
 
 std::string msdosSysPath(const ProgramValues& values) { return values.BootRoot + "MSDOS.SYS"; }
 
 std::optional<std::string> notAScreenDrive(const fs::FileSystem& fs, const ProgramValues& values) {
-    const finder::BootDriveLook look = lookAtDriveC(fs, values);
+    // Before every change: no look-up more than the system needs.
+    const finder::BootDriveLook look = lookAtDriveC(fs, values, finder::VersionLook::WinVerOnly);
     const std::string windows = folderText(values.WinDir);
     switch (look.system) {
         case finder::WindowsSystem::Dos:

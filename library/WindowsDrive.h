@@ -25,7 +25,8 @@ std::optional<std::string> notAScreenDrive(const fs::FileSystem& fs, const Progr
 // What starts from drive C: of fs, its paths in DOS's letters (C: as
 // values.BootRoot names it): the system, the Windows folder MSDOS.SYS
 // names, the version and the start-up screen's switch.
-finder::BootDriveLook lookAtDriveC(const fs::FileSystem& fs, const ProgramValues& values);
+finder::BootDriveLook lookAtDriveC(const fs::FileSystem& fs, const ProgramValues& values,
+                                   finder::VersionLook versionLook = finder::VersionLook::WithFiles);
 
 // Where drive C:'s MSDOS.SYS is, in the boot root's spelling: "c:\MSDOS.SYS".
 std::string msdosSysPath(const ProgramValues& values);

@@ -25,20 +25,21 @@ bool isFolder(const fs::FileSystem& fs, const std::string& path) {
 }
 
 // Without WinVer= (Windows 95 before OSR2 writes none), the folders only
-// later ones make: System Restore's of Windows ME, and the folder of the
-// drivers Windows 98 brought (WDM). Two look-ups, nothing read.
+// later ones make: that of the drivers Windows 98 brought (WDM), which ME
+// has too, then System Restore's of Windows ME. Look-ups only, the first in
+// the Windows folder, whose listing the look at its screens needs anyway.
 WindowsVersion versionOf(const fs::FileSystem& fs, const std::string& msdosSys,
-                         const std::optional<std::string>& windowsFolder) {
+                         const std::optional<std::string>& windowsFolder, VersionLook look) {
     WindowsVersion version;
     version.winVer = winVerOf(msdosSys);
     if (!version.winVer.empty()) {
         version.name = versionName(version.winVer);
         return version;
     }
-    if (!windowsFolder) return version;
-    if (isFolder(fs, *windowsFolder + "\\SYSTEM\\RESTORE")) version.name = "Windows ME";
-    else if (isFolder(fs, *windowsFolder + "\\SYSTEM32\\DRIVERS")) version.name = "Windows 98 or 98 SE";
-    else version.name = "Windows 95";
+    if (!windowsFolder || look == VersionLook::WinVerOnly) return version;
+    if (!isFolder(fs, *windowsFolder + "\\SYSTEM32\\DRIVERS")) version.name = "Windows 95";
+    else if (isFolder(fs, *windowsFolder + "\\SYSTEM\\RESTORE")) version.name = "Windows ME";
+    else version.name = "Windows 98 or 98 SE";
     return version;
 }
 
@@ -52,7 +53,7 @@ std::string folderPath(const std::string& text) {
 
 }  // namespace
 
-BootDriveLook lookAtBootDrive(const fs::FileSystem& fs, const DosPathOnDrive& onDrive) {
+BootDriveLook lookAtBootDrive(const fs::FileSystem& fs, const DosPathOnDrive& onDrive, VersionLook versionLook) {
     auto on = [&](const std::string& dosPath) -> std::optional<std::string> {
         return onDrive ? onDrive(dosPath) : std::optional<std::string>(dosPath);
     };
@@ -68,7 +69,7 @@ BootDriveLook lookAtBootDrive(const fs::FileSystem& fs, const DosPathOnDrive& on
                 if (where = on(look.namedFolder); where && isFolder(fs, *where)) look.windowsFolder = look.namedFolder;
             if (look.windowsFolder.empty()) where.reset();
             look.startupScreenOff = startupScreenOff(*text);
-            look.version = versionOf(fs, *text, where);
+            look.version = versionOf(fs, *text, where, versionLook);
             return look;
         }
     }

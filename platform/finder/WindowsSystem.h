@@ -39,12 +39,18 @@ struct BootDriveLook {
     // Windows 9x: MSDOS.SYS turns the start-up screen off ([Options] Logo=0),
     // so that Windows shows no logo.sys.
     bool startupScreenOff = false;
-    // Windows 9x: which one, from WinVer= of MSDOS.SYS, else from its Windows folder.
+    // Windows 9x: which one, from WinVer= of MSDOS.SYS, else (when asked
+    // for) from its Windows folder.
     WindowsVersion version;
 };
 
+// How much of the version to look for: WinVer= alone, which costs nothing
+// more than MSDOS.SYS, or the Windows folder's too where MSDOS.SYS has none.
+enum class VersionLook { WinVerOnly, WithFiles };
+
 // What the boot drive C: of fs starts.
-BootDriveLook lookAtBootDrive(const fs::FileSystem& fs, const DosPathOnDrive& onDrive = {});
+BootDriveLook lookAtBootDrive(const fs::FileSystem& fs, const DosPathOnDrive& onDrive = {},
+                              VersionLook versionLook = VersionLook::WithFiles);
 
 // "Windows 95, 98 or ME", "Windows 3.x", "DOS without Windows", "no system".
 std::string_view systemName(WindowsSystem system);

@@ -1,7 +1,7 @@
 #pragma once
 // Which Windows 95, 98 or ME a boot drive holds, told from what the disk
 // holds: MSDOS.SYS's WinVer=, which every one since Windows 95 OSR2 writes,
-// else two folders only the later ones have. Nothing is run, and no program
+// else the folders only the later ones have. Nothing is run, and no program
 // file is opened.
 
 #include <string>
