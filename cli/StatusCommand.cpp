@@ -51,7 +51,7 @@ int status(const Invocation& call) {
         std::vector<std::string> matches;
         for (const ListedFolder& folder : folders) {
             if (folder.kind == ListedFolder::Kind::Group) continue;
-            const std::string screen = library.values.LibraryRoot + folder.key + std::string(kScreenSlots[slot].fileName);
+            const std::string screen = library.values.LibraryRoot + folder.key + slotFile(slot);
             // The size first: most screens differ there, and are not read.
             const auto candidate = screenOnDrive(library.fs, screen);
             if (!candidate || candidate->size != bytes->size()) continue;

@@ -5,6 +5,7 @@
 namespace vistrel::imaging {
 
 NewSetScreens::~NewSetScreens() {
+    // Converted pictures in the temporary folder: one that stays is the system's to clear.
     for (const std::string& file : temporaries_) (void)fs_.remove(file);
 }
 

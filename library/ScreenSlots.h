@@ -2,6 +2,7 @@
 // The three screens, always handled in this order: start-up, waiting, shut-off.
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace vistrel {
@@ -20,5 +21,8 @@ inline constexpr std::array<ScreenSlot, kSlotCount> kScreenSlots{{
     {"logow.sys", "Logow.sys", " Waiting", "Select a Waiting Screen (Logow.sys)"},
     {"logos.sys", "Logos.sys", " Shutdown", "Select a Shutoff Screen (Logos.sys)"},
 }};
+
+// The slot's file name as a string, to build paths with.
+inline std::string slotFile(int slot) { return std::string(kScreenSlots[slot].fileName); }
 
 }  // namespace vistrel

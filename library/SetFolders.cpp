@@ -37,7 +37,7 @@ bool removeEmptyFolder(fs::FileSystem& fs, const std::string& folder, Problems& 
 }
 
 std::string screenIn(const std::string& folder, int slot) {
-    return folder + "\\" + std::string(kScreenSlots[slot].fileName);
+    return folder + "\\" + slotFile(slot);
 }
 
 // The marker file and the group folder go only when nothing else is left in

@@ -102,9 +102,9 @@ std::optional<unsigned> colourValue(const std::string& text) {
     std::size_t start = text.find_first_not_of(' ');
     if (start == std::string::npos) return std::nullopt;
     long long n = 0;
-    auto [end, ec] = std::from_chars(text.data() + start, text.data() + text.size(), n);
+    // Text after the number is let be, as the profile functions' reader lets it be.
+    const auto ec = std::from_chars(text.data() + start, text.data() + text.size(), n).ec;
     if (ec != std::errc() || n <= 0 || n > 0xFFFFFF) return std::nullopt;
-    (void)end;
     return static_cast<unsigned>(n);
 }
 

@@ -82,7 +82,7 @@ void frmVistrel::TreeView1_NodeClick() {
     if (preview.shown) previewedKey_ = SelectedKey;
     for (int slot = 0; slot < kSlotCount; ++slot) {
         std::string& path = values_.newPath(slot);
-        path = values_.LibraryRoot + SelectedKey + std::string(kScreenSlots[slot].fileName);
+        path = values_.LibraryRoot + SelectedKey + slotFile(slot);
         if (preview.screens[slot].empty()) continue;
         path = preview.screens[slot];
         imgNewLogos[slot]->setPicture(LoadPictureImage(fs_, path));

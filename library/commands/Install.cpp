@@ -61,7 +61,7 @@ InstallDone restoreOriginals(fs::FileSystem& fs, const ProgramValues& values, co
 
 bool holdsScreens(const fs::FileSystem& fs, const ProgramValues& values, const std::string& key) {
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        if (fs.exists(values.LibraryRoot + key + std::string(kScreenSlots[slot].fileName), fs::Filter::Hidden))
+        if (fs.exists(values.LibraryRoot + key + slotFile(slot), fs::Filter::Hidden))
             return true;
     }
     return false;

@@ -131,7 +131,8 @@ NewSetResult makeNewSet(fs::FileSystem& fs, const std::string& libraryRoot, cons
                                          : "The screen " + failure->source + " could not be copied into " + folderPath,
                  {failure->error.message()}};
     if (madeFolder) {
-        // Take back the new folder, so that trying again finds no half-made set.
+        // Take back the new folder, so that trying again finds no half-made set;
+        // a file that stays keeps the folder, which is then said below.
         for (const std::string& name : copied) (void)fs.remove(folderPath + "\\" + name);
         if (auto removed = fs.removeFolder(folderPath); removed) {
             told.heading += "; nothing was made.";

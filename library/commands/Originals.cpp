@@ -18,7 +18,6 @@ namespace {
 
 std::string originalsFolder(const ProgramValues& values) { return values.LibraryRoot + "Originals"; }
 std::string settingsFile(const ProgramValues& values) { return values.LibraryRoot + "logo.ini"; }
-std::string slotFile(int slot) { return std::string(kScreenSlots[slot].fileName); }
 
 // Where the Originals are made whole before they take their name.
 std::string makingFolder(const ProgramValues& values) { return values.LibraryRoot + ".vistrel-originals"; }
@@ -332,6 +331,7 @@ OriginalsReady readyOriginals(fs::FileSystem& fs, const ProgramValues& values, c
         if (!unrecorded && record.drive.windows.empty()) {
             std::array<fs::Attributes, kSlotCount> attributes{};
             for (int slot = 0; slot < kSlotCount; ++slot) attributes[slot] = recordedAttributes(fs, values, slot);
+            // A record that stays an earlier version's is taken for this drive's again next time.
             (void)writeRecord(fs, values, recordChanges(current, attributes, false));
         }
         // Earlier versions left a system screen out of the Originals: it is
@@ -350,6 +350,7 @@ OriginalsReady readyOriginals(fs::FileSystem& fs, const ProgramValues& values, c
             std::array<fs::Attributes, kSlotCount> attributes{};
             for (int s = 0; s < kSlotCount; ++s) attributes[s] = recordedAttributes(fs, values, s);
             attributes[slot] = installed.attributes;
+            // Saved all the same: without the record it is restored plain, never lost.
             (void)writeRecord(fs, values, recordChanges(current, attributes, false));
             ready.notices.push_back("The system screen " + values.installPath(slot) +
                                     " was saved into your Originals before anything replaced it.");

@@ -6,7 +6,6 @@ namespace vistrel {
 
 namespace {
 
-std::string slotFile(int slot) { return std::string(kScreenSlots[slot].fileName); }
 
 // Set as Current's choice for a slot that the set has no screen of its own for.
 std::string fallbackSource(const fs::FileSystem& fs, const ProgramValues& values, const std::string& key, int slot) {
@@ -67,6 +66,7 @@ SetPreview previewSet(fs::FileSystem& fs, const ProgramValues& values, const std
     const bool originalsThere = fs.exists(values.LibraryRoot + "Originals", fs::Filter::Folders);
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const std::string& installed = values.installPath(slot);
+        // A drive that refuses keeps the attributes; Set as Current then says why it cannot replace it.
         if ((own[slot] || defaultThere || originalsThere) && fs.exists(installed, fs::Filter::Hidden))
             (void)fs.setNormal(installed);
         const std::string ownScreen = values.LibraryRoot + key + slotFile(slot);

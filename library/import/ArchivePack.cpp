@@ -53,7 +53,6 @@ std::string reason(archive* a) {
     return text ? text : "the archive is damaged";
 }
 
-std::string megabytes(std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
 
 std::string stoppedAfter(const std::string& last, const std::string& why) {
     return (last.empty() ? "at its first entry" : "after " + last) + ": " + why;

@@ -199,7 +199,7 @@ private:
         if (auto created = fs_.makeFolder(staged.temp); !created) return fail(staged, created.error().message());
         for (int slot = 0; slot < kSlotCount; ++slot) {
             if (!set.screens[std::size_t(slot)]) continue;
-            const std::string file = staged.temp + "\\" + std::string(kScreenSlots[slot].fileName);
+            const std::string file = staged.temp + "\\" + slotFile(slot);
             if (auto done = fs_.createFile(file, set.screens[std::size_t(slot)]->bytes); !done)
                 return fail(staged, done.error().message());
             staged.files.push_back(file);
@@ -213,7 +213,7 @@ private:
     // drive for each set cost more than the rest of the import.
     void settle() {
         if (staged_.empty()) {
-            (void)staging_.close();
+            (void)staging_.close();  // nothing was staged: an empty folder left over is cleared next time
             return;
         }
         if (auto flushed = fs_.flush(folder()); !flushed)
@@ -242,6 +242,7 @@ private:
     }
 
     bool fail(const Staged& staged, const std::string& reason) {
+        // Taken back as far as it goes: what stays lies hidden in the staging folder, cleared next time.
         for (const std::string& file : staged.files) (void)fs_.remove(file);
         (void)fs_.removeFolder(staged.temp);
         report_.problems.push_back("The set " + fs::knownPath(fs_, folder() + staged.made.name) + " could not be made: " + reason);

@@ -12,6 +12,7 @@ void removeWithSets(fs::FileSystem& fs, const std::string& folder) {
     if (auto sets = fs.listFolder(folder, fs::Filter::Folders)) {
         for (const fs::FolderEntry& set : *sets) {
             if (!set.folder || set.name == "." || set.name == "..") continue;
+            // What an import cut short left is cleared as far as it goes; the rest waits for the next.
             (void)fs.removeFiles(folder + "\\" + set.name + "\\*.*");
             (void)fs.removeFolder(folder + "\\" + set.name);
         }

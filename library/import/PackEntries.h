@@ -37,4 +37,7 @@ struct ImportLimits {
     std::uint64_t totalBytes = 1ull << 30;
 };
 
+// A bound as the reports name it: "64 MB".
+inline std::string megabytes(std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
+
 }  // namespace vistrel::import

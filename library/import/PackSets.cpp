@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/text/Ascii.h"
+
 namespace vistrel::import {
 
 namespace {
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-bool sameText(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
-}
 
 // ".sys" and the pictures Qt's readers take (the extra formats included).
 constexpr std::string_view kScreenExtensions[] = {"sys", "bmp", "dib", "rle", "gif", "jpg", "jpeg", "jpe",
@@ -61,12 +57,11 @@ std::string joined(const std::vector<std::string>& parts, std::size_t count) {
     return out;
 }
 
-std::string megabytes(std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
 
 // Which of two files for one slot of a folder is the screen: the ".sys" one,
 // else the first listed.
 bool better(std::string_view candidate, std::string_view current) {
-    const auto isSys = [](std::string_view n) { return n.size() >= 4 && sameText(n.substr(n.size() - 4), ".sys"); };
+    const auto isSys = [](std::string_view n) { return n.size() >= 4 && text::sameName(n.substr(n.size() - 4), ".sys"); };
     return isSys(candidate) && !isSys(current);
 }
 
@@ -77,7 +72,7 @@ bool screenExtension(std::string_view fileName) {
     if (dot == std::string_view::npos) return false;
     const std::string_view extension = fileName.substr(dot + 1);
     return std::any_of(std::begin(kScreenExtensions), std::end(kScreenExtensions),
-                       [&](std::string_view known) { return sameText(known, extension); });
+                       [&](std::string_view known) { return text::sameName(known, extension); });
 }
 
 int screenSlotOf(std::string_view fileName) {
@@ -85,7 +80,7 @@ int screenSlotOf(std::string_view fileName) {
     const std::string_view stem = fileName.substr(0, fileName.rfind('.'));
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const std::string_view file = kScreenSlots[slot].fileName;
-        if (sameText(stem, file.substr(0, file.find('.')))) return slot;
+        if (text::sameName(stem, file.substr(0, file.find('.')))) return slot;
     }
     return -1;
 }
@@ -95,7 +90,7 @@ std::string withoutExtensions(std::string_view fileName) {
     for (int round = 0; round < 2; ++round) {
         const std::size_t dot = name.rfind('.');
         if (dot == std::string_view::npos || dot == 0) break;
-        const bool compressed = round == 0 && dot >= 4 && sameText(name.substr(dot - 4, 4), ".tar");
+        const bool compressed = round == 0 && dot >= 4 && text::sameName(name.substr(dot - 4, 4), ".tar");
         name = name.substr(0, dot);
         if (!compressed) break;
     }
@@ -138,7 +133,7 @@ PackSets findSets(const std::vector<PackEntry>& entries, std::string_view packNa
             out.sets.push_back(std::move(set));
         }
         int& held = out.sets[at->second].entries[std::size_t(slot)];
-        const std::string sameScreen = "another file for " + std::string(kScreenSlots[slot].fileName) + " in this folder";
+        const std::string sameScreen = "another file for " + slotFile(slot) + " in this folder";
         if (held == kNoEntry) {
             held = int(i);
         } else if (better(entry.name, entries[std::size_t(held)].name)) {

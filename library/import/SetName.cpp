@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "library/SetFolders.h"
+#include "platform/text/Ascii.h"
 
 namespace vistrel::import {
 
@@ -10,8 +11,6 @@ namespace {
 
 // Short enough that a set's screens stay well inside Windows' 260-character paths.
 constexpr std::size_t kMaxNameBytes = 64;
-
-unsigned char lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 
 void trimEnds(std::string& name) {
     const auto dropped = [](char c) { return c == ' ' || c == '.'; };
@@ -22,21 +21,15 @@ void trimEnds(std::string& name) {
     name.erase(0, first);
 }
 
-bool sameName(const std::string& a, const std::string& b) { return !NameLess{}(a, b) && !NameLess{}(b, a); }
-
 // Any spelling: a lookup of Originals or Default would find it.
-bool reserved(const std::string& name) { return sameName(name, "Originals") || sameName(name, "Default"); }
+bool reserved(const std::string& name) { return text::sameName(name, "Originals") || text::sameName(name, "Default"); }
 
 // A library that answers no lookup would make every name look taken.
 constexpr int kMaxNumber = 10000;
 
 }  // namespace
 
-bool NameLess::operator()(const std::string& a, const std::string& b) const {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return lower(static_cast<unsigned char>(x)) < lower(static_cast<unsigned char>(y));
-    });
-}
+bool NameLess::operator()(const std::string& a, const std::string& b) const { return text::nameLess(a, b); }
 
 std::string plainSetName(std::string_view raw) {
     std::string name;

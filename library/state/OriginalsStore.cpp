@@ -133,7 +133,7 @@ fs::Status OriginalsStore::write(const KeptOriginals& originals) const {
             if (stdfs::file_size(file, ec) != bytes->size() || ec)
                 if (int err = fs::writeWholeFile(file, *bytes); err != 0) return failure("keep a copy in", file, err);
         }
-        text += std::string(kScreenSlots[slot].fileName) + "\t" + formatScreen(screen) + "\n";
+        text += slotFile(slot) + "\t" + formatScreen(screen) + "\n";
     }
     const stdfs::path index = indexFile();
     if (int err = fs::writeWholeFile(index, text); err != 0) return failure("write", index, err);

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text/Ascii.h"
+
 namespace vistrel::fs {
 
 struct WinPath {
@@ -38,12 +40,9 @@ std::optional<WinPath> parseWinPath(std::string_view text, std::string& reason);
 // holds nothing else.
 std::string_view windowsName(std::string_view name);
 
-// An ASCII letter in lower case; every other byte as it is, whatever the
-// locale says, since Windows names and mtools keys are compared so.
-constexpr char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-// ASCII letters compared without regard to case, everything else exactly.
-bool sameName(std::string_view a, std::string_view b);
+// Names compared as Windows compares them (platform/text/Ascii.h).
+using text::lowerAscii;
+using text::sameName;
 
 // text with each run of backslashes shown as one, as the file system reads
 // them: a path built on a drive root's library ("L:\\Sun") reads "L:\Sun".

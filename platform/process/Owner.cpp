@@ -1,5 +1,7 @@
 #include "platform/process/Owner.h"
 
+#include "platform/text/Ascii.h"
+
 #include <unistd.h>
 
 #include <charconv>
@@ -26,7 +28,6 @@ std::optional<unsigned long long> startOf(const std::string& pid) {
     return start;
 }
 
-bool digits(std::string_view s) { return !s.empty() && s.size() <= 20 && s.find_first_not_of("0123456789") == std::string_view::npos; }
 
 }  // namespace
 
@@ -37,7 +38,7 @@ std::string ownerTag() {
 
 std::optional<bool> ownerGone(std::string_view tag) {
     const std::size_t dash = tag.find('-');
-    if (dash == std::string_view::npos || !digits(tag.substr(0, dash)) || !digits(tag.substr(dash + 1)))
+    if (dash == std::string_view::npos || !text::allDigits(tag.substr(0, dash)) || !text::allDigits(tag.substr(dash + 1)))
         return std::nullopt;
     const auto start = startOf(std::string(tag.substr(0, dash)));
     return !start || std::to_string(*start) != tag.substr(dash + 1);

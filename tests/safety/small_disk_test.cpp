@@ -160,7 +160,7 @@ TEST_F(SmallDiskTest, FullDiskRemoveGroupAndMoveSetLeaveEverySetWholeWhereItWas)
     start();
     const auto whole = [&](const std::string& set) {
         for (int slot = 0; slot < 3; ++slot)
-            EXPECT_EQ(screenIn(set + "/" + std::string(kScreenSlots[slot].fileName)), TestDrive::screenBytes(100 + slot))
+            EXPECT_EQ(screenIn(set + "/" + slotFile(slot)), TestDrive::screenBytes(100 + slot))
                 << set << " slot " << slot;
     };
 

@@ -4,15 +4,12 @@
 #include <cstring>
 
 #include "platform/process/Owner.h"
+#include "platform/text/Ascii.h"
 
 namespace vistrel::fs {
 namespace {
 
 constexpr std::string_view kTempMark = ".vistrel-";
-
-bool digits(std::string_view s, std::size_t most) {
-    return !s.empty() && s.size() <= most && s.find_first_not_of("0123456789") == std::string_view::npos;
-}
 
 }  // namespace
 
@@ -43,7 +40,7 @@ std::optional<TemporaryCopy> parseTemporary(std::string_view name) {
     // "<size>-<pid>-<start>", or "<size>" from before owners were named.
     const std::size_t dash = tail.find('-');
     const std::string_view size = tail.substr(0, dash);
-    if (!digits(size, 12)) return std::nullopt;
+    if (!text::allDigits(size, 12)) return std::nullopt;
     TemporaryCopy copy{std::string(name.substr(0, mark)), std::stoull(std::string(size)), {}};
     if (dash != std::string_view::npos) {
         copy.owner = std::string(tail.substr(dash + 1));

@@ -12,13 +12,13 @@
 #include <string_view>
 
 #include "platform/process/UserProcesses.h"
+#include "platform/text/Ascii.h"
 
 namespace vistrel::fs {
 namespace {
 
 namespace stdfs = std::filesystem;
 
-bool isNumber(std::string_view s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos; }
 
 std::string readSmall(int dir, const char* name) {
     const int fd = ::openat(dir, name, O_RDONLY | O_CLOEXEC);
@@ -107,7 +107,7 @@ std::optional<ImageUser> imageUser(const stdfs::path& image, dev_t device, ino_t
         }
         const int infoDir = ::open((folder + "/fdinfo").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         while (const dirent* fd = ::readdir(fds)) {
-            if (!isNumber(fd->d_name) || infoDir < 0) continue;
+            if (!text::allDigits(fd->d_name) || infoDir < 0) continue;
             char target[4096];
             const ssize_t length = ::readlinkat(fdDir, fd->d_name, target, sizeof target - 1);
             if (length <= 0) continue;

@@ -47,7 +47,7 @@ void unmount(const stdfs::path& path) {
     process::Launch launch;
     launch.argv = {fusermount->string(), "-u", "-z", "--", path.string()};
     launch.timeLimit = std::chrono::seconds(10);
-    (void)process::run(launch);
+    (void)process::run(launch);  // a mount that stays is cleared by the next program that finds it
 }
 
 bool waitForEnd(int pidfd, int ms) {
