@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/fs/ProfileFormat.h"
-#include "platform/fs/WinPath.h"
+#include "platform/text/Ascii.h"
 
 namespace vistrel::finder {
 namespace {
@@ -97,14 +97,14 @@ std::string withStartupScreen(std::string_view msdosSys, bool on) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (auto name = sectionName(lines[i].body)) {
             if (header) break;
-            if (fs::sameName(*name, kOptions)) header = i;
+            if (text::sameName(*name, kOptions)) header = i;
             continue;
         }
         if (!header) continue;
         const std::optional<std::string_view> key = keyOf(lines[i].body);
         if (!key) continue;
         lastSetting = i;
-        if (fs::sameName(*key, kLogo)) logoLines.push_back(i);
+        if (text::sameName(*key, kLogo)) logoLines.push_back(i);
     }
 
     const std::string_view digit = on ? "1" : "0";
