@@ -19,21 +19,18 @@ bool asBefore(const Planning& planning, const HistoryEntry& target) {
 // the other file it wrote.
 Planned putBack(Planning& planning, HistoryEntry& target, const std::string& note) {
     InstallPlan plan;
-    if (target.extra) {
-        const ScreenBefore& file = target.extra->before;
-        const FileNow now = readFileNow(planning.fs, target.extra->path);
-        if (now.before == file) {
-            // as it was already
-        } else if (file.kind == ScreenBefore::Kind::Absent) {
-            if (now.before.kind != ScreenBefore::Kind::Absent)
-                plan.extra = ExtraWrite{target.extra->path, {SlotWrite::Kind::Remove, {}, {}, {}}};
+    const ScreenBefore* file = target.extra ? &target.extra->before : nullptr;
+    if (file && readFileNow(planning.fs, target.extra->path).before != *file) {
+        if (file->kind == ScreenBefore::Kind::Absent) {
+            plan.extra = ExtraWrite{target.extra->path, {SlotWrite::Kind::Remove, {}, {}, {}}};
         } else {
-            auto bytes = planning.kept(file.hash);
+            auto bytes = planning.kept(file->hash);
             if (!bytes)
                 return Failure{"The file " + target.extra->path + " from before " + changeName(target) +
                                    " could not be read back.",
                                {bytes.error().message()}};
-            plan.extra = ExtraWrite{target.extra->path, {SlotWrite::Kind::Put, {}, std::move(bytes.value()), file.attributes}};
+            plan.extra =
+                ExtraWrite{target.extra->path, {SlotWrite::Kind::Put, {}, std::move(bytes.value()), file->attributes}};
         }
     }
     for (int slot = 0; slot < kSlotCount; ++slot) {
