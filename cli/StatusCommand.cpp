@@ -64,9 +64,9 @@ int status(const Invocation& call) {
     }
     call.out << "Random sets at log-on: " << (randomizeIsOn(library.fs, library.values) ? "on" : "off") << '\n';
     // Of Windows 95, 98 and ME: which one, and whether it shows the start-up screen at all.
-    if (const finder::BootDriveLook look = lookAtDriveC(library.fs, library.values);
-        look.system == finder::WindowsSystem::Windows9x) {
-        call.out << "Windows version: " << finder::versionText(look.version) << '\n';
+    if (const BootDriveLook look = lookAtDriveC(library.fs, library.values);
+        look.system == WindowsSystem::Windows9x) {
+        call.out << "Windows version: " << versionText(look.version) << '\n';
         call.out << startupScreenLine(StartupScreenSetting{look.startupScreenOff, std::nullopt}, library.values) << '\n';
     }
     return exit;

@@ -5,8 +5,8 @@
 
 #include "assets/icons/IconArt.h"
 #include "dialogs/DialogLook.h"
-#include "platform/finder/CandidateText.h"
-#include "platform/finder/DiskProbe.h"
+#include "finder/CandidateText.h"
+#include "finder/DiskProbe.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/fs/ShownText.h"
 #include "platform/toolkit/Pictures.h"
@@ -47,8 +47,8 @@ QString rowText(const finder::Candidate& c) {
     QString name = text(fs::escapedText(c.path.filename().empty() ? c.path.string() : c.path.filename().string()));
     const finder::FatVolumeLook* volume = c.driveVolume();
     if (!c.problem.empty() || !volume) return name + QStringLiteral(" (cannot be used)");
-    if (volume->system == finder::WindowsSystem::Dos) return name + QStringLiteral(" (DOS)");
-    if (volume->system == finder::WindowsSystem::Windows3) return name + QStringLiteral(" (Windows 3.x)");
+    if (volume->system == WindowsSystem::Dos) return name + QStringLiteral(" (DOS)");
+    if (volume->system == WindowsSystem::Windows3) return name + QStringLiteral(" (Windows 3.x)");
     if (volume->windowsFolder.empty()) return name + QStringLiteral(" (no Windows)");
     // Which Windows 95, 98 or ME, where the disk tells.
     const std::string& version = volume->version.name;
@@ -58,7 +58,7 @@ QString rowText(const finder::Candidate& c) {
 
 // The volume whose MSDOS.SYS holds Windows' start-up switch: of Windows 95, 98 or ME.
 bool hasStartupSwitch(const finder::FatVolumeLook* volume) {
-    return volume && volume->system == finder::WindowsSystem::Windows9x;
+    return volume && volume->system == WindowsSystem::Windows9x;
 }
 
 // Why the candidate cannot be drive C:, or "" when it can.

@@ -24,8 +24,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/finder/DriveSetting.h"
-#include "platform/finder/FindDisks.h"
+#include "finder/DriveSetting.h"
+#include "finder/FindDisks.h"
 #include "platform/fs/Mounts.h"
 #include "platform/toolkit/DialogService.h"
 #include "platform/toolkit/ImageBox.h"

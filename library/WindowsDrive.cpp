@@ -16,10 +16,10 @@ std::string folderText(const std::string& path) {
 
 }  // namespace
 
-finder::BootDriveLook lookAtDriveC(const fs::FileSystem& fs, const ProgramValues& values, finder::VersionLook versionLook) {
+BootDriveLook lookAtDriveC(const fs::FileSystem& fs, const ProgramValues& values, VersionLook versionLook) {
     // BootRoot names drive C: in the program's own spelling; the look reads it as DOS does.
     const std::string boot = folderText(values.BootRoot);
-    return finder::lookAtBootDrive(fs, [&](const std::string& dosPath) {
+    return lookAtBootDrive(fs, [&](const std::string& dosPath) {
         return dosPath.starts_with("C:\\") ? std::optional<std::string>(boot + dosPath.substr(3)) : dosPath;
     }, versionLook);
 }
@@ -28,20 +28,20 @@ std::string msdosSysPath(const ProgramValues& values) { return values.BootRoot +
 
 std::optional<std::string> notAScreenDrive(const fs::FileSystem& fs, const ProgramValues& values) {
     // Before every change: no look-up more than the system needs.
-    const finder::BootDriveLook look = lookAtDriveC(fs, values, finder::VersionLook::WinVerOnly);
+    const BootDriveLook look = lookAtDriveC(fs, values, VersionLook::WinVerOnly);
     const std::string windows = folderText(values.WinDir);
     switch (look.system) {
-        case finder::WindowsSystem::Dos:
+        case WindowsSystem::Dos:
             return "drive C: holds DOS without Windows 95, 98 or ME, which shows none of these screens";
-        case finder::WindowsSystem::Windows3:
+        case WindowsSystem::Windows3:
             return "drive C: holds Windows 3.x (WIN.COM in " + fs::shownPath(look.windowsFolder) +
                    ", no MSDOS.SYS of Windows 95, 98 or ME), which shows none of these screens";
-        case finder::WindowsSystem::Windows9x:
+        case WindowsSystem::Windows9x:
             if (!look.namedFolder.empty() && !fs::sameName(look.namedFolder, windows))
                 return "Windows reads its screens from " + fs::shownPath(look.namedFolder) + ", as MSDOS.SYS names it, "
                        "not from " + fs::shownPath(windows) + "; choose drive C: again (Windows Drive, or vistrel drive C:)";
             break;
-        case finder::WindowsSystem::None: break;
+        case WindowsSystem::None: break;
     }
     auto folder = fs.attributes(windows);
     if (folder && folder->folder) return std::nullopt;

@@ -20,7 +20,7 @@
 #include "mainwindow/PicturesAhead.h"
 #include "mainwindow/ScanAhead.h"
 #include "mainwindow/TreeNodes.h"
-#include "platform/finder/FindPlaces.h"
+#include "finder/FindPlaces.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/shell/AutostartEntry.h"
 #include "platform/shell/Trash.h"

@@ -2,7 +2,7 @@
 
 #include "library/WindowsDrive.h"
 #include "library/commands/ScreensNow.h"
-#include "platform/finder/MsDosSys.h"
+#include "library/MsDosSys.h"
 
 namespace vistrel {
 
@@ -19,7 +19,7 @@ MsDosSysNow readMsDosSys(const fs::FileSystem& fs, const ProgramValues& values) 
     MsDosSysNow now{readFileNow(fs, path), std::nullopt};
     if (now.file.unreadable)
         now.none = Failure{path + " could not be read.", {now.file.unreadable->message()}};
-    else if (!now.file.bytes || !finder::isWindowsMsDosSys(*now.file.bytes))
+    else if (!now.file.bytes || !isWindowsMsDosSys(*now.file.bytes))
         now.none = Failure{"Drive C: holds no MSDOS.SYS of Windows 95, 98 or ME, whose Logo= setting turns the start-up "
                            "screen on or off.",
                            {}};
@@ -32,7 +32,7 @@ StartupScreenSetting startupScreenSetting(const fs::FileSystem& fs, const Progra
     MsDosSysNow now = readMsDosSys(fs, values);
     StartupScreenSetting setting;
     setting.none = std::move(now.none);
-    if (!setting.none) setting.off = finder::startupScreenOff(*now.file.bytes);
+    if (!setting.none) setting.off = startupScreenOff(*now.file.bytes);
     return setting;
 }
 
@@ -49,13 +49,13 @@ InstallDone setStartupScreen(fs::FileSystem& fs, const ProgramValues& values, co
             return *now.none;
         }
         const std::string& text = *now.file.bytes;
-        if (finder::startupScreenOff(text) != on)
+        if (startupScreenOff(text) != on)
             return Failure{std::string("The start-up screen is already ") + (on ? "on" : "off") + ", so nothing was changed.",
                            {}};
         InstallPlan plan;
         SlotWrite write;
         write.kind = SlotWrite::Kind::Put;
-        write.bytes = finder::withStartupScreen(text, on);
+        write.bytes = withStartupScreen(text, on);
         write.attributes = now.file.before.attributes;
         plan.extra = ExtraWrite{msdosSysPath(planning.values), std::move(write)};
         plan.note = on ? "Start-up screen turned on" : "Start-up screen turned off";

@@ -3,7 +3,7 @@
 
 #include "dialogs/frmDrive.h"
 #include "library/state/StateFolder.h"
-#include "platform/finder/DiskProbe.h"
+#include "finder/DiskProbe.h"
 #include "tests/platform/Win95Disk.h"
 #include "tests/fixtures/DiskPlaces.h"
 #include "tests/fixtures/MainWindowFixture.h"
