@@ -239,8 +239,6 @@ std::optional<std::vector<Status>> ImageDrive::replaceAll(const std::vector<Repl
 }
 
 Result<std::string> ImageDrive::readNode(const Place& place, const ImageTree::Node& node) {
-    if (node.attributes.folder) return place.error(ErrorCode::AccessDenied, "it is a folder");
-    if (node.size > kMaxReadBytes) return place.error(ErrorCode::TooLarge, tooLargeToRead());
     const ToolStep read{"mtype", {mtoolsLookup(node.path)}, "reading a file", node.size};
     ToolRun done = hold_.run(read);
     if (!done.ok()) return toolError(place, read, done);

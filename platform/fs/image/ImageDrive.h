@@ -101,6 +101,7 @@ private:
     std::optional<Error> settleAhead();
     std::optional<Error> useAhead(Ahead ahead);
 
+    // The bytes of the file node, one of at most kMaxReadBytes.
     Result<std::string> readNode(const Place& place, const ImageTree::Node& node);
 
     // Takes the entry at path (as stored) off the image with program (mdel,
