@@ -59,6 +59,25 @@ Result<ReplaceTarget> replaceTarget(const Result<stdfs::path>& resolved, const P
     return target;
 }
 
+// Closes fd, when it is one, as it goes.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Writes all of data to fd; 0 or errno.
+int writeAll(int fd, const char* data, std::size_t size) {
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        done += std::size_t(n);
+    }
+    return 0;
+}
+
 }  // namespace
 
 Result<stdfs::path> HostDrive::resolve(const Place& place, bool lastMayBeMissing) const {
@@ -143,12 +162,7 @@ Status HostDrive::replace(const Place& place, const Source& source, WriteMode mo
         if (in < 0 && !notAFile.empty()) return ownError(ErrorCode::AccessDenied, op, source.text, notAFile);
         if (in < 0) return hostError(errno, op, source.text);
     }
-    struct Closer {
-        int fd;
-        ~Closer() {
-            if (fd >= 0) ::close(fd);
-        }
-    } closeIn{in};
+    const Descriptor closeIn{in};
 
     auto to = replaceTarget(resolve(place, true), place);
     if (!to) return to.error();
@@ -223,34 +237,36 @@ Status HostDrive::create(const Place& place, const Source& source) {
     const char* op = place.operation;
     auto resolved = resolve(place, true);
     if (!resolved) return resolved.error();
-    std::string content;
+    int in = -1;
     if (!source.inMemory) {
         std::string notAFile;
-        const int in = openPlainFile(source.hostFile, notAFile);
+        in = openPlainFile(source.hostFile, notAFile);
         if (in < 0 && !notAFile.empty()) return ownError(ErrorCode::AccessDenied, op, source.text, notAFile);
         if (in < 0) return hostError(errno, op, source.text);
-        struct stat st {};
-        std::optional<std::string> read;
-        if (::fstat(in, &st) == 0) read = readAll(in, std::size_t(st.st_size));
-        const int err = errno;
-        ::close(in);
-        if (!read) return hostError(err, op, source.text);
-        content = std::move(*read);
     }
-    const std::string& bytes = source.inMemory ? source.bytes : content;
+    const Descriptor closeIn{in};
     const int fd = ::open(resolved->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return errno == EEXIST ? place.error(ErrorCode::Exists, std::strerror(EEXIST)) : hostError(errno, op, place.text);
-    std::size_t done = 0;
     int err = 0;
-    while (done < bytes.size() && err == 0) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno != EINTR) err = errno;
-        if (n > 0) done += std::size_t(n);
+    bool readFailed = false;
+    if (source.inMemory) {
+        err = writeAll(fd, source.bytes.data(), source.bytes.size());
+    } else {
+        char buffer[1 << 16];
+        for (ssize_t n = 1; err == 0 && n != 0;) {
+            n = ::read(in, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                readFailed = true;
+                err = errno;
+            }
+            if (n > 0) err = writeAll(fd, buffer, std::size_t(n));
+        }
     }
     if (::close(fd) != 0 && err == 0) err = errno;
     if (err == 0) return {};
     ::unlink(resolved->c_str());
-    return hostError(err, op, place.text);
+    return hostError(err, op, readFailed ? source.text : place.text);
 }
 
 Status HostDrive::flush(const Place& place) {
