@@ -273,11 +273,12 @@ InstallDone performInstall(fs::FileSystem& fs, const ProgramValues& values, cons
         return done;
     };
 
-    // Held first: a hold checks that the disk may be written, and reads it under the hold.
+    // Held first: a hold checks that the disk may be written, and reads the
+    // folders the screens lie in under it (held on their paths for that).
     // A folder mapped nowhere is the Windows folder's check's to tell.
-    if (fs::Status held = fs.holdForChanges(values.BootRoot); !held && held.error().code != fs::ErrorCode::NotMapped)
+    if (fs::Status held = fs.holdForChanges(values.CurLogoPath); !held && held.error().code != fs::ErrorCode::NotMapped)
         return refuse(holdRefusal("drive C:", held.error(), ask));
-    if (fs::Status held = fs.holdForChanges(values.WinDir); !held && held.error().code != fs::ErrorCode::NotMapped)
+    if (fs::Status held = fs.holdForChanges(values.CurLogowPath); !held && held.error().code != fs::ErrorCode::NotMapped)
         return refuse(holdRefusal("the Windows folder", held.error(), ask));
     if (std::optional<Failure> refused = windowsRefusal(fs, values, ask)) return refuse(std::move(*refused));
 

@@ -126,7 +126,7 @@ public:
     // other of our programs changes or reads it meanwhile. The refusal of a
     // drive that another program holds says which program; ok on a drive
     // that needs no hold.
-    virtual Status hold() { return {}; }
+    virtual Status hold(const Place& /*place*/) { return {}; }
     virtual void release() {}
     // What the drive did on its own that the user should know of (a repair),
     // each once.

@@ -530,7 +530,7 @@ void FileSystem::readAhead(const std::string& path, bool forChanges) const {
 Status FileSystem::holdForChanges(const std::string& path) const {
     auto located = map_->locate(path, "use");
     if (!located) return located.error();
-    return located->drive->hold();
+    return located->drive->hold(located->place);
 }
 
 void FileSystem::releaseHolds() const {

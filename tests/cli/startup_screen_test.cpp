@@ -96,7 +96,9 @@ TEST_P(StartupScreen, OffAndOnChangeOnlyTheLogoLineAndUndoPutsTheFileBack) {
     // One line more inside [Options], before the padding; CR LF, the rest and the attributes as they were.
     EXPECT_EQ(msdosSys(), paddedMsDosSys(kSettings + "Logo=0\r\n"));
     EXPECT_EQ(attributes(), "rhs");
-    if (image) EXPECT_EQ(image->fsck(), "");
+    if (image) {
+        EXPECT_EQ(image->fsck(), "");
+    }
     EXPECT_EQ(windowsLines(vistrel({"status"})), "Windows version: Windows 98 (WinVer=4.10.1998)\n" + kOffLine);
 
     // Asked again, it is so already: nothing is written, and nothing recorded.
@@ -125,7 +127,9 @@ TEST_P(StartupScreen, OffAndOnChangeOnlyTheLogoLineAndUndoPutsTheFileBack) {
     EXPECT_EQ(run.out, "Start-up screen: on\n'vistrel undo' puts c:\\MSDOS.SYS back as it was.\n");
     EXPECT_EQ(msdosSys(), paddedMsDosSys(kSettings + "Logo=1\r\n"));
     EXPECT_EQ(attributes(), "rhs");
-    if (image) EXPECT_EQ(image->fsck(), "");
+    if (image) {
+        EXPECT_EQ(image->fsck(), "");
+    }
 }
 
 TEST_P(StartupScreen, ADriveWithoutTheSwitchIsRefusedAndBadUsageChangesNothing) {
@@ -146,7 +150,9 @@ TEST_P(StartupScreen, ADriveWithoutTheSwitchIsRefusedAndBadUsageChangesNothing) 
             EXPECT_EQ(run.err, refusal);
         }
         EXPECT_EQ(windowsLines(vistrel({"status"})), "");
-        if (!c.msdosSys.empty()) EXPECT_EQ(msdosSys(), c.msdosSys);
+        if (!c.msdosSys.empty()) {
+            EXPECT_EQ(msdosSys(), c.msdosSys);
+        }
     }
 
     const ProgramRun run = vistrel({"startup-screen", "sideways"});

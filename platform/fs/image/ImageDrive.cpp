@@ -86,7 +86,7 @@ std::optional<Error> ImageDrive::settleAhead() {
     return useAhead(std::move(ahead));
 }
 
-Status ImageDrive::hold() {
+Status ImageDrive::hold(const Place& place) {
     if (std::optional<Error> refused = settleAhead(); refused && !hold_.disk().held()) return *refused;
     hold_.disk().settleAll();
     // Held already for another drive on the image, the image is this one's too; its own volume is looked at below.
@@ -96,15 +96,12 @@ Status ImageDrive::hold() {
         if (auto found = hold_.volume(); !found) return found.error();
         if (std::optional<Error> refused = useAhead(readAheadNow(true, folders_.known()))) return *refused;
     }
-    // What a run cut short left in the root and the Windows folder (a new
-    // copy whole under its temporary name) is completed first, so that the
-    // run of changes reads the screens as they are; and a damaged disk is
-    // refused before anything is written.
-    Place root;
-    root.base = "/";
-    root.operation = "use";
-    root.text = hold_.image().string();
-    if (auto prepared = session(root, Mode::Write); !prepared) return prepared.error();
+    // What a run cut short left on the way to place (the root, the Windows
+    // folder: a new copy whole under its temporary name) is completed first,
+    // so that the run of changes reads the screens as they are; and a
+    // damaged disk is refused before anything is written. The folders on
+    // the way are read for it, whether or not a read ahead listed them.
+    if (auto prepared = session(place, Mode::Write); !prepared) return prepared.error();
     return {};
 }
 

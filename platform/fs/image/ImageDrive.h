@@ -68,7 +68,7 @@ public:
 
     Status usable() override;
     void readAhead(bool forChanges) override;
-    Status hold() override;
+    Status hold(const Place& place) override;
     void release() override;
     std::vector<std::string> takeNotices() override;
 
