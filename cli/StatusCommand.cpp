@@ -12,7 +12,7 @@
 #include "library/WindowsDrive.h"
 #include "library/commands/LibraryListing.h"
 #include "library/commands/RandomizeSwitch.h"
-#include "platform/fs/Drive.h"
+#include "platform/fs/ReadBound.h"
 
 namespace vistrel::cli {
 

@@ -23,18 +23,11 @@
 #include <vector>
 
 #include "platform/fs/Entries.h"
+#include "platform/fs/ReadBound.h"
 #include "platform/fs/Result.h"
 
 namespace vistrel::fs {
 
-// Larger than any screen or picture Vistrel reads: a file past it is never
-// read whole into memory (it is still copied byte for byte).
-inline constexpr std::uint64_t kMaxReadBytes = std::uint64_t(64) << 20;
-
-// Why a file past that bound is not read, on every kind of drive.
-inline std::string tooLargeToRead() {
-    return "the file is larger than any screen or picture (over " + std::to_string(kMaxReadBytes >> 20) + " MB)";
-}
 
 // Where an operation works: a folder of the drive's own (a host folder, or a
 // folder inside an image) and names below it, spelled as the caller gave

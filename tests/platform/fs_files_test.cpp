@@ -10,7 +10,7 @@
 
 #include <csignal>
 
-#include "platform/fs/Drive.h"
+#include "platform/fs/ReadBound.h"
 #include "platform/fs/host/DosAttributes.h"
 #include "platform/fs/host/HostDrive.h"
 #include "platform/fs/FileSystem.h"
