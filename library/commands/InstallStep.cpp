@@ -280,6 +280,9 @@ InstallDone performInstall(fs::FileSystem& fs, const ProgramValues& values, cons
         return refuse(holdRefusal("drive C:", held.error(), ask));
     if (fs::Status held = fs.holdForChanges(values.CurLogowPath); !held && held.error().code != fs::ErrorCode::NotMapped)
         return refuse(holdRefusal("the Windows folder", held.error(), ask));
+    // What the checks below read, read together: the drive's MSDOS.SYS (what
+    // it starts) and the three screens (on a disk image, one run of mtools).
+    fs.readTogether({values.BootRoot + "MSDOS.SYS", values.CurLogoPath, values.CurLogowPath, values.CurLogosPath});
     if (std::optional<Failure> refused = windowsRefusal(fs, values, ask)) return refuse(std::move(*refused));
 
     const ScreensNow now = readScreensNow(fs, values);

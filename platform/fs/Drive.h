@@ -124,6 +124,10 @@ public:
     // What the drive did on its own that the user should know of (a repair),
     // each once.
     virtual std::vector<std::string> takeNotices() { return {}; }
+    // Reads the small files at places together, where the drive can do it
+    // in fewer steps than one read each (a disk image: one mtools run); the
+    // next read of each takes what was read, as long as nothing changed.
+    virtual void readTogether(const std::vector<Place>& /*places*/) {}
     // Everything written to the drive so far (WriteMode::Create's files
     // among it), on its disk; ok on a drive that writes through at once.
     virtual Status flush(const Place& /*place*/) { return {}; }

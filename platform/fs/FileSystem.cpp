@@ -202,15 +202,24 @@ std::optional<FileStamp> FileSystem::stampOf(const std::string& path) const {
 Result<std::string> FileSystem::locationOf(const std::string& path) const {
     auto located = map_->locate(path, "find");
     if (!located) return located.error();
-    auto resolved = resolve(*located->drive, located->place, true);
-    if (!resolved) return resolved.error();
-    // A disk image's drive is its own; a host folder's path says all.
+    // A disk image's drive is its own, and its names are the same in any
+    // case: told without reading the image, so that a caller that needs it
+    // before it holds the image (the history's folder) reads nothing.
     const std::vector<std::shared_ptr<Drive>>& drives = map_->drives();
     for (std::size_t i = 0; i < drives.size(); ++i) {
         const Mount& mount = map_->table().mounts[i];
-        if (drives[i].get() == located->drive && mount.image)
-            return "image:" + mount.host.string() + "#" + std::to_string(mount.partition) + ":" + resolved->string();
+        if (drives[i].get() != located->drive || !mount.image) continue;
+        std::string inside;
+        for (const std::string& part : located->place.parts) {
+            inside += '/';
+            for (char c : part) inside += c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+        }
+        return "image:" + mount.host.string() + "#" + std::to_string(mount.partition) + ":" +
+               (inside.empty() ? std::string("/") : inside);
     }
+    // A host folder's path says all, each name as stored.
+    auto resolved = resolve(*located->drive, located->place, true);
+    if (!resolved) return resolved.error();
     return resolved->string();
 }
 
@@ -531,6 +540,18 @@ Status FileSystem::holdForChanges(const std::string& path) const {
     auto located = map_->locate(path, "use");
     if (!located) return located.error();
     return located->drive->hold(located->place);
+}
+
+void FileSystem::readTogether(const std::vector<std::string>& paths) const {
+    std::vector<std::pair<Drive*, std::vector<Place>>> byDrive;
+    for (const std::string& path : paths) {
+        auto located = map_->locate(path, "read");
+        if (!located) continue;
+        auto same = std::find_if(byDrive.begin(), byDrive.end(), [&](const auto& d) { return d.first == located->drive; });
+        if (same == byDrive.end()) same = byDrive.insert(byDrive.end(), {located->drive, {}});
+        same->second.push_back(std::move(located->place));
+    }
+    for (auto& [drive, places] : byDrive) drive->readTogether(places);
 }
 
 void FileSystem::releaseHolds() const {

@@ -182,15 +182,28 @@ FolderCache::Ahead FolderCache::readAhead(int fd, const FileStamp& stamp, std::o
                                           bool forChanges) const {
     Ahead ahead;
     ahead.unchanged = known && *known == stamp;
-    auto root = ahead.unchanged ? Result<std::vector<ListedFolder>>(std::vector<ListedFolder>{})
-                                : readFolders(Place{}, fd, {"/"});
-    if (root && !root->empty()) {
-        ahead.folders = std::move(root.value());
-        const auto& entries = ahead.folders.front().entries;
-        if (auto windows = std::find_if(entries.begin(), entries.end(), windowsFolder); windows != entries.end()) {
-            if (auto more = readFolders(Place{}, fd, {windows->path})) ahead.folders.push_back(std::move(more->front()));
+    if (ahead.unchanged) {
+        ahead.trusted = forChanges || olderThanClockStep(stamp.mtime);
+        return ahead;
+    }
+    // The root and the Windows folder in one listing: mtools finds the
+    // folder in any case of its name, and names it as it was asked, so its
+    // entries take the name the root stores it under. A disk without one
+    // is listed again, the root alone.
+    if (auto both = readFolders(Place{}, fd, {"/", "/WINDOWS"})) {
+        std::vector<ListedFolder> folders = std::move(both.value());
+        const auto root = std::find_if(folders.begin(), folders.end(), [](const ListedFolder& f) { return f.path == "/"; });
+        const auto inside = std::find_if(folders.begin(), folders.end(), [](const ListedFolder& f) { return f.path != "/"; });
+        const auto windows = std::find_if(root->entries.begin(), root->entries.end(), windowsFolder);
+        if (windows != root->entries.end()) {
+            inside->path = windows->path;
+            for (ListedEntry& entry : inside->entries) entry.path = windows->path + entry.path.substr(8);  // "/WINDOWS"
+            if (root != folders.begin()) std::iter_swap(root, folders.begin());
+            ahead.folders = std::move(folders);
         }
     }
+    if (ahead.folders.empty())
+        if (auto root = readFolders(Place{}, fd, {"/"})) ahead.folders = std::move(root.value());
     ahead.trusted = forChanges || olderThanClockStep(stamp.mtime);
     return ahead;
 }

@@ -11,6 +11,8 @@
 #include "platform/fs/HostErrors.h"
 #include "platform/fs/Pattern.h"
 #include "platform/fs/WinPath.h"
+#include "platform/fs/host/HostRead.h"
+#include "platform/fs/image/ImageStaging.h"
 #include "platform/fs/image/ImageArgs.h"
 #include "platform/fs/image/ImageListing.h"
 #include "platform/fs/image/ImageStaging.h"
@@ -235,7 +237,51 @@ std::optional<std::vector<Status>> ImageDrive::replaceAll(const std::vector<Repl
     return writer_.replaceAll(batch, stopAtFailure);
 }
 
+void ImageDrive::readTogether(const std::vector<Place>& places) {
+    if (places.size() < 2) return;
+    auto s = session(places.front(), Mode::Read);
+    if (!s) return;
+    // mcopy copies several files into one host folder in one run, each
+    // under its own name: two of one name are left to be read one by one.
+    std::vector<const ImageTree::Node*> nodes;
+    std::vector<std::string> args;
+    std::uint64_t bytes = 0;
+    for (const Place& place : places) {
+        auto node = folders_.existing(place);
+        if (!node || (*node)->attributes.folder || (*node)->size > kMaxReadBytes) continue;
+        if (std::any_of(nodes.begin(), nodes.end(), [&](const ImageTree::Node* n) { return sameName(n->name, (*node)->name); }))
+            continue;
+        nodes.push_back(*node);
+        args.push_back(mtoolsLookup((*node)->path));
+        bytes += (*node)->size;
+    }
+    if (nodes.size() < 2) return;
+    ImageStaging host;
+    if (host.root().empty()) return;
+    args.push_back(host.root().string() + "/");
+    if (!hold_.run(ToolStep{"mcopy", std::move(args), "reading files", bytes}).ok()) return;
+    struct stat st {};
+    if (::fstat(hold_.lockFd(), &st) != 0) return;
+    readAhead_.clear();
+    std::error_code ec;
+    for (const stdfs::directory_entry& entry : stdfs::directory_iterator(host.root(), ec)) {
+        const std::string name = entry.path().filename().string();
+        const auto node = std::find_if(nodes.begin(), nodes.end(), [&](const ImageTree::Node* n) { return sameName(n->name, name); });
+        if (node == nodes.end()) continue;
+        // A file read short is read again on its own, which says why.
+        std::optional<std::string> read = readHostFile(entry.path());
+        if (read && read->size() == (*node)->size) readAhead_[(*node)->path] = std::move(*read);
+    }
+    readAt_ = FileStamp::of(st);
+}
+
 Result<std::string> ImageDrive::readNode(const Place& place, const ImageTree::Node& node) {
+    if (auto ahead = readAhead_.find(node.path); ahead != readAhead_.end()) {
+        struct stat st {};
+        std::string bytes = std::move(ahead->second);
+        readAhead_.erase(ahead);
+        if (::fstat(hold_.lockFd(), &st) == 0 && FileStamp::of(st) == readAt_ && bytes.size() == node.size) return bytes;
+    }
     const ToolStep read{"mtype", {mtoolsLookup(node.path)}, "reading a file", node.size};
     ToolRun done = hold_.run(read);
     if (!done.ok()) return toolError(place, read, done);

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,6 +72,7 @@ public:
     Status hold(const Place& place) override;
     void release() override;
     std::vector<std::string> takeNotices() override;
+    void readTogether(const std::vector<Place>& places) override;
 
     std::optional<std::vector<Status>> replaceAll(const std::vector<Replacement>& batch, bool stopAtFailure) override;
 
@@ -101,8 +103,13 @@ private:
     std::optional<Error> settleAhead();
     std::optional<Error> useAhead(Ahead ahead);
 
-    // The bytes of the file node, one of at most kMaxReadBytes.
+    // The bytes of the file node, one of at most kMaxReadBytes: read ahead
+    // together with others, or read now.
     Result<std::string> readNode(const Place& place, const ImageTree::Node& node);
+    // Files read together (node path, bytes), while the image file is as
+    // readAt says: any change of it, ours or another's, leaves them unused.
+    std::map<std::string, std::string> readAhead_;
+    FileStamp readAt_;
 
     // Takes the entry at path (as stored) off the image with program (mdel,
     // mrd), and out of the tree.
