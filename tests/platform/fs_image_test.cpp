@@ -276,6 +276,37 @@ TEST_F(ImageTest, CopiesMadeTogetherKeepTheirOwnOutcomes) {
     }
 }
 
+// Files read together, for a change held on the image, read as each on its
+// own would: a Windows folder stored in any case, a file too large to be read
+// whole, a name twice in two folders, and a change between that leaves what
+// was read unused.
+TEST_F(ImageTest, FilesReadTogetherReadAsEachOnItsOwn) {
+    FatImage image(file("win95.img"), FatImage::Layout::Partitioned, 80);
+    image.folders("/Windows");  // a long name, stored as written
+    image.put("/MSDOS.SYS", "[Paths]\r\nWinDir=C:\\WINDOWS\r\n", "+h +s +r");
+    image.put("/LOGO.SYS", "start-up");
+    image.put("/Windows/LOGOW.SYS", "waiting");
+    image.put("/Windows/LOGO.SYS", "a second of that name");
+    image.put("/Windows/LOGOS.SYS", std::string(std::size_t(64 << 20) + 1, 'x'));
+    FileSystem fs = mountImage(image.file());
+    ASSERT_TRUE(fs.holdForChanges("C:\\WINDOWS\\logow.sys"));
+    const std::vector<std::string> paths{"C:\\MSDOS.SYS", "C:\\LOGO.SYS", "C:\\WINDOWS\\LOGOW.SYS",
+                                         "C:\\WINDOWS\\LOGO.SYS", "C:\\WINDOWS\\LOGOS.SYS"};
+    fs.readTogether(paths);
+    std::vector<std::string> got;
+    for (const std::string& path : paths) {
+        auto read = fs.readFile(path);
+        got.push_back(read ? *read : read.error().reason);
+    }
+    EXPECT_EQ(got, (std::vector<std::string>{"[Paths]\r\nWinDir=C:\\WINDOWS\r\n", "start-up", "waiting",
+                                             "a second of that name", tooLargeToRead()}));
+    fs.readTogether(paths);
+    ASSERT_TRUE(fs.writeFile("C:\\WINDOWS\\logow.sys", "changed"));
+    EXPECT_EQ(fs.readFile("C:\\WINDOWS\\LOGOW.SYS").value_or("<failed>"), "changed");
+    EXPECT_EQ(fs.readFile("C:\\LOGO.SYS").value_or("<failed>"), "start-up");
+    fs.releaseHolds();
+}
+
 TEST_F(ImageTest, NamesThatMtoolsWouldReadAsPatterns) {
     FatImage image(file("win95.img"), FatImage::Layout::Partitioned);
     image.put("/Set [1]/ab", "ab");
