@@ -1,3 +1,5 @@
+// vistrel convert: a picture made into a screen Windows 95 can show.
+
 #include "cli/ScreenCommands.h"
 
 #include <QColor>
@@ -76,23 +78,6 @@ bool parseConvert(const Invocation& call, ConvertArguments& parsed) {
 }
 
 }  // namespace
-
-int check(const Invocation& call) {
-    int status = kExitOk;
-    const auto args = readArguments(call, {"check", {}, {}, 1, kAnyNumber, "no file given"}, status);
-    if (!args) return status;
-    for (const std::string& file : args->operands) {
-        const fs::Result<ScreenCheck> checked = checkScreenFile(file);
-        if (!checked) {
-            call.err << "vistrel check: " << fs::escapedText(file) << ": " << fs::escapedText(checked.error().reason) << '\n';
-            status = kExitFailure;
-            continue;
-        }
-        call.out << fs::escapedText(file) << ": " << describeScreen(*checked) << '\n';
-        if (!checked->showable()) status = kExitFailure;
-    }
-    return status;
-}
 
 int convert(const Invocation& call) {
     ConvertArguments parsed;
