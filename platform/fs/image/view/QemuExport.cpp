@@ -58,6 +58,16 @@ bool waitForEnd(int pidfd, int ms) {
     return n > 0;
 }
 
+// Waits up to ms for the daemon to end or the mount table to change
+// (/proc/self/mountinfo, open as mounts, tells of each mount as it happens);
+// whether the daemon has ended.
+bool waitForEndOrMount(int pidfd, int mounts, int ms) {
+    pollfd p[2] = {{pidfd, POLLIN, 0}, {mounts, POLLPRI, 0}};
+    while (::poll(p, mounts >= 0 ? 2 : 1, ms) < 0 && errno == EINTR) {
+    }
+    return (p[0].revents & POLLIN) != 0;
+}
+
 void signal(int pidfd, int sig) { ::syscall(SYS_pidfd_send_signal, pidfd, sig, nullptr, 0U); }
 
 // Ends a daemon of ours still serving mount for a program that has ended
@@ -218,12 +228,16 @@ Status QemuExport::start(bool writable, const struct stat& image) {
     process::Background started = process::startBackground(launch);
     if (started.pid > 0) guard_.watch(started.pid);
 
-    // The daemon is ready once its export is mounted; it ends at once when it cannot be.
+    // The daemon is ready once its export is mounted; it ends at once when it
+    // cannot be. The mount table is watched from before the first look, so
+    // that the mount is seen as it happens (a look every 50 ms in case).
+    const int mounts = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
     bool ready = false, ended = started.pidfd < 0;
     for (auto deadline = std::chrono::steady_clock::now() + kStartLimit; !ended && !ready;) {
         ready = mounted(mount);
-        if (!ready) ended = waitForEnd(started.pidfd, 5) || std::chrono::steady_clock::now() > deadline;
+        if (!ready) ended = waitForEndOrMount(started.pidfd, mounts, 50) || std::chrono::steady_clock::now() > deadline;
     }
+    if (mounts >= 0) ::close(mounts);
     std::string why = started.failure;
     if (!ready) {
         char text[4096];
