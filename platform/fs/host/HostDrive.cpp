@@ -67,6 +67,16 @@ struct Descriptor {
     }
 };
 
+// The host file a source copies from, open for reading; -1 for a source in memory.
+Result<int> openSource(const Source& source, const char* op) {
+    if (source.inMemory) return -1;
+    std::string notAFile;
+    const int in = openPlainFile(source.hostFile, notAFile);
+    if (in < 0 && !notAFile.empty()) return ownError(ErrorCode::AccessDenied, op, source.text, notAFile);
+    if (in < 0) return hostError(errno, op, source.text);
+    return in;
+}
+
 // Writes all of data to fd; 0 or errno.
 int writeAll(int fd, const char* data, std::size_t size) {
     for (std::size_t done = 0; done < size;) {
@@ -155,14 +165,10 @@ Result<Source> HostDrive::read(const Place& place) {
 Status HostDrive::replace(const Place& place, const Source& source, WriteMode mode) {
     if (mode == WriteMode::Create) return create(place, source);
     const char* op = place.operation;
-    int in = -1;
-    if (!source.inMemory) {
-        std::string notAFile;
-        in = openPlainFile(source.hostFile, notAFile);
-        if (in < 0 && !notAFile.empty()) return ownError(ErrorCode::AccessDenied, op, source.text, notAFile);
-        if (in < 0) return hostError(errno, op, source.text);
-    }
-    const Descriptor closeIn{in};
+    auto opened = openSource(source, op);
+    if (!opened) return opened.error();
+    const Descriptor closeIn{*opened};
+    const int in = *opened;
 
     auto to = replaceTarget(resolve(place, true), place);
     if (!to) return to.error();
@@ -237,14 +243,10 @@ Status HostDrive::create(const Place& place, const Source& source) {
     const char* op = place.operation;
     auto resolved = resolve(place, true);
     if (!resolved) return resolved.error();
-    int in = -1;
-    if (!source.inMemory) {
-        std::string notAFile;
-        in = openPlainFile(source.hostFile, notAFile);
-        if (in < 0 && !notAFile.empty()) return ownError(ErrorCode::AccessDenied, op, source.text, notAFile);
-        if (in < 0) return hostError(errno, op, source.text);
-    }
-    const Descriptor closeIn{in};
+    auto opened = openSource(source, op);
+    if (!opened) return opened.error();
+    const Descriptor closeIn{*opened};
+    const int in = *opened;
     const int fd = ::open(resolved->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return errno == EEXIST ? place.error(ErrorCode::Exists, std::strerror(EEXIST)) : hostError(errno, op, place.text);
     int err = 0;
