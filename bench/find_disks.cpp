@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/finder/DiskProbe.h"
-#include "platform/finder/FindDisks.h"
-#include "platform/finder/HomeScan.h"
+#include "finder/DiskProbe.h"
+#include "finder/FindDisks.h"
+#include "finder/HomeScan.h"
 
 namespace {
 

@@ -38,6 +38,8 @@ const Command kCommands[] = {
     {"redo", "", "Put back the screens the last undo replaced", kRedoDetails, redo},
     {"drive", "[--find [--json] | LETTER: FOLDER|IMAGE[#N] | LETTER: --forget]",
      "Show, find and choose the Windows drive", kDriveDetails, drive},
+    {"startup-screen", "[on | off]", "Tell, or turn on or off, Windows' own switch for its start-up screen",
+     kStartupScreenDetails, startupScreen},
 };
 
 }  // namespace

@@ -6,10 +6,10 @@
 
 #include "cli/JsonText.h"
 #include "cli/Reporting.h"
-#include "platform/finder/CandidateText.h"
-#include "platform/finder/DiskKind.h"
-#include "platform/finder/DriveSetting.h"
-#include "platform/finder/FindDisks.h"
+#include "finder/CandidateText.h"
+#include "finder/DiskKind.h"
+#include "finder/DriveSetting.h"
+#include "finder/FindDisks.h"
 #include "platform/fs/ShownText.h"
 
 namespace vistrel::cli {
@@ -44,10 +44,10 @@ std::string_view kindToken(finder::DiskKind kind) {
 std::string_view systemToken(const FatVolumeLook& volume) {
     if (!volume.bootable) return "logical-drive";
     switch (volume.system) {
-        case finder::WindowsSystem::None: return "none";
-        case finder::WindowsSystem::Dos: return "dos";
-        case finder::WindowsSystem::Windows3: return "windows-3";
-        case finder::WindowsSystem::Windows9x: return "windows-9x";
+        case WindowsSystem::None: return "none";
+        case WindowsSystem::Dos: return "dos";
+        case WindowsSystem::Windows3: return "windows-3";
+        case WindowsSystem::Windows9x: return "windows-9x";
     }
     return "none";
 }
@@ -90,7 +90,16 @@ void printJson(std::ostream& out, const std::vector<Candidate>& candidates) {
                 << ", \"screens\": {";
             for (int slot = 0; slot < 3; ++slot)
                 out << (slot ? ", " : "") << '"' << kScreenNames[slot] << "\": " << (volume.screens[slot] ? "true" : "false");
-            out << "}, \"problem\": " << jsonOrNull(volume.problem) << "}";
+            out << "}, \"problem\": " << jsonOrNull(volume.problem);
+            // Of Windows 95, 98 and ME only: which one, and whether MSDOS.SYS shows the start-up screen.
+            const bool windows9x = volume.bootable && volume.system == WindowsSystem::Windows9x;
+            out << ", \"windowsVersion\": ";
+            if (windows9x)
+                out << "{\"name\": " << jsonOrNull(volume.version.name) << ", \"winVer\": " << jsonOrNull(volume.version.winVer)
+                    << "}";
+            else
+                out << "null";
+            out << ", \"startupScreen\": " << (!windows9x ? "null" : volume.startupScreenOff ? "\"off\"" : "\"on\"") << "}";
         }
         out << "], \"foundBy\": [";
         for (std::size_t o = 0; o < c.foundBy.size(); ++o)
@@ -171,6 +180,12 @@ int choose(const Invocation& call, char letter, const std::string& path) {
     } else if (letter == 'C') {
         call.out << "No Windows folder was found on it (no MSDOS.SYS naming one, no folder holding WIN.COM); "
                     "the Windows folder is C:\\WINDOWS.\n";
+    }
+    if (letter == 'C' && volume.system == WindowsSystem::Windows9x) {
+        call.out << "Windows version: " << versionText(volume.version) << ".\n";
+        if (volume.startupScreenOff)
+            call.out << "The start-up screen is turned off (Logo=0 in MSDOS.SYS): Windows shows no logo.sys, whatever "
+                        "is installed; 'vistrel startup-screen on' turns it on.\n";
     }
     return kExitOk;
 }

@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "cli/Commands.h"
+#include "library/ProgramValues.h"
+#include "library/commands/StartupScreen.h"
 
 namespace vistrel::cli {
 
@@ -22,8 +24,10 @@ int status(const Invocation& call);
 inline constexpr std::string_view kStatusDetails =
     "Shows the three installed screens and, for each, the sets of the library\n"
     "that hold the same file byte for byte. Also tells whether a random set is\n"
-    "installed at each log-on. Fails, saying why, when a drive of the screens\n"
-    "cannot be read (its disk image missing, cut short, ...).\n";
+    "installed at each log-on and, for Windows 95, 98 or ME on drive C:, which\n"
+    "one it is and whether its MSDOS.SYS turns the start-up screen off (Logo=0;\n"
+    "see 'vistrel startup-screen'). Fails, saying why, when a drive of the\n"
+    "screens cannot be read (its disk image missing, cut short, ...).\n";
 
 int install(const Invocation& call);
 inline constexpr std::string_view kInstallDetails =
@@ -100,6 +104,19 @@ inline constexpr std::string_view kLeaveOutDetails =
 
 int takeIn(const Invocation& call);
 inline constexpr std::string_view kTakeInDetails = "Takes SET, left out of the random draw, back into it.\n";
+
+int startupScreen(const Invocation& call);
+inline constexpr std::string_view kStartupScreenDetails =
+    "Tells whether Windows shows its start-up screen, or turns it on or off.\n"
+    "Windows 95, 98 and ME show none while the Logo= setting of drive C:'s\n"
+    "MSDOS.SYS is 0, whatever is installed. 'off' writes Logo=0 there, 'on'\n"
+    "Logo=1; every other line of MSDOS.SYS and its hidden, system and read-only\n"
+    "attributes stay as they were. The change is recorded with the installs:\n"
+    "'vistrel undo' puts the former MSDOS.SYS back. Fails, saying why, when\n"
+    "drive C: holds no MSDOS.SYS of Windows 95, 98 or ME.\n";
+
+// "Start-up screen: on", or "off (Logo=0 in c:\MSDOS.SYS): ..." as status tells it.
+std::string startupScreenLine(const StartupScreenSetting& setting, const ProgramValues& values);
 
 int history(const Invocation& call);
 inline constexpr std::string_view kHistoryDetails =

@@ -47,6 +47,12 @@ int reportChange(const Invocation& call, std::string_view command, const Library
                 break;
         }
     }
+    if (done.extra) {
+        if (done.extra->failure) status = fail(call, command, *done.extra->failure);
+        else if (eachSlot && done.plan.extra)
+            call.out << shown(done.plan.extra->path)
+                     << (done.extra->kind == SlotDone::Kind::Removed ? ": removed, as there was none\n" : ": put back\n");
+    }
     return reportRecord(call, command, done.afterwards, status);
 }
 

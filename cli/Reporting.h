@@ -25,7 +25,8 @@ int fail(const Invocation& call, std::string_view command, const std::string& te
 // What a command that changed the installed screens did, told in full: the
 // notices of the way (the Originals saved, a history set aside, a disk
 // repaired) and a refusal on standard error, one line per slot on standard
-// output, each slot's failure on standard error. The exit status: 0 when
+// output (and one for the other file it wrote, MSDOS.SYS), each failure on
+// standard error. The exit status: 0 when
 // every slot was done as asked, 1 otherwise. Without eachSlot (a random
 // install) only a failed copy is told, as the Randomizer tells it.
 int reportChange(const Invocation& call, std::string_view command, const Library& library, const InstallDone& done,

@@ -1,4 +1,5 @@
-// vistrel status: the installed screens and the sets that hold them.
+// vistrel status: the installed screens and the sets that hold them; which
+// Windows drive C: holds, and whether it shows its start-up screen.
 
 #include <cctype>
 
@@ -8,9 +9,10 @@
 #include "cli/ScreenOnDrive.h"
 #include "cli/SetNames.h"
 #include "library/ScreenSlots.h"
+#include "library/WindowsDrive.h"
 #include "library/commands/LibraryListing.h"
 #include "library/commands/RandomizeSwitch.h"
-#include "platform/fs/Drive.h"
+#include "platform/fs/ReadBound.h"
 
 namespace vistrel::cli {
 
@@ -61,6 +63,12 @@ int status(const Invocation& call) {
         if (!matches.empty()) call.out << '\n';
     }
     call.out << "Random sets at log-on: " << (randomizeIsOn(library.fs, library.values) ? "on" : "off") << '\n';
+    // Of Windows 95, 98 and ME: which one, and whether it shows the start-up screen at all.
+    if (const BootDriveLook look = lookAtDriveC(library.fs, library.values);
+        look.system == WindowsSystem::Windows9x) {
+        call.out << "Windows version: " << versionText(look.version) << '\n';
+        call.out << startupScreenLine(StartupScreenSetting{look.startupScreenOff, std::nullopt}, library.values) << '\n';
+    }
     return exit;
 }
 

@@ -5,8 +5,8 @@
 
 #include "assets/icons/IconArt.h"
 #include "dialogs/DialogLook.h"
-#include "platform/finder/CandidateText.h"
-#include "platform/finder/DiskProbe.h"
+#include "finder/CandidateText.h"
+#include "finder/DiskProbe.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/fs/ShownText.h"
 #include "platform/toolkit/Pictures.h"
@@ -47,10 +47,18 @@ QString rowText(const finder::Candidate& c) {
     QString name = text(fs::escapedText(c.path.filename().empty() ? c.path.string() : c.path.filename().string()));
     const finder::FatVolumeLook* volume = c.driveVolume();
     if (!c.problem.empty() || !volume) return name + QStringLiteral(" (cannot be used)");
-    if (volume->system == finder::WindowsSystem::Dos) return name + QStringLiteral(" (DOS)");
-    if (volume->system == finder::WindowsSystem::Windows3) return name + QStringLiteral(" (Windows 3.x)");
+    if (volume->system == WindowsSystem::Dos) return name + QStringLiteral(" (DOS)");
+    if (volume->system == WindowsSystem::Windows3) return name + QStringLiteral(" (Windows 3.x)");
     if (volume->windowsFolder.empty()) return name + QStringLiteral(" (no Windows)");
-    return name + QStringLiteral(" (") + text(fs::shownPath(volume->windowsFolder)) + QLatin1Char(')');
+    // Which Windows 95, 98 or ME, where the disk tells.
+    const std::string& version = volume->version.name;
+    return name + QStringLiteral(" (") + text(fs::shownPath(volume->windowsFolder)) +
+           (version.empty() ? QString() : QStringLiteral(", ") + text(version)) + QLatin1Char(')');
+}
+
+// The volume whose MSDOS.SYS holds Windows' start-up switch: of Windows 95, 98 or ME.
+bool hasStartupSwitch(const finder::FatVolumeLook* volume) {
+    return volume && volume->system == WindowsSystem::Windows9x;
 }
 
 // Why the candidate cannot be drive C:, or "" when it can.
@@ -121,6 +129,14 @@ frmDrive::frmDrive(fs::Environment settings, finder::FindPlaces places, DialogSe
     lblNote = makeLabel(this, "lblNote",
                         QStringLiteral("OK makes the highlighted disk drive C:, where Vistrel installs screens."),
                         twipsRect(4320, 3120, 3375, 735), true);
+    // Below the note, above OK: nothing else moves for it.
+    chkStartupScreen = new QCheckBox(QStringLiteral("Windows shows its &start-up screen"), this);
+    chkStartupScreen->setObjectName(QStringLiteral("chkStartupScreen"));
+    chkStartupScreen->setGeometry(twipsRect(4320, 3870, 3375, 285));
+    chkStartupScreen->setToolTip(QStringLiteral(
+        "Unchecked, MSDOS.SYS holds Logo=0, and Windows shows no start-up screen, whatever is installed. "
+        "A change is made when OK makes the disk drive C:, and Undo Install takes it back."));
+    chkStartupScreen->hide();
     cmdOK = makeButton(this, "cmdOK", QStringLiteral("OK"), twipsRect(4320, 4200, 1215, 375));
     cmdCancel = makeButton(this, "cmdCancel", QStringLiteral("Cancel"), twipsRect(6480, 4200, 1215, 375));
     cmdOK->setDefault(true);
@@ -247,6 +263,7 @@ void frmDrive::lstCandidates_Click() {
     if (row < 0 || row >= int(candidates.size())) {
         for (QLabel* label : {lblPath, lblKind, lblPartition, lblWindows}) label->clear();
         for (ImageBox* box : imgScreens) box->setPicture({});
+        chkStartupScreen->hide();
         cmdOK->setEnabled(false);
         return;
     }
@@ -270,9 +287,12 @@ void frmDrive::lstCandidates_Click() {
                                                               : QString());
         lblWindows->setText(QStringLiteral("Cannot be used: ") + text(fs::escapedText(why)));
         for (ImageBox* box : imgScreens) box->setPicture({});
+        chkStartupScreen->hide();
         cmdOK->setEnabled(false);
         return;
     }
+    chkStartupScreen->setVisible(hasStartupSwitch(volume));
+    chkStartupScreen->setChecked(!volume->startupScreenOff);
     lblPartition->setText(!isImage(c)          ? QStringLiteral("Partition: none (a folder)")
                           : volume->partition > 0 ? QStringLiteral("Partition: %1").arg(volume->partition)
                                                   : QStringLiteral("Partition: none (a bare volume)"));
@@ -351,6 +371,10 @@ void frmDrive::cmdOK_Click() {
         return;
     }
     chosen = *choice;
+    // The disk as it was read just now: only a change of the box is asked for.
+    if (!chkStartupScreen->isHidden() && hasStartupSwitch(&choice->volume) &&
+        chkStartupScreen->isChecked() == choice->volume.startupScreenOff)
+        startupScreenWanted = chkStartupScreen->isChecked();
     accept();
 }
 

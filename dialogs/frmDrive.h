@@ -5,8 +5,13 @@
 // installed screens; OK makes it drive C: in drives.ini, as `vistrel drive`
 // does. The drive C: that drives.ini names now is highlighted once the look
 // is over (listed first when the look did not find it), so that Enter keeps
-// it; without one, the first disk found is.
+// it; without one, the first disk found is. For a disk of Windows 95, 98 or
+// ME a check box tells whether Windows shows its start-up screen (the Logo=
+// setting of MSDOS.SYS); changed, OK asks for it on the disk it makes drive
+// C: (startupScreenWanted), which the caller turns on or off once that is
+// the drive it works on. Cancel changes nothing.
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
 #include <QListWidget>
@@ -19,8 +24,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/finder/DriveSetting.h"
-#include "platform/finder/FindDisks.h"
+#include "finder/DriveSetting.h"
+#include "finder/FindDisks.h"
 #include "platform/fs/Mounts.h"
 #include "platform/toolkit/DialogService.h"
 #include "platform/toolkit/ImageBox.h"
@@ -59,6 +64,7 @@ public:
     std::array<ImageBox*, 3> imgScreens{};
     std::array<QLabel*, 3> lblScreens{};
     QLabel* lblNote = nullptr;
+    QCheckBox* chkStartupScreen = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
 
@@ -66,6 +72,9 @@ public:
     std::vector<finder::Candidate> candidates;
     // What drive C: is now, once OK has written it.
     std::optional<finder::DriveChoice> chosen;
+    // Once OK: the start-up screen to be turned on (true) or off on that
+    // drive, where the check box was changed from what its MSDOS.SYS says.
+    std::optional<bool> startupScreenWanted;
 
 signals:
     // The look is over (done or stopped) and its candidates are listed.

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "platform/fs/Drive.h"
+#include "platform/fs/ReadBound.h"
 #include "platform/fs/ProfileFormat.h"
 #include "platform/fs/ShownFile.h"
 

@@ -1,6 +1,5 @@
 #include "library/WindowsDrive.h"
 
-#include "platform/finder/WindowsSystem.h"
 #include "platform/fs/ShownText.h"
 #include "platform/fs/WinPath.h"
 
@@ -17,25 +16,32 @@ std::string folderText(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> notAScreenDrive(const fs::FileSystem& fs, const ProgramValues& values) {
+BootDriveLook lookAtDriveC(const fs::FileSystem& fs, const ProgramValues& values, VersionLook versionLook) {
     // BootRoot names drive C: in the program's own spelling; the look reads it as DOS does.
     const std::string boot = folderText(values.BootRoot);
-    const finder::BootDriveLook look = finder::lookAtBootDrive(fs, [&](const std::string& dosPath) {
+    return lookAtBootDrive(fs, [&](const std::string& dosPath) {
         return dosPath.starts_with("C:\\") ? std::optional<std::string>(boot + dosPath.substr(3)) : dosPath;
-    });
+    }, versionLook);
+}
+
+std::string msdosSysPath(const ProgramValues& values) { return values.BootRoot + "MSDOS.SYS"; }
+
+std::optional<std::string> notAScreenDrive(const fs::FileSystem& fs, const ProgramValues& values) {
+    // Before every change: no look-up more than the system needs.
+    const BootDriveLook look = lookAtDriveC(fs, values, VersionLook::WinVerOnly);
     const std::string windows = folderText(values.WinDir);
     switch (look.system) {
-        case finder::WindowsSystem::Dos:
+        case WindowsSystem::Dos:
             return "drive C: holds DOS without Windows 95, 98 or ME, which shows none of these screens";
-        case finder::WindowsSystem::Windows3:
+        case WindowsSystem::Windows3:
             return "drive C: holds Windows 3.x (WIN.COM in " + fs::shownPath(look.windowsFolder) +
                    ", no MSDOS.SYS of Windows 95, 98 or ME), which shows none of these screens";
-        case finder::WindowsSystem::Windows9x:
+        case WindowsSystem::Windows9x:
             if (!look.namedFolder.empty() && !fs::sameName(look.namedFolder, windows))
                 return "Windows reads its screens from " + fs::shownPath(look.namedFolder) + ", as MSDOS.SYS names it, "
                        "not from " + fs::shownPath(windows) + "; choose drive C: again (Windows Drive, or vistrel drive C:)";
             break;
-        case finder::WindowsSystem::None: break;
+        case WindowsSystem::None: break;
     }
     auto folder = fs.attributes(windows);
     if (folder && folder->folder) return std::nullopt;

@@ -14,9 +14,15 @@ bool startLogo(LogoProgram& logo) {
     useProgramStyle();
     const auto drivesIni = logo.settings.configHome / "vistrel" / "drives.ini";
     std::error_code ec;
+    // The start-up screen the Windows Drive window asked for, turned on or
+    // off once the window works on that drive.
+    std::optional<bool> startupScreen;
     if (!std::filesystem::exists(std::filesystem::symlink_status(drivesIni, ec))) {
         frmDrive choice(logo.settings, logo.findPlaces, *logo.dialogs);
-        if (choice.exec() == QDialog::Accepted) logo.fs = fs::FileSystem::fromEnvironment(logo.settings);
+        if (choice.exec() == QDialog::Accepted) {
+            logo.fs = fs::FileSystem::fromEnvironment(logo.settings);
+            startupScreen = choice.startupScreenWanted;
+        }
     }
     if (!libraryIsReachable(logo.fs, *logo.dialogs, drivesIni)) return false;
     // A drive that cannot be used is told, and Windows Drive opens on it, until
@@ -25,6 +31,7 @@ bool startLogo(LogoProgram& logo) {
         frmDrive choice(logo.settings, logo.findPlaces, *logo.dialogs);
         if (choice.exec() != QDialog::Accepted) return false;
         logo.fs = fs::FileSystem::fromEnvironment(logo.settings);
+        startupScreen = choice.startupScreenWanted;
         if (!libraryIsReachable(logo.fs, *logo.dialogs, drivesIni)) return false;
     }
     // While the window is made: it shows the screens installed on C:. The
@@ -39,6 +46,7 @@ bool startLogo(LogoProgram& logo) {
     logo.window->findPlaces = logo.findPlaces;
     logo.window->usePicturesAhead(std::move(pictures));
     logo.window->Form_Load();
+    if (startupScreen) logo.window->applyStartupScreen(*startupScreen);
     // While the window is shown and painted: its tree is built after that.
     logo.window->useScanAhead(ScanAhead(logo.fs, logo.values, kMaxSetCount));
     logo.window->showAndActivate();

@@ -6,7 +6,7 @@
 
 #include "library/ProgramValues.h"
 #include "mainwindow/frmVistrel.h"
-#include "platform/finder/FindPlaces.h"
+#include "finder/FindPlaces.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/toolkit/QtDialogService.h"
 

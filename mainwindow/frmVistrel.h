@@ -20,7 +20,7 @@
 #include "mainwindow/PicturesAhead.h"
 #include "mainwindow/ScanAhead.h"
 #include "mainwindow/TreeNodes.h"
-#include "platform/finder/FindPlaces.h"
+#include "finder/FindPlaces.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/shell/AutostartEntry.h"
 #include "platform/shell/Trash.h"
@@ -105,6 +105,9 @@ public:
     // driveSettings says where drives.ini lies, findPlaces where the look
     // for disks looks (tests point both at temporary folders).
     void mnuLogoDrive_Click();
+    // Windows' start-up screen turned on or off on drive C:, as the Windows
+    // Drive window's check box asked, through the one install step.
+    void applyStartupScreen(bool on);
     fs::Environment driveSettings = fs::Environment::fromProcess();
     finder::FindPlaces findPlaces = finder::FindPlaces::fromProcess();
 
@@ -221,8 +224,8 @@ private:
     void connectHandlers();
     void finishStartup();
     // Works on the drives drives.ini maps now: the file system, the values
-    // fixed from it, the installed screens shown.
-    void useDrivesNow();
+    // fixed from it, the installed screens shown; false when it cannot, as told.
+    bool useDrivesNow();
     // Files and folders dragged over the tree or dropped onto it; true when taken.
     bool TreeView1_Drop(QEvent* event);
 

@@ -53,19 +53,22 @@ void frmVistrel::showChange(const InstallDone& done, bool showOriginals) {
     if (done.refused) {
         showFailure(dialogs_, *done.refused);
     } else {
-        // Every slot that failed in one message.
+        // Every slot that failed in one message, and the other file the change wrote.
+        std::vector<const SlotDone*> written;
+        for (const SlotDone& slotDone : done.screens) written.push_back(&slotDone);
+        if (done.extra) written.push_back(&*done.extra);
         Failure failed{"", {}};
         int count = 0;
-        for (const SlotDone& slotDone : done.screens) {
-            if (!slotDone.failure) continue;
+        for (const SlotDone* slotDone : written) {
+            if (!slotDone->failure) continue;
             ++count;
-            failed.heading = slotDone.failure->heading;
-            failed.reasons.insert(failed.reasons.end(), slotDone.failure->reasons.begin(), slotDone.failure->reasons.end());
+            failed.heading = slotDone->failure->heading;
+            failed.reasons.insert(failed.reasons.end(), slotDone->failure->reasons.begin(), slotDone->failure->reasons.end());
         }
         if (count > 1) {
             failed.reasons.clear();
-            for (const SlotDone& slotDone : done.screens)
-                if (slotDone.failure) failed.reasons.push_back(slotDone.failure->text());
+            for (const SlotDone* slotDone : written)
+                if (slotDone->failure) failed.reasons.push_back(slotDone->failure->text());
             failed.heading = "Not every screen could be changed.";
         }
         if (count > 0) showFailure(dialogs_, failed);

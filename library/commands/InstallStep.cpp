@@ -13,9 +13,10 @@ namespace vistrel {
 
 namespace {
 
-// "so nothing was installed", "... undone", "... redone".
-std::string nothingDone(InstallAction action) {
-    switch (action) {
+// "so nothing was installed", "... undone", "... redone", or as the ask words it.
+std::string nothingDone(const InstallAsk& ask) {
+    if (!ask.nothingDone.empty()) return ask.nothingDone;
+    switch (ask.action) {
         case InstallAction::Undo: return "nothing was undone";
         case InstallAction::Redo: return "nothing was redone";
         case InstallAction::Install: break;
@@ -30,24 +31,24 @@ std::string withoutBackslash(std::string folder) {
 
 // The Windows folder there, and drive C: one whose screens Windows 95, 98
 // or ME shows.
-std::optional<Failure> windowsRefusal(const fs::FileSystem& fs, const ProgramValues& values, InstallAction action) {
+std::optional<Failure> windowsRefusal(const fs::FileSystem& fs, const ProgramValues& values, const InstallAsk& ask) {
     const std::string windows = withoutBackslash(values.WinDir);
     const auto folder = fs.attributes(windows);
     if (!folder) {
         if (folder.error().code == fs::ErrorCode::NotFound)
-            return Failure{"The Windows folder " + windows + " is not there, so " + nothingDone(action) + ".",
+            return Failure{"The Windows folder " + windows + " is not there, so " + nothingDone(ask) + ".",
                            {"Choose the drive that holds Windows with Windows Drive, or vistrel drive C:."}};
         return Failure{"The Windows folder " + windows +
                            (folder.error().code == fs::ErrorCode::NotMapped ? " is on no mapped drive, so "
                                                                             : " cannot be read, so ") +
-                           nothingDone(action) + ".",
+                           nothingDone(ask) + ".",
                        {folder.error().message()}};
     }
     if (!folder->folder)
-        return Failure{windows + " is a file, not the Windows folder, so " + nothingDone(action) + ".", {}};
+        return Failure{windows + " is a file, not the Windows folder, so " + nothingDone(ask) + ".", {}};
     if (std::optional<std::string> why = notAScreenDrive(fs, values)) {
         if (!why->empty()) (*why)[0] = char(std::toupper(static_cast<unsigned char>((*why)[0])));
-        return Failure{*why + ", so " + nothingDone(action) + ".", {}};
+        return Failure{*why + ", so " + nothingDone(ask) + ".", {}};
     }
     return std::nullopt;
 }
@@ -55,10 +56,10 @@ std::optional<Failure> windowsRefusal(const fs::FileSystem& fs, const ProgramVal
 // The refusal of a hold on the disk image of what (drive C:, the Windows
 // folder): in use by another program, or not to be written (damaged, an
 // image others build on), as its reason says.
-Failure holdRefusal(const std::string& what, const fs::Error& error, InstallAction action) {
+Failure holdRefusal(const std::string& what, const fs::Error& error, const InstallAsk& ask) {
     const bool inUse = error.code == fs::ErrorCode::AccessDenied && error.operation == "use disk image";
     return Failure{"The disk image of " + what + (inUse ? " is in use, so " : " cannot be written, so ") +
-                       nothingDone(action) + ".",
+                       nothingDone(ask) + ".",
                    {error.message()}};
 }
 
@@ -151,24 +152,66 @@ void writeSlots(fs::FileSystem& fs, const ProgramValues& values, const InstallPl
     }
 }
 
-std::string noteOf(const std::array<SlotDone, kSlotCount>& screens) {
+std::string extraHeading(const ExtraWrite& extra) {
+    return "The file " + extra.path +
+           (extra.write.kind == SlotWrite::Kind::Remove ? " could not be removed." : " could not be written.");
+}
+
+// Writes the plan's extra file whole, in one step of the drive (the copy
+// beside it, then its move into place), keeping its hidden and system
+// attributes throughout: a read-only one is made writable for the write
+// alone, and it is given its attributes once written.
+SlotDone writeExtra(fs::FileSystem& fs, const ExtraWrite& extra) {
+    SlotDone done;
+    done.kind = doneKind(extra.write);
+    auto failed = [&](const fs::Error& error) {
+        done.failure = Failure{extraHeading(extra), {error.message()}};
+        done.error = error;
+        done.kind = SlotDone::Kind::Unchanged;
+        return done;
+    };
+    const auto attributes = fs.attributes(extra.path);
+    const bool readOnly = attributes && attributes->readOnly;
+    if (readOnly) {
+        fs::Attributes writable = *attributes;
+        writable.readOnly = false;
+        if (fs::Status made = fs.setAttributes(extra.path, writable); !made) return failed(made.error());
+    }
+    fs::Status status = extra.write.kind == SlotWrite::Kind::Remove ? fs.remove(extra.path)
+                                                                     : fs.writeFile(extra.path, extra.write.bytes);
+    if (!status) {
+        if (readOnly) (void)fs.setAttributes(extra.path, *attributes);  // as it was; the failure is the write's
+        return failed(status.error());
+    }
+    if (extra.write.kind == SlotWrite::Kind::Remove) return done;
+    fs::Attributes wanted = extra.write.attributes.value_or(attributes ? *attributes : fs::Attributes{});
+    wanted.folder = false;
+    if (fs::Status given = fs.setAttributes(extra.path, wanted); !given) return failed(given.error());
+    return done;
+}
+
+std::string noteOf(const std::array<SlotDone, kSlotCount>& screens, const std::optional<SlotDone>& extra) {
     std::string note;
-    for (const SlotDone& slot : screens) {
-        if (!slot.failure) continue;
+    auto add = [&](const SlotDone& slot) {
+        if (!slot.failure) return;
         note += (note.empty() ? "" : " ") + slot.failure->heading;
         for (const std::string& reason : slot.failure->reasons) note += " " + reason;
-    }
+    };
+    for (const SlotDone& slot : screens) add(slot);
+    if (extra) add(*extra);
     return note;
 }
 
 }  // namespace
 
-InstallOutcome outcomeOf(const std::array<SlotDone, kSlotCount>& screens) {
+InstallOutcome outcomeOf(const std::array<SlotDone, kSlotCount>& screens, const std::optional<SlotDone>& extra) {
     int failed = 0, changed = 0;
-    for (const SlotDone& slot : screens) {
+    auto count = [&](const SlotDone& slot) {
         failed += slot.failure ? 1 : 0;
         changed += slot.kind != SlotDone::Kind::Unchanged ? 1 : 0;
-    }
+    };
+    for (const SlotDone& slot : screens) count(slot);
+    if (extra) count(*extra);
     if (failed == 0) return InstallOutcome::Installed;
     return changed == 0 ? InstallOutcome::Failed : InstallOutcome::Partial;
 }
@@ -191,7 +234,7 @@ InstallDone performInstall(fs::FileSystem& fs, const ProgramValues& values, cons
     };
 
     if (fs::Status usable = fs.checkDrives(); !usable) {
-        done.refused = Failure{usable.error().message() + ", so " + nothingDone(ask.action) + ".", {}};
+        done.refused = Failure{usable.error().message() + ", so " + nothingDone(ask) + ".", {}};
         return done;
     }
 
@@ -201,7 +244,7 @@ InstallDone performInstall(fs::FileSystem& fs, const ProgramValues& values, cons
     auto opened = StateFolder::open(fs, values, stateHome);
     if (!opened) {
         done.refused = Failure{"Vistrel's history of installs could not be opened, so the screens installed now could "
-                               "not be kept for an undo and " + nothingDone(ask.action) + ".",
+                               "not be kept for an undo and " + nothingDone(ask) + ".",
                                {opened.error().message()}};
         return done;
     }
@@ -230,13 +273,17 @@ InstallDone performInstall(fs::FileSystem& fs, const ProgramValues& values, cons
         return done;
     };
 
-    // Held first: a hold checks that the disk may be written, and reads it under the hold.
+    // Held first: a hold checks that the disk may be written, and reads the
+    // folders the screens lie in under it (held on their paths for that).
     // A folder mapped nowhere is the Windows folder's check's to tell.
-    if (fs::Status held = fs.holdForChanges(values.BootRoot); !held && held.error().code != fs::ErrorCode::NotMapped)
-        return refuse(holdRefusal("drive C:", held.error(), ask.action));
-    if (fs::Status held = fs.holdForChanges(values.WinDir); !held && held.error().code != fs::ErrorCode::NotMapped)
-        return refuse(holdRefusal("the Windows folder", held.error(), ask.action));
-    if (std::optional<Failure> refused = windowsRefusal(fs, values, ask.action)) return refuse(std::move(*refused));
+    if (fs::Status held = fs.holdForChanges(values.CurLogoPath); !held && held.error().code != fs::ErrorCode::NotMapped)
+        return refuse(holdRefusal("drive C:", held.error(), ask));
+    if (fs::Status held = fs.holdForChanges(values.CurLogowPath); !held && held.error().code != fs::ErrorCode::NotMapped)
+        return refuse(holdRefusal("the Windows folder", held.error(), ask));
+    // What the checks below read, read together: the drive's MSDOS.SYS (what
+    // it starts) and the three screens (on a disk image, one run of mtools).
+    fs.readTogether({values.BootRoot + "MSDOS.SYS", values.CurLogoPath, values.CurLogowPath, values.CurLogosPath});
+    if (std::optional<Failure> refused = windowsRefusal(fs, values, ask)) return refuse(std::move(*refused));
 
     const ScreensNow now = readScreensNow(fs, values);
     if (now.unreadable) return refuse(*now.unreadable);
@@ -265,18 +312,40 @@ InstallDone performInstall(fs::FileSystem& fs, const ProgramValues& values, cons
         fs::Status ready = fs.canReplace(values.installPath(slot), !ask.makePlain);
         if (!ready)
             return refuse({"The screen " + values.installPath(slot) + " cannot be replaced, so " +
-                               nothingDone(ask.action) + ".",
+                               nothingDone(ask) + ".",
                            {ready.error().message()}});
+    }
+
+    // The extra file is checked as the screens are, and read now to be kept.
+    std::optional<FileNow> extraNow;
+    if (plan.extra) {
+        const std::string& path = plan.extra->path;
+        if (fs::Status ready = fs.canReplace(path, false); !ready)
+            return refuse({"The file " + path + " cannot be replaced, so " + nothingDone(ask) + ".",
+                           {ready.error().message()}});
+        extraNow = readFileNow(fs, path);
+        if (extraNow->unreadable)
+            return refuse({"The file " + path + " could not be read, so it could not be kept for an undo and " +
+                               nothingDone(ask) + ".",
+                           {extraNow->unreadable->message()}});
     }
 
     // What is about to be replaced is kept, and the change begun is on
     // record, before the first write.
     entry.before = now.screens;
+    if (plan.extra) {
+        entry.extra = KeptFile{plan.extra->path, extraNow->before};
+        if (extraNow->bytes)
+            if (fs::Status kept = folder.keep(extraNow->before.hash, *extraNow->bytes); !kept)
+                return refuse({"The file " + plan.extra->path + " could not be kept for an undo, so " +
+                                   nothingDone(ask) + ".",
+                               {kept.error().message()}});
+    }
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const ScreenBefore& screen = entry.before[slot];
         if (screen.kind != ScreenBefore::Kind::Kept) continue;
         if (fs::Status kept = folder.keep(screen.hash, *now.bytes[slot]); !kept)
-            return refuse({"The screens installed now could not be kept for an undo, so " + nothingDone(ask.action) + ".",
+            return refuse({"The screens installed now could not be kept for an undo, so " + nothingDone(ask) + ".",
                            {kept.error().message()}});
     }
     entry.time = secondsNow();
@@ -286,19 +355,20 @@ InstallDone performInstall(fs::FileSystem& fs, const ProgramValues& values, cons
     if (fs::Status saved = folder.save(); !saved) {
         state.history.pop_back();
         done.refused = Failure{"The change could not be recorded in Vistrel's history before it began, so " +
-                                   nothingDone(ask.action) + ".",
+                                   nothingDone(ask) + ".",
                                {saved.error().message()}};
         gatherNotices();
         return done;
     }
 
     writeSlots(fs, values, plan, ask.makePlain, done.screens);
-    done.outcome = outcomeOf(done.screens);
+    if (plan.extra) done.extra = writeExtra(fs, *plan.extra);
+    done.outcome = outcomeOf(done.screens, done.extra);
     gatherNotices();
 
     HistoryEntry& recorded = state.history.back();
     recorded.outcome = done.outcome;
-    const std::string failures = noteOf(done.screens);
+    const std::string failures = noteOf(done.screens, done.extra);
     recorded.note = plan.note + (plan.note.empty() || failures.empty() ? "" : " ") + failures;
     if (reversesFromEnd != kNone && reversesFromEnd + 2 <= state.history.size()) {
         HistoryEntry& reversed = state.history[state.history.size() - 2 - reversesFromEnd];

@@ -17,6 +17,10 @@
 //
 // Cut short at any moment, a change leaves the old screens installed, or
 // the new ones with the old ones kept for an undo.
+//
+// A change may write one file besides the screens (MSDOS.SYS, whose
+// [Options] Logo= turns the start-up screen on or off): it is checked with
+// the screens, kept in the history as they are, and written after them.
 
 #include <array>
 #include <filesystem>
@@ -50,10 +54,18 @@ struct SlotWrite {
     std::optional<fs::Attributes> attributes;  // given to it once written (Restore originals, an undo)
 };
 
+// The file besides the screens that a change writes, and how: Put (its new
+// bytes, given the attributes written, its own kept when none are) or Remove.
+struct ExtraWrite {
+    std::string path;  // a Windows path, "c:\MSDOS.SYS"
+    SlotWrite write;
+};
+
 // What the change is, worked out once the Originals are the current drive's
 // and the history is open.
 struct InstallPlan {
     std::array<SlotWrite, kSlotCount> writes;
+    std::optional<ExtraWrite> extra;
     std::string set;   // as the history names it: "Sun", "G\Moon", "Originals"; "" for none
     std::string note;  // what else the history tells of it
     // The entry an undo or redo puts back what it replaced; marked undone
@@ -87,6 +99,9 @@ struct InstallAsk {
     std::string by;   // "Set as Current", "Randomizer", "vistrel undo", ...
     std::string set;  // what the history names a refusal before a plan is made; "" for none
     InstallAction action = InstallAction::Install;
+    // How a refusal ends, "nothing was changed"; "" for the action's own
+    // words ("nothing was installed", "... undone", "... redone").
+    std::string nothingDone;
     // The installed screens are made plain, writable files before they are
     // replaced, as logo makes them at its start; the Randomizer leaves them
     // as they are, and a read-only one refuses its copy.
@@ -112,6 +127,7 @@ struct InstallDone {
     // where it could be opened.
     std::optional<Failure> refused;
     std::array<SlotDone, kSlotCount> screens;
+    std::optional<SlotDone> extra;  // what became of the plan's extra file, when it had one
     InstallOutcome outcome = InstallOutcome::Failed;
     InstallPlan plan;  // as it was made; reverses points into nothing once done
     std::optional<HistoryEntry> reversed;  // the entry an undo or redo put back
@@ -127,8 +143,9 @@ struct InstallDone {
 InstallDone performInstall(fs::FileSystem& fs, const ProgramValues& values, const std::filesystem::path& stateHome,
                            const InstallAsk& ask);
 
-// The outcome of a change by its slots: every slot as asked, none, or some.
-InstallOutcome outcomeOf(const std::array<SlotDone, kSlotCount>& screens);
+// The outcome of a change by its slots (and its extra file): every one as
+// asked, none, or some.
+InstallOutcome outcomeOf(const std::array<SlotDone, kSlotCount>& screens, const std::optional<SlotDone>& extra = {});
 
 // "Sun\" and "G\Moon\" are recorded as "Sun" and "G\Moon".
 std::string recordedName(const std::string& key);

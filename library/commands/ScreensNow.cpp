@@ -39,4 +39,29 @@ ScreensNow readScreensNow(const fs::FileSystem& fs, const ProgramValues& values)
     return now;
 }
 
+FileNow readFileNow(const fs::FileSystem& fs, const std::string& path) {
+    FileNow now;
+    auto attributes = fs.attributes(path);
+    if (!attributes) {
+        if (attributes.error().code == fs::ErrorCode::NotFound) now.before.kind = ScreenBefore::Kind::Absent;
+        else now.unreadable = attributes.error();
+        return now;
+    }
+    if (attributes->folder) {
+        now.unreadable = fs::Error{fs::ErrorCode::AccessDenied, "read", path, "it is a folder"};
+        return now;
+    }
+    auto bytes = fs.readFile(path);
+    if (!bytes) {
+        now.unreadable = bytes.error();
+        return now;
+    }
+    now.before.kind = ScreenBefore::Kind::Kept;
+    now.before.hash = contentHash(*bytes);
+    now.before.attributes = *attributes;
+    now.before.attributes.folder = false;
+    now.bytes = std::move(bytes.value());
+    return now;
+}
+
 }  // namespace vistrel

@@ -25,4 +25,15 @@ struct ScreensNow {
 
 ScreensNow readScreensNow(const fs::FileSystem& fs, const ProgramValues& values);
 
+// A file beside the screens that a change writes too (MSDOS.SYS), as it is
+// now: its bytes, and what the history records of it (Absent, or Kept with
+// its hash and attributes); why it could not be read, when it could not.
+struct FileNow {
+    std::optional<std::string> bytes;
+    ScreenBefore before;
+    std::optional<fs::Error> unreadable;
+};
+
+FileNow readFileNow(const fs::FileSystem& fs, const std::string& path);
+
 }  // namespace vistrel

@@ -8,9 +8,31 @@ namespace vistrel {
 
 namespace {
 
-// Puts back what target replaced, for each slot not as it was already.
+// Whether what target replaced is there again, screens and all: there is
+// nothing of it to put back.
+bool asBefore(const Planning& planning, const HistoryEntry& target) {
+    if (planning.now.screens != target.before) return false;
+    return !target.extra || readFileNow(planning.fs, target.extra->path).before == target.extra->before;
+}
+
+// Puts back what target replaced, for each slot not as it was already, and
+// the other file it wrote.
 Planned putBack(Planning& planning, HistoryEntry& target, const std::string& note) {
     InstallPlan plan;
+    const ScreenBefore* file = target.extra ? &target.extra->before : nullptr;
+    if (file && readFileNow(planning.fs, target.extra->path).before != *file) {
+        if (file->kind == ScreenBefore::Kind::Absent) {
+            plan.extra = ExtraWrite{target.extra->path, {SlotWrite::Kind::Remove, {}, {}, {}}};
+        } else {
+            auto bytes = planning.kept(file->hash);
+            if (!bytes)
+                return Failure{"The file " + target.extra->path + " from before " + changeName(target) +
+                                   " could not be read back.",
+                               {bytes.error().message()}};
+            plan.extra =
+                ExtraWrite{target.extra->path, {SlotWrite::Kind::Put, {}, std::move(bytes.value()), file->attributes}};
+        }
+    }
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const ScreenBefore& screen = target.before[slot];
         if (planning.now.screens[slot] == screen) continue;
@@ -46,7 +68,7 @@ InstallDone undoInstall(fs::FileSystem& fs, const ProgramValues& values, const s
         InstallState& state = planning.state;
         // An install whose screens are still as it found them changed nothing to undo.
         HistoryEntry* target = nullptr;
-        while ((target = undoTarget(state)) && planning.now.screens == target->before) target->undone = true;
+        while ((target = undoTarget(state)) && asBefore(planning, *target)) target->undone = true;
         if (!target) {
             const auto waiting = std::find_if(state.history.rbegin(), state.history.rend(), [](const HistoryEntry& e) {
                 return e.action != InstallAction::Undo && !e.undone && e.outcome != InstallOutcome::Failed;

@@ -1,7 +1,9 @@
 #pragma once
 // Undo: the three installed screens put back exactly as they were before
 // the last install (bytes and attributes; a screen that was not there is
-// removed again), from the copies its record kept. Each undo goes one
+// removed again), from the copies its record kept, and the other file the
+// install wrote (MSDOS.SYS, for the start-up screen's switch) with them, byte
+// for byte and with its attributes. Each undo goes one
 // install further back, as far as the history keeps what they replaced; an
 // install that changed nothing is passed over. An undo is recorded like an
 // install, with the screens it replaced kept, and Redo puts those back.

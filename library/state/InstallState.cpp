@@ -104,8 +104,10 @@ std::optional<ScreenBefore> parseScreen(std::string_view text) {
 namespace {
 
 std::optional<HistoryEntry> parseEntry(const std::vector<std::string_view>& f) {
-    // install, time, outcome, undone, by, set, note and the three screens
-    if (f.size() != 10) return std::nullopt;
+    // install, time, outcome, undone, by, set, note and the three screens;
+    // then the path of the other file the change wrote, and what it was,
+    // for one that wrote one
+    if (f.size() != 10 && f.size() != 12) return std::nullopt;
     HistoryEntry entry;
     const auto [end, ec] = std::from_chars(f[1].data(), f[1].data() + f[1].size(), entry.time);
     if (ec != std::errc() || end != f[1].data() + f[1].size()) return std::nullopt;
@@ -121,6 +123,12 @@ std::optional<HistoryEntry> parseEntry(const std::vector<std::string_view>& f) {
         if (!screen) return std::nullopt;
         entry.before[slot] = std::move(*screen);
     }
+    if (f.size() == 12) {
+        auto path = unescapeText(f[10]);
+        auto before = parseScreen(f[11]);
+        if (!path || path->empty() || !before) return std::nullopt;
+        entry.extra = KeptFile{std::move(*path), std::move(*before)};
+    }
     return entry;
 }
 
@@ -135,7 +143,7 @@ bool ScreenBefore::operator==(const ScreenBefore& other) const {
 bool HistoryEntry::keptWhole() const {
     for (const ScreenBefore& screen : before)
         if (screen.kind == ScreenBefore::Kind::NotKept) return false;
-    return true;
+    return !extra || extra->before.kind != ScreenBefore::Kind::NotKept;
 }
 
 bool HistoryEntry::reversible() const { return !undone && outcome != InstallOutcome::Failed && keptWhole(); }
@@ -215,6 +223,8 @@ std::string formatState(const InstallState& state) {
                 (entry.undone ? "1" : "0") + "\t" + escapeText(entry.by, kFieldSpecial) + "\t" +
                 escapeText(entry.set, kFieldSpecial) + "\t" + escapeText(entry.note, kFieldSpecial);
         for (const ScreenBefore& screen : entry.before) text += "\t" + formatScreen(screen);
+        // Only then, so that a history without such a change reads as it always did.
+        if (entry.extra) text += "\t" + escapeText(entry.extra->path, kFieldSpecial) + "\t" + formatScreen(entry.extra->before);
         text += '\n';
     }
     return text;

@@ -53,6 +53,16 @@ using ScreensBefore = std::array<ScreenBefore, kSlotCount>;
 std::string formatScreen(const ScreenBefore& screen);
 std::optional<ScreenBefore> parseScreen(std::string_view text);
 
+// A file beside the three screens that a change wrote too (MSDOS.SYS, for
+// the start-up screen's switch), and what it was just before: kept as a
+// screen is, so that an undo puts it back.
+struct KeptFile {
+    std::string path;  // its Windows path, "c:\MSDOS.SYS"
+    ScreenBefore before;
+
+    bool operator==(const KeptFile&) const = default;
+};
+
 struct HistoryEntry {
     std::int64_t time = 0;  // seconds since the epoch
     std::string by;         // "Set as Current", "Randomizer", "vistrel install", ...
@@ -64,8 +74,10 @@ struct HistoryEntry {
     bool undone = false;
     std::string note;       // what went wrong, or what else there is to tell
     ScreensBefore before;   // what it replaced; NotKept throughout for undos older versions made
+    std::optional<KeptFile> extra;  // the other file it wrote, for a change that wrote one
 
-    // Whether what this entry replaced is kept whole, so that it can be put back.
+    // Whether what this entry replaced is kept whole, the other file it wrote
+    // too, so that it can be put back.
     bool keptWhole() const;
     // Whether what it replaced can still be put back: it wrote something, is
     // not undone and is kept whole. An undo puts back what an install or a

@@ -164,13 +164,16 @@ void StateFolder::bound() {
         bool keepIt = it->reversible() && (undo ? redoable : undoable < kUndoLimit);
         std::uint64_t more = 0;
         std::vector<std::string> added;
-        for (const ScreenBefore& screen : it->before) {
-            if (!keepIt || screen.kind != ScreenBefore::Kind::Kept || counted.count(screen.hash)) continue;
+        std::vector<ScreenBefore*> kept;
+        for (ScreenBefore& screen : it->before) kept.push_back(&screen);
+        if (it->extra) kept.push_back(&it->extra->before);
+        for (const ScreenBefore* screen : kept) {
+            if (!keepIt || screen->kind != ScreenBefore::Kind::Kept || counted.count(screen->hash)) continue;
             std::error_code ec;
-            const std::uintmax_t size = stdfs::file_size(screenFile(screen.hash), ec);
+            const std::uintmax_t size = stdfs::file_size(screenFile(screen->hash), ec);
             keepIt = !ec;
             more += size;
-            added.push_back(screen.hash);
+            added.push_back(screen->hash);
         }
         if (keepIt && bytes + more <= kKeptScreenBytes) {
             undoable += undo ? 0 : 1;
@@ -178,7 +181,7 @@ void StateFolder::bound() {
             counted.insert(added.begin(), added.end());
             continue;
         }
-        for (ScreenBefore& screen : it->before) screen = ScreenBefore{};
+        for (ScreenBefore* screen : kept) *screen = ScreenBefore{};
     }
 }
 
@@ -192,9 +195,11 @@ fs::Status StateFolder::save() {
     writes_.sync();
 
     std::unordered_set<std::string> needed;
-    for (const HistoryEntry& entry : state.history)
+    for (const HistoryEntry& entry : state.history) {
         for (const ScreenBefore& screen : entry.before)
             if (screen.kind == ScreenBefore::Kind::Kept) needed.insert(screen.hash);
+        if (entry.extra && entry.extra->before.kind == ScreenBefore::Kind::Kept) needed.insert(entry.extra->before.hash);
+    }
     std::error_code ec;
     for (const stdfs::directory_entry& entry : stdfs::directory_iterator(folder_ / "screens", ec)) {
         const std::string name = entry.path().filename().string();

@@ -3,8 +3,9 @@
 // $XDG_STATE_HOME/vistrel/ID, ID named after where the library, the boot
 // drive's root and the Windows folder lie, so that another library or drive
 // never mixes its history with this one. It holds state.txt (the history and
-// the round, InstallState), screens/ (the screens installs replaced, each
-// kept once under its content's name) and place.txt (which library and
+// the round, InstallState), screens/ (the screens installs replaced, and the
+// MSDOS.SYS a change of the start-up screen's switch replaced, each kept once
+// under its content's name) and place.txt (which library and
 // drive, for a person who looks). Opening it waits for, then holds, the use
 // of it against every other program until it is closed.
 

@@ -35,7 +35,7 @@ bool startsWith(const std::vector<std::string>& whole, const std::vector<std::st
 }  // namespace
 
 DriveMap::DriveMap(const MountTable& table, std::shared_ptr<Drive> host,
-                   const std::function<std::shared_ptr<Drive>(const Mount&)>& driveFor)
+                   const std::function<MountedDrive(const Mount&)>& driveFor)
     : host_(std::move(host)) {
     // Prefixes in one spelling ("C:\x", drive in capitals), hosts absolute and
     // lexically clean; a prefix that names no drive is dropped.
@@ -50,7 +50,9 @@ DriveMap::DriveMap(const MountTable& table, std::shared_ptr<Drive> host,
         Mount normal = mount;
         normal.prefix = std::move(text);
         normal.host = joinHostParts(hostParts(mount.host.is_absolute() ? mount.host : cwd / mount.host));
-        drives_.push_back(driveFor(normal));
+        MountedDrive mounted = driveFor(normal);
+        drives_.push_back(std::move(mounted.drive));
+        disks_.push_back(std::move(mounted.disk));
         table_.mounts.push_back(std::move(normal));
     }
     if (auto directory = parsePrefix(table.windowsDirectory))
@@ -121,6 +123,7 @@ Result<Located> DriveMap::locateAbsolute(char drive, std::vector<std::string> pa
         return ownError(ErrorCode::NotMapped, operation, text, std::string("no folder is mapped to drive ") + drive + ":");
     Located located;
     located.drive = drives_[best].get();
+    located.disk = disks_[best].get();
     located.place = Place{table_.mounts[best].root(), {}, operation, text};
     located.place.parts.assign(parts.begin() + std::ptrdiff_t(bestPrefix->parts.size()), parts.end());
     located.baseIsDriveRoot = bestPrefix->parts.empty();

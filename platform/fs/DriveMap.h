@@ -15,9 +15,18 @@
 
 namespace vistrel::fs {
 
+class ImageDisk;
+
+// A mount's drive, and the disk image it lies inside (none for a host folder).
+struct MountedDrive {
+    std::shared_ptr<Drive> drive;
+    std::shared_ptr<ImageDisk> disk;
+};
+
 // A Windows path located: its drive and the place on it.
 struct Located {
     Drive* drive = nullptr;
+    ImageDisk* disk = nullptr;  // the disk image the drive lies inside; nullptr for a host folder
     Place place;
     // base is a drive root ("C:\"); nullopt: base is the working directory, not yet asked
     std::optional<bool> baseIsDriveRoot;
@@ -29,7 +38,7 @@ public:
     // Normalises the table (prefixes in one spelling, hosts absolute) and
     // gives each mount its drive; host serves paths off every mount.
     DriveMap(const MountTable& table, std::shared_ptr<Drive> host,
-             const std::function<std::shared_ptr<Drive>(const Mount&)>& driveFor);
+             const std::function<MountedDrive(const Mount&)>& driveFor);
 
     const MountTable& table() const { return table_; }
     // The drive of each mount of table(), in the same order.
@@ -53,6 +62,7 @@ private:
 
     MountTable table_;
     std::vector<std::shared_ptr<Drive>> drives_;
+    std::vector<std::shared_ptr<ImageDisk>> disks_;  // of each mount, nullptr for a host folder
     std::shared_ptr<Drive> host_;
 };
 

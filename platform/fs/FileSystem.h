@@ -57,6 +57,11 @@ public:
     // until this FileSystem is gone: one wait while another of our programs
     // has its turn, then the refusal, which names the program holding it.
     Status holdForChanges(const std::string& path) const;
+    // Reads the small files at paths ahead, together where their drive can
+    // (a disk image: in one mtools run), so that readFile of each takes what
+    // was read. Nothing is told: a file that cannot be read so is read, and
+    // its failure told, by readFile.
+    void readTogether(const std::vector<std::string>& paths) const;
     void releaseHolds() const;
     // What the drives did on their own that the user should know of (a disk
     // image repaired after a copy was cut short), each once.
@@ -67,9 +72,10 @@ public:
     // a disk image has none: read it with readFile.
     Result<std::filesystem::path> hostPath(const std::string& path) const;
     // Where a Windows path lies, the same text for every spelling of it: the
-    // host path, or the disk image and partition with the path inside it,
-    // each name as stored (a missing last name as given). For a caller that
-    // keys its own records by a folder of a drive.
+    // host path, each name as stored (a missing last name as given); or the
+    // disk image and partition with the path inside it in capitals, told
+    // without reading the image. For a caller that keys its own records by
+    // a folder of a drive.
     Result<std::string> locationOf(const std::string& path) const;
     // How the host file that holds path stands (stat only, nothing read):
     // the file itself on a host folder, the whole image on a disk image, so

@@ -8,7 +8,7 @@
 
 #include "assets/art/SampleScreen.h"
 #include "library/ScreenCheck.h"
-#include "platform/fs/Drive.h"
+#include "platform/fs/ReadBound.h"
 #include "tests/fixtures/MainWindowFixture.h"
 #include "tests/fixtures/Programs.h"
 #include "tests/platform/FatImage.h"

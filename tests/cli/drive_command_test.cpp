@@ -113,17 +113,18 @@ TEST_F(DriveCommand, FindListsEveryDiskTheWindows95OnesFirst) {
     EXPECT_EQ(run.err, "");
     const std::string h = home.string();
     const std::string windows = "Windows in C:\\WINDOWS (as MSDOS.SYS names it), screens installed: ";
+    const std::string win95 = ", version: Windows 95 (by its files)";
     EXPECT_EQ(linesOf(run.out, h + "/"), (std::vector<std::string>{
         h + "/.local/share/86Box/Virtual Machines/Win95/win95.img: raw disk image, 16 MiB; partition 1: " + windows +
-            "logo.sys, logow.sys, logos.sys; seen in: 86Box machine Win95 (" + h +
+            "logo.sys, logow.sys, logos.sys" + win95 + "; seen in: 86Box machine Win95 (" + h +
             "/.local/share/86Box/Virtual Machines/Win95/86box.cfg)",
         h + "/.local/share/dosbox/win 95.img: raw disk image, 16 MiB; partition 1: Windows in C:\\WIN95 (as MSDOS.SYS "
-            "names it), screens installed: none; seen in: DOSBox configuration (" + h +
+            "names it), screens installed: none" + win95 + "; seen in: DOSBox configuration (" + h +
             "/.config/dosbox-x/dosbox-x-2024.12.04.conf)",
-        h + "/.local/share/libvirt/images/win95.img: raw disk image, 16 MiB; " + windows + "none; seen in: QEMU machine "
+        h + "/.local/share/libvirt/images/win95.img: raw disk image, 16 MiB; " + windows + "none" + win95 + "; seen in: QEMU machine "
             "win95 (" + h + "/.config/libvirt/qemu/win95.xml)",
         h + "/VirtualBox VMs/Win95/Win95.vhd: fixed VHD, 16 MiB; partition 1: " + windows +
-            "logo.sys; seen in: VirtualBox machine Win95 (" + h + "/VirtualBox VMs/Win95/Win95.vbox), home folder",
+            "logo.sys" + win95 + "; seen in: VirtualBox machine Win95 (" + h + "/VirtualBox VMs/Win95/Win95.vbox), home folder",
         h + "/.local/share/libvirt/images/ubuntu.qcow2: qcow2 image, 4 KiB; cannot be used: it is a qcow2 image; QEMU "
             "cannot open it: Unsupported cluster size: 2^0; seen in: "
             "QEMU machine ubuntu (" + h + "/.config/libvirt/qemu/ubuntu.xml)",
@@ -142,7 +143,8 @@ TEST_F(DriveCommand, FindListsEveryDiskTheWindows95OnesFirst) {
                                      "\"problem\": null, \"volumes\": [{\"partition\": 1, \"letter\": \"C:\", \"system\": "
                                      "\"windows-9x\", \"windowsFolder\": \"C:\\\\WINDOWS\", "
                                      "\"windowsFoundBy\": \"MSDOS.SYS\", \"screens\": {\"logo.sys\": true, \"logow.sys\": "
-                                     "true, \"logos.sys\": true}, \"problem\": null}], \"foundBy\": [{\"what\": \"86Box "
+                                     "true, \"logos.sys\": true}, \"problem\": null, \"windowsVersion\": {\"name\": \"Windows 95\", "
+                                     "\"winVer\": null}, \"startupScreen\": \"on\"}], \"foundBy\": [{\"what\": \"86Box "
                                      "machine Win95\", \"settings\": \"" + h + "/.local/share/86Box/Virtual Machines/Win95/"
                                      "86box.cfg\"}]},\n"))
         << json.out;
@@ -156,7 +158,8 @@ TEST_F(DriveCommand, ChoosingADiskWritesDrivesIniAndInstallWritesIntoIt) {
     const ProgramRun chose = vistrel({"drive", "C:", vhd});
     EXPECT_EQ(chose.status, 0) << chose.err;
     EXPECT_EQ(chose.out, "C:\\ is now partition 1 of the fixed VHD " + vhd + " (" + ini.string() +
-                             ").\nWindows folder: C:\\WINDOWS (as MSDOS.SYS names it).\nScreens installed: logo.sys.\n");
+                             ").\nWindows folder: C:\\WINDOWS (as MSDOS.SYS names it).\nScreens installed: logo.sys.\n"
+                             "Windows version: Windows 95 (by its files).\n");
     EXPECT_EQ(TestDrive::read(ini), "# my drives\n[Mounts]\nD:\\=/data\nc:\\=image:" + vhd +
                                         "#1\n\n[Library]\nFolder=/x\n[Windows]\nDirectory=C:\\WINDOWS\n");
 

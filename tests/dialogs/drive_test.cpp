@@ -61,7 +61,7 @@ TEST_F(DriveWindow, ListsWhatTheLookFoundWindowsFirstAndTellsTheHighlightedDisk)
     const auto data = disks.windowsDisk("DATA", {0, 0, 0}, false);
     const auto win95 = disks.windowsDisk("WIN95", {11, 0, 13});
     auto form = open();
-    EXPECT_EQ(rows(*form), (std::vector<std::string>{"WIN95 (C:\\WINDOWS)", "DATA (no Windows)"}));
+    EXPECT_EQ(rows(*form), (std::vector<std::string>{"WIN95 (C:\\WINDOWS, Windows 95)", "DATA (no Windows)"}));
     EXPECT_EQ(form->lblLook->text(), "2 found, 2 usable.");
     EXPECT_TRUE(form->prgLook->isHidden());
     EXPECT_EQ(facts(*form), (std::vector<std::string>{win95.string(), "Kind: folder", "Partition: none (a folder)",
@@ -129,7 +129,7 @@ TEST_F(DriveWindow, NothingFoundLeavesOKOffUntilAFolderIsChosen) {
     dialogs.answerHostPath(other);
     form->cmdOtherFolder->click();
     EXPECT_TRUE(dialogs.hostPathRequests.back().second);  // a folder was asked for
-    EXPECT_EQ(rows(*form), (std::vector<std::string>{"copy of c (C:\\WINDOWS)"}));
+    EXPECT_EQ(rows(*form), (std::vector<std::string>{"copy of c (C:\\WINDOWS, Windows 95)"}));
     EXPECT_EQ(facts(*form)[3], "Windows folder: C:\\WINDOWS (as MSDOS.SYS names it)");
     EXPECT_EQ(screensShown(*form, {22}), (std::vector<int>{0, 22, 0}));
     form->cmdOK->click();
@@ -141,7 +141,7 @@ TEST_F(DriveWindow, TheCurrentDriveCIsHighlightedSoEnterKeepsIt) {
     disks.windowsDisk("WIN95", {11, 12, 13});
     drive.file(disks.drivesIni(), "[Mounts]\nC:\\=" + data.string() + "\n");
     auto form = open();
-    EXPECT_EQ(rows(*form), (std::vector<std::string>{"WIN95 (C:\\WINDOWS)", "DATA (no Windows)"}));
+    EXPECT_EQ(rows(*form), (std::vector<std::string>{"WIN95 (C:\\WINDOWS, Windows 95)", "DATA (no Windows)"}));
     EXPECT_EQ(form->lblPath->text().toStdString(), data.string());
     press(form->lstCandidates, Qt::Key_Return);
     EXPECT_EQ(mountsNow().mounts.front().host, data);
@@ -150,13 +150,58 @@ TEST_F(DriveWindow, TheCurrentDriveCIsHighlightedSoEnterKeepsIt) {
     const std::filesystem::path gone = drive.root() / "gone.img";
     drive.file(disks.drivesIni(), "[Mounts]\nC:\\=image:" + gone.string() + "\n");
     form = open();
-    EXPECT_EQ(rows(*form), (std::vector<std::string>{"gone.img (cannot be used)", "WIN95 (C:\\WINDOWS)", "DATA (no Windows)"}));
+    EXPECT_EQ(rows(*form), (std::vector<std::string>{"gone.img (cannot be used)", "WIN95 (C:\\WINDOWS, Windows 95)", "DATA (no Windows)"}));
     EXPECT_EQ(facts(*form)[0], gone.string());
     EXPECT_EQ(facts(*form)[3], "Cannot be used: No such file or directory");
     EXPECT_FALSE(form->cmdOK->isEnabled());
     press(form->lstCandidates, Qt::Key_Return);
     EXPECT_NE(form->result(), QDialog::Accepted);
     EXPECT_EQ(mountsNow().mounts.front().host, gone) << "Enter changed nothing";
+}
+
+TEST_F(DriveWindow, ItsCheckBoxTellsTheStartUpScreenAndOKAsksForAChangeOfIt) {
+    const auto data = disks.windowsDisk("DATA", {0, 0, 0}, false);
+    const auto win95 = disks.windowsDisk("WIN95", {11, 0, 0});
+    const auto win98 = disks.windowsDisk("WIN98", {0, 0, 0});
+    const std::string msdosSys = fs::fstest::paddedMsDosSys("WinVer=4.10.1998\r\nLogo=0\r\n");
+    drive.file(win98 / "MSDOS.SYS", msdosSys);
+    auto highlight = [](frmDrive& form, const std::filesystem::path& disk) {
+        for (int row = 0; row < int(form.candidates.size()); ++row)
+            if (form.candidates[std::size_t(row)].path == disk) form.lstCandidates->setCurrentRow(row);
+        ASSERT_EQ(form.lblPath->text().toStdString(), disk.string());
+    };
+
+    auto form = open();
+    EXPECT_EQ(rows(*form), (std::vector<std::string>{"WIN95 (C:\\WINDOWS, Windows 95)", "WIN98 (C:\\WINDOWS, Windows 98)",
+                                                      "DATA (no Windows)"}));
+    highlight(*form, win98);
+    EXPECT_FALSE(form->chkStartupScreen->isHidden());
+    EXPECT_FALSE(form->chkStartupScreen->isChecked()) << "Logo=0";
+    EXPECT_EQ(form->chkStartupScreen->text(), "Windows shows its &start-up screen");
+    highlight(*form, data);
+    EXPECT_TRUE(form->chkStartupScreen->isHidden()) << "no MSDOS.SYS, no switch";
+    highlight(*form, win95);
+    EXPECT_FALSE(form->chkStartupScreen->isHidden());
+    EXPECT_TRUE(form->chkStartupScreen->isChecked());
+
+    // Checked for WIN98 and OK: the window asks for it on the drive it made C:, and writes no MSDOS.SYS itself.
+    highlight(*form, win98);
+    form->chkStartupScreen->click();
+    form->cmdOK->click();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(mountsNow().mounts.front().host, win98);
+    EXPECT_EQ(form->startupScreenWanted, std::optional<bool>(true));
+    EXPECT_EQ(TestDrive::read(win98 / "MSDOS.SYS"), msdosSys);
+
+    // Left as the disk has it, or changed and changed back: nothing is asked.
+    for (int clicks : {0, 2}) {
+        form = open();
+        highlight(*form, win95);
+        for (int i = 0; i < clicks; ++i) form->chkStartupScreen->click();
+        form->cmdOK->click();
+        EXPECT_EQ(form->result(), QDialog::Accepted);
+        EXPECT_FALSE(form->startupScreenWanted);
+    }
 }
 
 TEST_F(DriveWindow, ADiskImageChosenIsLookedIntoAndItsPartitionWritten) {
@@ -173,7 +218,7 @@ TEST_F(DriveWindow, ADiskImageChosenIsLookedIntoAndItsPartitionWritten) {
     dialogs.answerHostPath(file);
     form->cmdOtherImage->click();
     EXPECT_FALSE(dialogs.hostPathRequests.back().second);
-    EXPECT_EQ(rows(*form), (std::vector<std::string>{"win95.img (C:\\WIN95)", "DATA (no Windows)"}));
+    EXPECT_EQ(rows(*form), (std::vector<std::string>{"win95.img (C:\\WIN95, Windows 95)", "DATA (no Windows)"}));
     EXPECT_EQ(facts(*form), (std::vector<std::string>{file.string(), "Kind: raw disk image, 16 MiB", "Partition: 1",
                                                       "Windows folder: C:\\WIN95 (as MSDOS.SYS names it)"}));
     EXPECT_EQ(screensShown(*form, {31, 33}), (std::vector<int>{31, 0, 33}));

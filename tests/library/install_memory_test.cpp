@@ -16,6 +16,7 @@
 #include "library/commands/MoveSet.h"
 #include "library/commands/DeleteSet.h"
 #include "library/commands/RandomInstall.h"
+#include "library/commands/StartupScreen.h"
 #include "library/commands/UndoInstall.h"
 #include "library/state/StateFolder.h"
 #include "tests/fixtures/TestDrive.h"
@@ -252,6 +253,78 @@ TEST(History, WhatAWriteCutShortLeftIsGoneAfterTheNextInstall) {
     EXPECT_EQ(library.state().history.size(), 2u);
 }
 
+// The start-up screen's switch among installs: each undo takes back one
+// change, MSDOS.SYS or screens, in the order they were made, and passes over
+// one whose MSDOS.SYS is as it was before already.
+TEST(History, SwitchesOfTheStartUpScreenAreUndoneInTurnWithTheInstalls) {
+    Library library;
+    library.set("S0");
+    library.set("S1");
+    fs::FileSystem& fs = library.drive.fs();
+    const auto home = library.drive.stateHome();
+    const std::filesystem::path msdosSys = library.drive.drive() / "MSDOS.SYS";
+    const std::string on = "[Paths]\r\nWinDir=C:\\WINDOWS\r\n[Options]\r\nBootGUI=1\r\n";
+    const std::string off = "[Paths]\r\nWinDir=C:\\WINDOWS\r\n[Options]\r\nBootGUI=1\r\nLogo=0\r\n";
+    library.drive.file(msdosSys, on);
+    auto now = [&] { return library.installedSet() + (TestDrive::read(msdosSys) == off ? " off" : " on"); };
+    auto undo = [&] {
+        const InstallDone done = undoInstall(fs, library.values, home, InstallAsk("test"));
+        EXPECT_FALSE(done.refused) << done.refused->text();
+        return now();
+    };
+    auto redo = [&] {
+        const InstallDone done = redoInstall(fs, library.values, home, InstallAsk("test"));
+        EXPECT_FALSE(done.refused) << done.refused->text();
+        return now();
+    };
+
+    ASSERT_TRUE(installSet(fs, library.values, home, InstallAsk("test"), "S0\\").installedAll());
+    ASSERT_TRUE(setStartupScreen(fs, library.values, home, InstallAsk("test"), false).installedAll());
+    ASSERT_TRUE(installSet(fs, library.values, home, InstallAsk("test"), "S1\\").installedAll());
+    EXPECT_EQ(now(), "S1 off");
+    EXPECT_EQ(undo(), "S0 off");
+    EXPECT_EQ(undo(), "S0 on");
+    EXPECT_EQ(redo(), "S0 off");
+    EXPECT_EQ(redo(), "S1 off");
+
+    // Turned on by hand since: the switch's change has nothing left to undo.
+    library.drive.file(msdosSys, on);
+    EXPECT_EQ(undo(), "S0 on");
+    EXPECT_EQ(undo(), "(other) on") << "the first install undone, past the switch";
+    const InstallState state = library.state();
+    EXPECT_EQ(state.history[1].note, "Start-up screen turned off");
+    EXPECT_TRUE(state.history[1].undone);
+}
+
+// Kept MSDOS.SYS files count with the screens, and go with their entries.
+TEST(History, TheMsDosSysKeptForUndoIsBoundedWithTheScreens) {
+    Library library;
+    fs::FileSystem& fs = library.drive.fs();
+    const auto home = library.drive.stateHome();
+    const std::filesystem::path msdosSys = library.drive.drive() / "MSDOS.SYS";
+    const int changes = int(kUndoLimit) + 3;
+    for (int i = 0; i < changes; ++i) {
+        // A file of its own each time, so that no kept copy is shared.
+        library.drive.file(msdosSys, "[Paths]\r\nWinDir=C:\\WINDOWS\r\n;" + std::to_string(i) + "\r\n");
+        ASSERT_TRUE(setStartupScreen(fs, library.values, home, InstallAsk("test"), false).installedAll()) << i;
+    }
+    std::size_t kept = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home / "vistrel"))
+        kept += entry.path().parent_path().filename() == "screens";
+    EXPECT_EQ(kept, kUndoLimit);
+
+    for (std::size_t undo = 0; undo < kUndoLimit; ++undo) {
+        const InstallDone done = undoInstall(fs, library.values, home, InstallAsk("test"));
+        ASSERT_FALSE(done.refused) << undo << ": " << done.refused->text();
+        EXPECT_EQ(TestDrive::read(msdosSys), "[Paths]\r\nWinDir=C:\\WINDOWS\r\n;" + std::to_string(changes - 1 - int(undo)) +
+                                                 "\r\n");
+    }
+    const InstallDone beyond = undoInstall(fs, library.values, home, InstallAsk("test"));
+    ASSERT_TRUE(beyond.refused);
+    EXPECT_TRUE(beyond.refused->heading.starts_with("The screens from before test at 20")) << beyond.refused->heading;
+    EXPECT_TRUE(beyond.refused->heading.ends_with(" are no longer kept, so it cannot be undone.")) << beyond.refused->heading;
+}
+
 TEST(History, StateFileFormatRoundTripsAndRefusesDamage) {
     InstallState state;
     state.round = {"Tab\there\\", {"A\\", "Line\nbreak\\", "100%\\"}};
@@ -265,15 +338,37 @@ TEST(History, StateFileFormatRoundTripsAndRefusesDamage) {
     entry.before[0] = {ScreenBefore::Kind::Absent, "", {}};
     entry.before[1] = {ScreenBefore::Kind::Kept, std::string(64, 'a'), {false, true, true, true, false}};
     state.history.push_back(entry);
+    // A change of the start-up screen's switch keeps the MSDOS.SYS it replaced too.
+    HistoryEntry startup = entry;
+    startup.note = "Start-up screen turned off";
+    startup.extra = KeptFile{"c:\\MSDOS\t.SYS", {ScreenBefore::Kind::Kept, std::string(64, 'b'), {false, true, true, true, true}}};
+    state.history.push_back(startup);
     const std::string text = formatState(state);
     const std::optional<InstallState> back = parseState(text);
     ASSERT_TRUE(back);
     EXPECT_EQ(formatState(*back), text);
     EXPECT_EQ(back->round.drawn[1], "Line\nbreak\\");
     EXPECT_EQ(back->history[0].before, entry.before);
+    EXPECT_FALSE(back->history[0].extra);
+    ASSERT_TRUE(back->history[1].extra);
+    EXPECT_EQ(back->history[1].extra->path, "c:\\MSDOS\t.SYS");
+    EXPECT_EQ(back->history[1].extra->before, startup.extra->before);
+
+    // A line as earlier versions wrote it, without the two fields at its end, reads as it did.
+    const std::string older = "vistrel-state 1\ninstall\t1700000000\tinstalled\t0\tRandomizer\tSun\t\tnone\t-\t" +
+                              std::string(64, 'c') + ":a\n";
+    const std::optional<InstallState> old = parseState(older);
+    ASSERT_TRUE(old);
+    ASSERT_EQ(old->history.size(), 1u);
+    EXPECT_FALSE(old->history[0].extra);
+    EXPECT_EQ(old->history[0].before[2].hash, std::string(64, 'c'));
+    EXPECT_EQ(formatState(*old), older);
 
     for (const std::string& damaged : std::vector<std::string>{std::string(), text.substr(0, text.size() - 5), "garbage\n",
-                                      text + "install\t1\tinstalled\t0\tx\n", text + "drawn\t%zz\n"})
+                                      text + "install\t1\tinstalled\t0\tx\n", text + "drawn\t%zz\n",
+                                      older.substr(0, older.size() - 1) + "\tc:\\MSDOS.SYS\n",
+                                      older.substr(0, older.size() - 1) + "\t\tnone\n",
+                                      older.substr(0, older.size() - 1) + "\tc:\\MSDOS.SYS\tnot-a-screen\n"})
         EXPECT_FALSE(parseState(damaged)) << damaged;
 }
 

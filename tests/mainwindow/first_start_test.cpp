@@ -29,9 +29,10 @@ protected:
     }
 
     // Starts logo as its main() does; while the Windows Drive window is open,
-    // what is on disk is noted, then row 0 is chosen with OK, or Cancel.
+    // what is on disk is noted, then row 0 is chosen with OK, or Cancel (its
+    // start-up screen's check box clicked first when asked).
     // False when that window did not open.
-    bool startsWithChoice(bool ok) {
+    bool startsWithChoice(bool ok, bool clickStartupScreen = false) {
         logo = std::make_unique<LogoProgram>();
         logo->findPlaces = disks.places;
         logo->dialogs = &dialogs;
@@ -42,6 +43,7 @@ protected:
             QApplication::processEvents();
             originalsWhileChoosing = std::filesystem::exists(drive.lib("Originals"));
             messagesWhileChoosing = dialogs.messages.size();
+            if (clickStartupScreen) form.chkStartupScreen->click();
             (ok ? form.cmdOK : form.cmdCancel)->click();
         });
         EXPECT_TRUE(started);
@@ -67,6 +69,17 @@ protected:
     bool originalsWhileChoosing = true;
     std::size_t messagesWhileChoosing = 99;
 };
+
+// The start-up screen turned off in the same window: once the Originals are saved.
+TEST_F(FirstStart, TheStartUpScreenUncheckedIsTurnedOffOnTheDriveChosen) {
+    ASSERT_TRUE(startsWithChoice(true, true));
+    EXPECT_EQ(originals(), (std::vector<std::string>{"21", "22", "23"}));
+    ASSERT_EQ(dialogs.messages.size(), 1u) << dialogs.messages.back().text.toStdString();
+    EXPECT_EQ(dialogs.messages[0].text, "Your current screen settings will be saved as your original set.");
+    EXPECT_EQ(TestDrive::read(win95 / "MSDOS.SYS"), "[Paths]\r\nWinDir=C:\\WINDOWS\r\nWinBootDir=C:\\WINDOWS\r\n"
+                                                    "[Options]\r\nLogo=0\r\n");
+    EXPECT_TRUE(logo->window->mnuLogoUndo->isEnabled());
+}
 
 TEST_F(FirstStart, TheChosenDrivesScreensBecomeTheOriginals) {
     ASSERT_TRUE(startsWithChoice(true));

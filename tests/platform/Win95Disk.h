@@ -16,6 +16,17 @@ inline std::string msdosSys(const std::string& winDir, const std::string& winBoo
            ";The following lines are required for compatibility with other programs.\r\n;" + std::string(70, 'x') + "\r\n";
 }
 
+// MSDOS.SYS as Windows 98 leaves it: the settings of [Options] given (CR LF
+// lines), then the comment lines that keep the file over 1024 bytes.
+inline std::string paddedMsDosSys(const std::string& options, const std::string& winDir = "C:\\WINDOWS") {
+    std::string text = "[Paths]\r\nWinDir=" + winDir + "\r\nWinBootDir=" + winDir + "\r\nHostWinBootDrv=C\r\n\r\n[Options]\r\n" +
+                       options +
+                       ";\r\n;The following lines are required for compatibility with other programs.\r\n"
+                       ";Do not remove them (MSDOS.SYS needs to be >1024 bytes).\r\n";
+    for (char c = 'a'; c <= 's'; ++c) text += ";" + std::string(70, 'x') + c + "\r\n";
+    return text;
+}
+
 // Windows in folder ("WINDOWS") on image (anything with FatImage's put), and
 // the screens whose contents are given ("" for none).
 template <class Image>

@@ -54,6 +54,22 @@ struct FakeFat {
     }
 };
 
+// The names the drive lists in folder, as stored.
+std::vector<std::string> matches(Drive& drive, const Place& folder, std::string_view pattern, Filter filter) {
+    std::vector<std::string> names;
+    (void)drive.list(folder, pattern, filter, [&](const FolderEntry& entry) {
+        names.push_back(entry.name);
+        return true;
+    });  // a folder that cannot be listed lists nothing
+    return names;
+}
+
+Result<Attributes> attributes(Drive& drive, const Place& place) {
+    auto found = drive.stat(place, false);
+    if (!found) return found.error();
+    return *found->attributes;
+}
+
 std::string names(const std::vector<std::string>& list) {
     std::string all;
     for (const std::string& n : list) all += (all.empty() ? "" : ",") + n;
@@ -76,11 +92,11 @@ TEST(FatFolder, AttributesAreTheFatBitsNotTheExtendedAttribute) {
     HostDrive drive(entries.calls());
     auto place = [&](std::vector<std::string> parts) { return Place{fat, std::move(parts), "test", "F:\\"}; };
 
-    EXPECT_EQ(names(drive.matches(place({}), "*.sys", Filter::Normal, SIZE_MAX, false)), "plain.sys");
-    auto hidden = drive.matches(place({}), "*.sys", Filter::Hidden, SIZE_MAX, false);
+    EXPECT_EQ(names(matches(drive, place({}), "*.sys", Filter::Normal)), "plain.sys");
+    auto hidden = matches(drive, place({}), "*.sys", Filter::Hidden);
     std::sort(hidden.begin(), hidden.end());
     EXPECT_EQ(names(hidden), "logo.sys,plain.sys") << "a system file is found by no filter";
-    auto a = drive.attributes(place({"logo.sys"}));
+    auto a = attributes(drive, place({"logo.sys"}));
     ASSERT_TRUE(a.ok());
     EXPECT_TRUE(a->hidden && a->archive && !a->system);
 
@@ -90,10 +106,10 @@ TEST(FatFolder, AttributesAreTheFatBitsNotTheExtendedAttribute) {
     system.system = true;
     ASSERT_TRUE(drive.setAttributes(place({"plain.sys"}), system).ok());
     EXPECT_EQ(entries.of(fat / "plain.sys"), kDosSystem);
-    EXPECT_EQ(names(drive.matches(place({}), "*.sys", Filter::Hidden, SIZE_MAX, false)), "logo.sys");
+    EXPECT_EQ(names(matches(drive, place({}), "*.sys", Filter::Hidden)), "logo.sys");
 
     if (temp.xattrs()) {
-        auto ext = drive.attributes(Place{temp.path() / "ext", {"hidden.sys"}, "test", "E:\\hidden.sys"});
+        auto ext = attributes(drive, Place{temp.path() / "ext", {"hidden.sys"}, "test", "E:\\hidden.sys"});
         EXPECT_TRUE(ext.ok() && ext->hidden) << "user.DOSATTRIB stays for other file systems";
     }
 }

@@ -10,8 +10,9 @@
 
 #include <csignal>
 
-#include "platform/fs/Drive.h"
+#include "platform/fs/ReadBound.h"
 #include "platform/fs/host/DosAttributes.h"
+#include "platform/fs/host/HostDrive.h"
 #include "platform/fs/FileSystem.h"
 #include "tests/platform/FsTestDrive.h"
 
@@ -358,6 +359,26 @@ TEST_F(FilesTest, CreateEmpty) {
     EXPECT_EQ(readHostFile(drive.host("lib/group.txt")), "");
     EXPECT_EQ(readHostFile(drive.host("lib/fresh.txt")), "");
     EXPECT_EQ(readHostFile(drive.host("lib/ro.txt")), "kept");
+}
+
+// A new file takes its bytes from memory (an import's) or from a host file,
+// and is never made over anything that has its name.
+TEST_F(FilesTest, ANewFileIsMadeOnlyWhereNothingHasItsName) {
+    drive.file("lib/source.sys", "from a file");
+    drive.file("lib/taken.sys", "kept");
+    HostDrive host;
+    auto at = [&](const char* name) { return Place{drive.host("lib"), {name}, "create", std::string("C:\\lib\\") + name}; };
+    const Source memory{{}, "from memory", true, "", {}};
+    const Source file{drive.host("lib/source.sys"), {}, false, "C:\\lib\\source.sys", {}};
+    EXPECT_TRUE(host.replace(at("memory.sys"), memory, WriteMode::Create));
+    EXPECT_TRUE(host.replace(at("file.sys"), file, WriteMode::Create));
+    const Status taken = host.replace(at("TAKEN.SYS"), memory, WriteMode::Create);
+    EXPECT_EQ(taken ? "ok" : taken.error().message(), "create C:\\lib\\TAKEN.SYS: File exists");
+    EXPECT_EQ(readHostFile(drive.host("lib/memory.sys")), "from memory");
+    EXPECT_EQ(readHostFile(drive.host("lib/file.sys")), "from a file");
+    EXPECT_EQ(readHostFile(drive.host("lib/taken.sys")), "kept");
+    EXPECT_EQ(hostNames(drive.host("lib")),
+              (std::vector<std::string>{"file.sys", "memory.sys", "source.sys", "taken.sys"}));
 }
 
 TEST_F(FilesTest, ReadAndWriteFiles) {

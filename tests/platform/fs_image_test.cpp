@@ -226,7 +226,8 @@ TEST_F(ImageTest, AListingReadAheadIsTakenOnlyWhileTheImageIsUnchanged) {
     ASSERT_TRUE(drive.readAheadOver());
     image.put("/WINDOWS/logow.sys", "new");
     const Place logow{"/", {"WINDOWS", "LOGOW.SYS"}, "read", "C:\\WINDOWS\\LOGOW.SYS"};
-    EXPECT_EQ(drive.readFile(logow).value_or("<failed>"), "new");
+    auto read = drive.read(logow);
+    EXPECT_EQ(read && read->inMemory ? read->bytes : "<failed>", "new");
 }
 
 // Several copies onto an image are made together, each with its own outcome:
@@ -273,6 +274,37 @@ TEST_F(ImageTest, CopiesMadeTogetherKeepTheirOwnOutcomes) {
         EXPECT_EQ(image.names().find(".tmp"), std::string::npos) << image.names();
         stdfs::remove(image.file());
     }
+}
+
+// Files read together, for a change held on the image, read as each on its
+// own would: a Windows folder stored in any case, a file too large to be read
+// whole, a name twice in two folders, and a change between that leaves what
+// was read unused.
+TEST_F(ImageTest, FilesReadTogetherReadAsEachOnItsOwn) {
+    FatImage image(file("win95.img"), FatImage::Layout::Partitioned, 80);
+    image.folders("/Windows");  // a long name, stored as written
+    image.put("/MSDOS.SYS", "[Paths]\r\nWinDir=C:\\WINDOWS\r\n", "+h +s +r");
+    image.put("/LOGO.SYS", "start-up");
+    image.put("/Windows/LOGOW.SYS", "waiting");
+    image.put("/Windows/LOGO.SYS", "a second of that name");
+    image.put("/Windows/LOGOS.SYS", std::string(std::size_t(64 << 20) + 1, 'x'));
+    FileSystem fs = mountImage(image.file());
+    ASSERT_TRUE(fs.holdForChanges("C:\\WINDOWS\\logow.sys"));
+    const std::vector<std::string> paths{"C:\\MSDOS.SYS", "C:\\LOGO.SYS", "C:\\WINDOWS\\LOGOW.SYS",
+                                         "C:\\WINDOWS\\LOGO.SYS", "C:\\WINDOWS\\LOGOS.SYS"};
+    fs.readTogether(paths);
+    std::vector<std::string> got;
+    for (const std::string& path : paths) {
+        auto read = fs.readFile(path);
+        got.push_back(read ? *read : read.error().reason);
+    }
+    EXPECT_EQ(got, (std::vector<std::string>{"[Paths]\r\nWinDir=C:\\WINDOWS\r\n", "start-up", "waiting",
+                                             "a second of that name", tooLargeToRead()}));
+    fs.readTogether(paths);
+    ASSERT_TRUE(fs.writeFile("C:\\WINDOWS\\logow.sys", "changed"));
+    EXPECT_EQ(fs.readFile("C:\\WINDOWS\\LOGOW.SYS").value_or("<failed>"), "changed");
+    EXPECT_EQ(fs.readFile("C:\\LOGO.SYS").value_or("<failed>"), "start-up");
+    fs.releaseHolds();
 }
 
 TEST_F(ImageTest, NamesThatMtoolsWouldReadAsPatterns) {
@@ -460,7 +492,7 @@ TEST_F(ImageCare, AStepThatHangsIsStoppedAndNamed) {
                      ImageDrive::Options{ToolLimits{std::chrono::milliseconds(1000), {}}, std::chrono::seconds(5)});
     const auto begin = std::chrono::steady_clock::now();
     const Status copied = drive.replace(Place{"/", {"WINDOWS", "logow.sys"}, "copy", "C:\\WINDOWS\\logow.sys"},
-                                        Source{file("new.sys"), {}, false, "L:\\new.sys", {}}, false);
+                                        Source{file("new.sys"), {}, false, "L:\\new.sys", {}}, WriteMode::Copy);
     ::setenv("PATH", path.c_str(), 1);
     EXPECT_EQ(messageOf(copied),
               "copy C:\\WINDOWS\\logow.sys: mcopy did not finish copying onto the image within 1 s and was stopped");
@@ -487,7 +519,7 @@ TEST_F(ImageCare, OurProgramsTakeTurnsAndAVirtualMachineWaitsForThem) {
     ImageDrive impatient(image.file(), 0, ImageDrive::Options{{}, std::chrono::milliseconds(300)});
     const Place target{"/", {"WINDOWS", "logow.sys"}, "copy", "C:\\WINDOWS\\logow.sys"};
     const Source from{file("new.sys"), {}, false, "L:\\new.sys", {}};
-    EXPECT_EQ(messageOf(impatient.replace(target, from, false)),
+    EXPECT_EQ(messageOf(impatient.replace(target, from, WriteMode::Copy)),
               "copy C:\\WINDOWS\\logow.sys: the disk image " + image.file().string() +
                   " is in use: another program has been changing it for more than 300 ms; nothing was written");
     std::thread release([&] {

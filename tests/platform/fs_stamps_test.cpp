@@ -130,8 +130,8 @@ TEST(Stamps, NoneOnFatNorForAFolderThatIsGone) {
         bits = 0;
         return 0;
     };
-    const HostDrive onFat(fat);
-    auto listed = onFat.stampedSubFolders(Place{drive.host("lib"), {"G"}, "list", "F:\\G"}, "group.txt");
+    HostDrive onFat(fat);
+    auto listed = onFat.subFolders(Place{drive.host("lib"), {"G"}, "list", "F:\\G"}, "group.txt", true).value();
     ASSERT_TRUE(listed.ok());
     EXPECT_EQ(listed->names.size(), 4u) << "every folder and link to one: no hidden bits here";
     EXPECT_FALSE(listed->seen) << "FAT times are too coarse to tell a change by";

@@ -5,6 +5,7 @@
 // system that fsck.fat finds sound.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -48,8 +49,13 @@ void killEverythingStarted(pid_t child) {
             const stdfs::directory_entry& entry = *it;
             const std::string name = entry.path().filename();
             if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-            std::ifstream stat(entry.path() / "stat");
-            std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+            // Read without a stream: one whose process ends mid-read throws from inside the library.
+            std::string text;
+            if (const int fd = ::open((entry.path() / "stat").c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+                char buffer[1024];
+                for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, std::size_t(n));
+                ::close(fd);
+            }
             const std::size_t close = text.rfind(')');
             if (close == std::string::npos) continue;
             char state = 0;

@@ -91,7 +91,7 @@ TEST(UnusableDrives, LogoOpensWindowsDriveOnItAndGoesOnWithTheDriveChosen) {
             ASSERT_FALSE(dialogs.messages.empty());
             EXPECT_NE(dialogs.messages[0].text.toStdString().find(c.reason), std::string::npos);
             ASSERT_EQ(rows.size(), 2u);
-            EXPECT_EQ(rows[1], "WIN95 (C:\\WINDOWS)");
+            EXPECT_EQ(rows[1], "WIN95 (C:\\WINDOWS, Windows 95)");
             EXPECT_EQ(facts[0], c.value.substr(6)) << "the drive C: of now is highlighted";
             EXPECT_EQ(facts[1], "Cannot be used: " + c.reason);
             EXPECT_EQ(started, choose);

@@ -40,8 +40,7 @@ struct ReplaceTarget {
     std::optional<struct stat> old;
 };
 
-Result<ReplaceTarget> replaceTarget(const HostDrive& drive, const Place& place) {
-    auto resolved = drive.resolve(place, true);
+Result<ReplaceTarget> replaceTarget(const Result<stdfs::path>& resolved, const Place& place) {
     if (!resolved) return resolved.error();
     ReplaceTarget target{*resolved, std::nullopt};
     struct stat st;
@@ -60,6 +59,35 @@ Result<ReplaceTarget> replaceTarget(const HostDrive& drive, const Place& place) 
     return target;
 }
 
+// Closes fd, when it is one, as it goes.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// The host file a source copies from, open for reading; -1 for a source in memory.
+Result<int> openSource(const Source& source, const char* op) {
+    if (source.inMemory) return -1;
+    std::string notAFile;
+    const int in = openPlainFile(source.hostFile, notAFile);
+    if (in < 0 && !notAFile.empty()) return ownError(ErrorCode::AccessDenied, op, source.text, notAFile);
+    if (in < 0) return hostError(errno, op, source.text);
+    return in;
+}
+
+// Writes all of data to fd; 0 or errno.
+int writeAll(int fd, const char* data, std::size_t size) {
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        done += std::size_t(n);
+    }
+    return 0;
+}
+
 }  // namespace
 
 Result<stdfs::path> HostDrive::resolve(const Place& place, bool lastMayBeMissing) const {
@@ -69,23 +97,18 @@ Result<stdfs::path> HostDrive::resolve(const Place& place, bool lastMayBeMissing
     return host;
 }
 
-Status HostDrive::canReplace(const Place& target, bool readOnlyRefuses) const {
-    if (Status usual = Drive::canReplace(target, readOnlyRefuses); !usual) return usual;
-    auto host = resolve(target, true);
-    if (!host) return host.error();
-    // The new copy is made beside the target and renamed over it.
-    if (::access(host->parent_path().c_str(), W_OK) != 0) return hostError(errno, target.operation, target.text);
-    return {};
-}
-
-Result<Attributes> HostDrive::attributes(const Place& place) const {
-    auto resolved = resolve(place, false);
+Result<Found> HostDrive::stat(const Place& place, bool lastMayBeMissing) {
+    auto resolved = resolve(place, lastMayBeMissing);
     if (!resolved) return resolved.error();
     struct stat st;
-    if (int err = statEntry(resolved->c_str(), st)) return hostError(err, place.operation, place.text);
+    if (int err = statEntry(resolved->c_str(), st)) {
+        if (err == ENOENT && lastMayBeMissing) return Found{std::move(*resolved), std::nullopt, 0};
+        return hostError(err, place.operation, place.text);
+    }
     // A drive's root or a mount is named on the Windows side, never by the host folder's name.
     const unsigned byName = place.parts.empty() ? 0u : dotHidden(resolved->filename().native());
-    return attributesOf(st, calls_.read(resolved->c_str()) | byName);
+    const Attributes attributes = attributesOf(st, calls_.read(resolved->c_str()) | byName);
+    return Found{std::move(*resolved), attributes, std::uint64_t(st.st_size)};
 }
 
 Status HostDrive::setAttributes(const Place& place, const Attributes& wanted) {
@@ -129,7 +152,7 @@ Status HostDrive::setAttributes(const Place& place, const Attributes& wanted) {
     return {};
 }
 
-Result<Source> HostDrive::source(const Place& place) const {
+Result<Source> HostDrive::read(const Place& place) {
     auto from = resolve(place, false);
     if (!from) return from.error();
     struct stat st;
@@ -139,23 +162,15 @@ Result<Source> HostDrive::source(const Place& place) const {
     return Source{*from, {}, false, place.text, {}};
 }
 
-Status HostDrive::replace(const Place& place, const Source& source, bool keepAttributes) {
+Status HostDrive::replace(const Place& place, const Source& source, WriteMode mode) {
+    if (mode == WriteMode::Create) return create(place, source);
     const char* op = place.operation;
-    int in = -1;
-    if (!source.inMemory) {
-        std::string notAFile;
-        in = openPlainFile(source.hostFile, notAFile);
-        if (in < 0 && !notAFile.empty()) return ownError(ErrorCode::AccessDenied, op, source.text, notAFile);
-        if (in < 0) return hostError(errno, op, source.text);
-    }
-    struct Closer {
-        int fd;
-        ~Closer() {
-            if (fd >= 0) ::close(fd);
-        }
-    } closeIn{in};
+    auto opened = openSource(source, op);
+    if (!opened) return opened.error();
+    const Descriptor closeIn{*opened};
+    const int in = *opened;
 
-    auto to = replaceTarget(*this, place);
+    auto to = replaceTarget(resolve(place, true), place);
     if (!to) return to.error();
     HostTempFile temp;
     if (int err = temp.create(to->host.parent_path())) return hostError(err, op, place.text);
@@ -171,7 +186,7 @@ Status HostDrive::replace(const Place& place, const Source& source, bool keepAtt
             if (int err = temp.write(buffer, std::size_t(n))) return hostError(err, op, place.text);
         }
     }
-    if (keepAttributes && to->old) {
+    if (mode == WriteMode::Rewrite && to->old) {
         // New content, same file: keep its owner, permissions and DOS attributes.
         const struct stat& old = *to->old;
         // Giving the file away may be refused; it then becomes the writer's, as any rewrite would.
@@ -188,58 +203,22 @@ Status HostDrive::remove(const Place& place) {
     if (!resolved) return resolved.error();
     struct stat st;
     if (int err = statEntry(resolved->c_str(), st)) return hostError(err, place.operation, place.text);
-    if (S_ISDIR(st.st_mode)) return place.error(ErrorCode::AccessDenied, "it is a folder");
-    if (readOnlyMode(st.st_mode)) return place.error(ErrorCode::AccessDenied, "the file is read-only");
-    if (::unlink(resolved->c_str()) != 0) return hostError(errno, place.operation, place.text);
-    return {};
-}
-
-Status HostDrive::removeFiles(const Place& place, std::string_view pattern, const std::string& folderText) {
-    const char* op = place.operation;
-    auto folder = resolve(place, false);
-    if (!folder) return folder.error();
-    struct stat folderStat;
-    if (::stat(folder->c_str(), &folderStat) != 0) return hostError(errno, op, place.text);
-    if (!S_ISDIR(folderStat.st_mode)) return hostError(ENOTDIR, op, place.text);
-
-    std::vector<std::string> names;
-    if (int err = forEachMatch(*folder, pattern, [&](const std::string& name, unsigned char type) {
-            if (type == DT_DIR) return true;
-            struct stat st;
-            if (type != DT_REG && statEntry((*folder / name).c_str(), st) == 0 && S_ISDIR(st.st_mode))
-                return true;
-            names.push_back(name);
-            return true;
-        }))
-        return hostError(err, op, place.text);
-
-    Status first;
-    for (const std::string& name : names) {
-        if (::unlink((*folder / name).c_str()) != 0 && first.ok()) first = hostError(errno, op, folderText + name);
+    if (!S_ISDIR(st.st_mode)) {
+        if (::unlink(resolved->c_str()) != 0) return hostError(errno, place.operation, place.text);
+        return {};
     }
-    return first;
+    if (::rmdir(resolved->c_str()) != 0) {
+        int err = errno;
+        if (err == EEXIST || err == ENOTEMPTY) return place.error(ErrorCode::NotEmpty, std::strerror(ENOTEMPTY));
+        return hostError(err, place.operation, place.text);
+    }
+    return {};
 }
 
 Status HostDrive::makeFolder(const Place& place) {
     auto resolved = resolve(place, true);
     if (!resolved) return resolved.error();
     if (::mkdir(resolved->c_str(), 0777) != 0) return hostError(errno, place.operation, place.text);
-    return {};
-}
-
-Status HostDrive::removeFolder(const Place& place) {
-    const char* op = place.operation;
-    auto resolved = resolve(place, false);
-    if (!resolved) return resolved.error();
-    struct stat st, cwd;
-    if (::stat(resolved->c_str(), &st) == 0 && ::stat(".", &cwd) == 0 && st.st_dev == cwd.st_dev &&
-        st.st_ino == cwd.st_ino)
-        return place.error(ErrorCode::AccessDenied, "it is the current directory");
-    if (::rmdir(resolved->c_str()) != 0) {
-        int err = errno;
-        if (err == EEXIST || err == ENOTEMPTY) return place.error(ErrorCode::NotEmpty, std::strerror(ENOTEMPTY));
-        return hostError(err, op, place.text);
-    }
     return {};
 }
 
@@ -260,23 +239,36 @@ Status HostDrive::rename(const Place& from, const Place& to) {
     return {};
 }
 
-Status HostDrive::createFile(const Place& place, const std::string& content) {
+Status HostDrive::create(const Place& place, const Source& source) {
     const char* op = place.operation;
     auto resolved = resolve(place, true);
     if (!resolved) return resolved.error();
+    auto opened = openSource(source, op);
+    if (!opened) return opened.error();
+    const Descriptor closeIn{*opened};
+    const int in = *opened;
     const int fd = ::open(resolved->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return errno == EEXIST ? place.error(ErrorCode::Exists, std::strerror(EEXIST)) : hostError(errno, op, place.text);
-    std::size_t done = 0;
     int err = 0;
-    while (done < content.size() && err == 0) {
-        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno != EINTR) err = errno;
-        if (n > 0) done += std::size_t(n);
+    bool readFailed = false;
+    if (source.inMemory) {
+        err = writeAll(fd, source.bytes.data(), source.bytes.size());
+    } else {
+        char buffer[1 << 16];
+        for (ssize_t n = 1; err == 0 && n != 0;) {
+            n = ::read(in, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                readFailed = true;
+                err = errno;
+            }
+            if (n > 0) err = writeAll(fd, buffer, std::size_t(n));
+        }
     }
     if (::close(fd) != 0 && err == 0) err = errno;
     if (err == 0) return {};
     ::unlink(resolved->c_str());
-    return hostError(err, op, place.text);
+    return hostError(err, op, readFailed ? source.text : place.text);
 }
 
 Status HostDrive::flush(const Place& place) {
@@ -288,45 +280,6 @@ Status HostDrive::flush(const Place& place) {
     const int err = ::syncfs(fd) == 0 ? 0 : errno;
     ::close(fd);
     if (err != 0) return hostError(err, place.operation, place.text);
-    return {};
-}
-
-Status HostDrive::createEmpty(const Place& place) {
-    auto target = replaceTarget(*this, place);
-    if (!target) return target.error();
-    int fd = ::open(target->host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return hostError(errno, place.operation, place.text);
-    if (::close(fd) != 0) return hostError(errno, place.operation, place.text);
-    return {};
-}
-
-Result<std::string> HostDrive::readFile(const Place& place) const {
-    const char* op = place.operation;
-    const std::string& path = place.text;
-    auto resolved = resolve(place, false);
-    if (!resolved) return resolved.error();
-    struct stat st;
-    if (::stat(resolved->c_str(), &st) != 0) return hostError(errno, op, path);
-    if (S_ISDIR(st.st_mode)) return place.error(ErrorCode::AccessDenied, "it is a folder");
-    // Larger than any screen, picture or settings file: refused before
-    // anything is read, so such a file costs no memory. A copy still takes it.
-    auto tooLarge = [&] { return place.error(ErrorCode::TooLarge, tooLargeToRead()); };
-    if (std::uint64_t(st.st_size) > kMaxReadBytes) return tooLarge();
-    std::string notAFile;
-    int fd = openPlainFile(*resolved, notAFile);
-    if (fd < 0 && !notAFile.empty()) return place.error(ErrorCode::AccessDenied, notAFile);
-    if (fd < 0) return hostError(errno, op, path);
-    std::optional<std::string> content = readAll(fd, std::size_t(st.st_size));
-    const int err = errno;
-    ::close(fd);
-    if (!content) return err == EFBIG ? tooLarge() : hostError(err, op, path);
-    return std::move(*content);
-}
-
-Status HostDrive::enter(const Place& place) {
-    auto resolved = resolve(place, false);
-    if (!resolved) return resolved.error();
-    if (::chdir(resolved->c_str()) != 0) return hostError(errno, place.operation, place.text);
     return {};
 }
 

@@ -14,39 +14,29 @@ class HostDrive : public Drive {
 public:
     explicit HostDrive(DosAttributeCalls calls = {}) : calls_(std::move(calls)) {}
 
-    std::vector<std::string> matches(const Place& folder, std::string_view pattern, Filter filter, std::size_t limit,
-                                     bool dotEntries) const override;
-    Result<std::filesystem::path> resolve(const Place& place, bool lastMayBeMissing) const override;
-    Result<std::filesystem::path> hostPath(const Place& place) const override { return resolve(place, true); }
-
-    Result<std::vector<FolderEntry>> listFolder(const Place& folder, Filter filter) const override;
-    Result<SubFolders> listSubFolders(const Place& folder, std::string_view marker) const override;
-    // Stamps from stat (the entry a link leads to), none on FAT: its times
-    // are too coarse and its change time is a creation time.
-    Result<SubFolders> stampedSubFolders(const Place& folder, std::string_view marker) const override;
-    bool stampsUnchanged(const Place& folder, const std::vector<SeenEntry>& seen) const override;
-
-    Result<Attributes> attributes(const Place& place) const override;
-    Status setAttributes(const Place& place, const Attributes& attributes) override;
-
-    Result<Source> source(const Place& place) const override;
-    // Also refuses a folder that cannot take the temporary copy (a read-only
-    // file system, a folder without write permission).
-    Status canReplace(const Place& target, bool readOnlyRefuses) const override;
-    Status replace(const Place& target, const Source& source, bool keepAttributes) override;
-    Result<std::string> readFile(const Place& place) const override;
-    Status createEmpty(const Place& place) override;
+    Status list(const Place& folder, std::string_view pattern, std::optional<Filter> filter,
+                const std::function<bool(const FolderEntry&)>& visit) override;
+    Result<Found> stat(const Place& place, bool lastMayBeMissing) override;
+    Result<Source> read(const Place& place) override;
+    // WriteMode::Create writes the file in place, unsynced: an import makes
+    // many in a row and flushes once.
+    Status replace(const Place& target, const Source& source, WriteMode mode) override;
     Status remove(const Place& place) override;
-    Status removeFiles(const Place& folder, std::string_view pattern, const std::string& folderText) override;
     Status makeFolder(const Place& place) override;
-    Status removeFolder(const Place& place) override;
     Status rename(const Place& from, const Place& to) override;
-    Status createFile(const Place& place, const std::string& content) override;
+    Status setAttributes(const Place& place, const Attributes& attributes) override;
     Status flush(const Place& place) override;
-    Status enter(const Place& place) override;
+
+    // In one pass over the folder, reading the attributes of folders and of
+    // files named like marker only. Stamps from stat (the entry a link leads
+    // to), none on FAT: its times are too coarse and its change time is a
+    // creation time.
+    std::optional<Result<SubFolders>> subFolders(const Place& folder, std::string_view marker, bool stamped) override;
+    bool stampsUnchanged(const Place& folder, const std::vector<SeenEntry>& seen) override;
 
 private:
-    Result<SubFolders> subFolders(const Place& folder, std::string_view marker, bool stamped) const;
+    Result<std::filesystem::path> resolve(const Place& place, bool lastMayBeMissing) const;
+    Status create(const Place& place, const Source& source);
 
     DosAttributeCalls calls_;
 };

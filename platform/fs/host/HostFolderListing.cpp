@@ -32,7 +32,9 @@ ErrorCode listingCode(int err) {
     }
 }
 
-Error listingError(int err, const Place& place) { return Error{listingCode(err), "list", place.text, std::strerror(err)}; }
+Error listingError(int err, const Place& place) {
+    return Error{listingCode(err), place.operation, place.text, std::strerror(err)};
+}
 
 Stamp stampOf(const struct stat& st) {
     constexpr std::int64_t kNano = 1'000'000'000;
@@ -70,65 +72,28 @@ private:
 
 }  // namespace
 
-std::vector<std::string> HostDrive::matches(const Place& place, std::string_view pattern, Filter filter,
-                                            std::size_t limit, bool dotEntries) const {
-    std::vector<std::string> names;
-    std::filesystem::path folder;
-    if (resolveBelow(place.base, place.parts, false, folder) != 0) return names;
-    struct stat folderStat;
-    if (::stat(folder.c_str(), &folderStat) != 0 || !S_ISDIR(folderStat.st_mode)) return names;
-    if (filter == Filter::Folders && dotEntries) {
-        for (const char* dot : {".", ".."})
-            if (names.size() < limit && matchesPattern(pattern, dot)) names.emplace_back(dot);
-    }
-    if (names.size() >= limit) return names;
-
-    EntryPaths paths(folder);
-    const bool fat = calls_.onFat(folder.c_str());
-    forEachMatch(folder, pattern, [&](const std::string& name, unsigned char type) {
+Status HostDrive::list(const Place& place, std::string_view pattern, std::optional<Filter> filter,
+                       const std::function<bool(const FolderEntry&)>& visit) {
+    auto folder = resolve(place, false);
+    if (!folder) return folder.error();
+    EntryPaths paths(*folder);
+    std::optional<bool> fat;
+    const int err = forEachMatch(*folder, pattern, [&](const std::string& name, unsigned char type) {
         const char* entry = paths(name);
         const bool isFolder = isFolderEntry(entry, type);
-        if (isFolder && filter != Filter::Folders) return true;  // no need to read its attributes
-        const unsigned bits = dotHidden(name) | calls_.read(entry, fat);
-        if (passesFilter(filter, isFolder, bits & kDosHidden, bits & kDosSystem)) names.push_back(name);
-        return names.size() < limit;
-    });
-    return names;
-}
-
-Result<std::vector<FolderEntry>> HostDrive::listFolder(const Place& place, Filter filter) const {
-    auto host = resolve(place, true);
-    if (!host) {
-        Error error = host.error();
-        error.operation = "list";
-        return error;
-    }
-    std::vector<FolderEntry> entries;
-    EntryPaths paths(*host);
-    const bool fat = calls_.onFat(host->c_str());
-    const int err = forEachMatch(*host, "*", [&](const std::string& name, unsigned char type) {
-        const char* entry = paths(name);
-        const bool isFolder = isFolderEntry(entry, type);
-        if (isFolder && filter != Filter::Folders) return true;
-        const unsigned bits = dotHidden(name) | calls_.read(entry, fat);
-        const bool hiddenPasses = !isFolder && filter == Filter::Hidden;
-        if ((bits & kDosSystem) || ((bits & kDosHidden) && !hiddenPasses)) return true;
-        entries.push_back({name, isFolder});
-        return true;
+        if (filter) {
+            if (isFolder && filter != Filter::Folders) return true;  // no need to read its attributes
+            if (!fat) fat = calls_.onFat(folder->c_str());
+            const unsigned bits = dotHidden(name) | calls_.read(entry, *fat);
+            if (!passesFilter(*filter, isFolder, bits & kDosHidden, bits & kDosSystem)) return true;
+        }
+        return visit(FolderEntry{name, isFolder});
     });
     if (err != 0) return listingError(err, place);
-    return entries;
+    return {};
 }
 
-Result<SubFolders> HostDrive::listSubFolders(const Place& place, std::string_view marker) const {
-    return subFolders(place, marker, false);
-}
-
-Result<SubFolders> HostDrive::stampedSubFolders(const Place& place, std::string_view marker) const {
-    return subFolders(place, marker, true);
-}
-
-Result<SubFolders> HostDrive::subFolders(const Place& place, std::string_view marker, bool stamped) const {
+std::optional<Result<SubFolders>> HostDrive::subFolders(const Place& place, std::string_view marker, bool stamped) {
     SubFolders result;
     // As exists() finds the marker: the name spelled exactly, when there is
     // one, is the only candidate; otherwise any spelling that counts.
@@ -208,7 +173,7 @@ Result<SubFolders> HostDrive::subFolders(const Place& place, std::string_view ma
     return result;
 }
 
-bool HostDrive::stampsUnchanged(const Place& place, const std::vector<SeenEntry>& seen) const {
+bool HostDrive::stampsUnchanged(const Place& place, const std::vector<SeenEntry>& seen) {
     std::filesystem::path spelled = place.base;
     for (const std::string& part : place.parts) spelled /= part;
     const int folder = ::open(spelled.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);

@@ -1,6 +1,6 @@
 #pragma once
 // What the image drive asks, before the first change of a run, of the tools
-// that know the image's format (QEMU's, platform/fs/qemu): another image
+// that know the image's format (QEMU's, platform/fs/image/view): another image
 // beside it that builds on it, damage to the format's own tables, and its
 // FAT volume as a file of its own for fsck.fat, which reads a volume from
 // the start of a file.

@@ -28,6 +28,13 @@ ImageDisk::~ImageDisk() {
     }
 }
 
+Result<DiskLayout> ImageDisk::layout() const {
+    if (!view_) return readDiskLayout(image_);
+    auto disk = view_->file();
+    if (!disk) return disk.error();
+    return readDiskLayout(*disk, image_);
+}
+
 void ImageDisk::startTurn(const FileStamp& image) {
     if (!knownRead_ && !recordFile_.empty()) known_ = readCheckedWrite(recordFile_);
     knownRead_ = true;

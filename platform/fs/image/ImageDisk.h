@@ -19,6 +19,7 @@
 #include "platform/fs/Drive.h"
 #include "platform/fs/FileStamp.h"
 #include "platform/fs/image/CheckedWrites.h"
+#include "platform/fs/image/DiskImage.h"
 #include "platform/fs/image/ImageChecks.h"
 #include "platform/fs/image/ImageLock.h"
 #include "platform/fs/image/RawView.h"
@@ -60,6 +61,9 @@ public:
     const std::filesystem::path& image() const { return image_; }
     RawView* view() const { return view_.get(); }
     std::chrono::milliseconds lockWait() const { return lockWait_; }
+    // The partitions of the disk, read through its view when it has one, and
+    // its size as the disk (a qcow2 image's virtual size).
+    Result<DiskLayout> layout() const;
 
     // One operation's turn in mode, or a part of the turn at work: a read
     // within any turn, a change within a turn for changes or a held run.

@@ -11,43 +11,15 @@
 #include "platform/fs/HostErrors.h"
 #include "platform/fs/Pattern.h"
 #include "platform/fs/WinPath.h"
+#include "platform/fs/host/HostRead.h"
+#include "platform/fs/image/ImageStaging.h"
 #include "platform/fs/image/ImageArgs.h"
 #include "platform/fs/image/ImageListing.h"
-#include "platform/fs/image/ImageRepair.h"
+#include "platform/fs/image/ImageStaging.h"
 
 namespace vistrel::fs {
 
 namespace stdfs = std::filesystem;
-
-namespace {
-
-// File times come from a clock that moves in steps of a few milliseconds: a
-// change made within one step of the last leaves the time as it was. A tree
-// read while the image's time was older than this is sure to see any later
-// change in the time.
-constexpr std::chrono::milliseconds kClockStep{100};
-
-bool olderThanClockStep(const timespec& mtime) {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    const auto age = std::chrono::seconds(now.tv_sec - mtime.tv_sec) + std::chrono::nanoseconds(now.tv_nsec - mtime.tv_nsec);
-    return age > kClockStep;
-}
-
-// mattrib finds no file in a root that holds none: that is an empty listing,
-// not a failure. (Any other folder holds its "." and "..".)
-bool foundNothing(const ToolRun& run) {
-    const std::string notFound = ": File \"::/*\" not found\n";
-    return run.end == ToolRun::End::Exited && run.code == 1 && run.err.ends_with(notFound) &&
-           run.err.find('\n') == run.err.size() - 1;
-}
-
-// The folder of the Windows installation, which is read ahead with the root.
-bool windowsFolder(const ListedEntry& entry) {
-    return entry.attributes.folder && sameName(entry.path, "/WINDOWS");
-}
-
-}  // namespace
 
 ImageDrive::ImageDrive(stdfs::path image, int partition) : ImageDrive(std::move(image), partition, Options{}) {}
 
@@ -58,443 +30,127 @@ ImageDrive::ImageDrive(stdfs::path image, int partition, Options options, std::s
     : ImageDrive(std::make_shared<ImageDisk>(std::move(image), options.lockWait, std::move(view)), partition, options) {}
 
 ImageDrive::ImageDrive(std::shared_ptr<ImageDisk> disk, int partition, Options options)
-    : image_(disk->image()), partition_(partition), options_(options), disk_(std::move(disk)),
-      tools_(options.limits) {
-    if (disk_->view()) view_ = std::shared_ptr<RawView>(disk_, disk_->view());
-    disk_->join(this);
+    : hold_(std::move(disk), partition, options.limits) {
+    hold_.disk().join(this);
 }
 
 ImageDrive::~ImageDrive() {
     if (ahead_.valid()) ahead_.wait();
-    disk_->leave(this);
+    hold_.disk().leave(this);
 }
 
-Result<FatVolume> ImageDrive::volume() const {
-    if (volume_) return *volume_;
-    // The view may be at work for another drive's read ahead.
-    if (view_) disk_->settleAll();
-    if (!view_) {
-        volume_ = findFatVolume(image_, partition_);
-    } else if (auto disk = view_->file(); !disk) {
-        volume_ = Result<FatVolume>(disk.error());
-    } else {
-        volume_ = findFatVolume(*disk, partition_, image_);
-    }
-    return *volume_;
-}
-
-Status ImageDrive::usable() const {
-    auto found = volume();
+Status ImageDrive::usable() {
+    auto found = hold_.volume();
     if (!found) return found.error();
     return {};
-}
-
-Result<DiskLayout> ImageDrive::diskLayout(const Place&) const {
-    if (!view_) return readDiskLayout(image_);
-    auto disk = view_->file();
-    if (!disk) return disk.error();
-    return readDiskLayout(*disk, image_);
-}
-
-
-ImageDrive::Turn::~Turn() {
-    if (drive_) drive_->disk_->end();
 }
 
 void ImageDrive::turnEnded(const FileStamp& before, const FileStamp& after, bool known) {
-    if (known && before == stamp_) stamp_ = after;
-    // Once our turn ends, a change by another program within the clock's
-    // step would leave the image's time as we saw it.
-    if (!disk_->held()) trusted_ = trusted_ && tree_ && olderThanClockStep(stamp_.mtime);
-    prepared_ = false;
+    folders_.turnEnded(before, after, known, hold_.disk().held());
+    writer_.turnEnded();
 }
 
-Result<ImageDrive::Turn> ImageDrive::turn(const Place& place, Mode mode) const {
-    disk_->settleAll();  // a refusal read ahead comes again, and is told, as the turn's own
-    auto found = volume();
-    if (!found) return found.error();
-    if (Status begun = disk_->begin(mode, place); !begun) return begun.error();
-    return Turn(*this);
-}
-
-Result<ImageDrive::Turn> ImageDrive::session(const Place& place, Mode mode, const std::vector<Place>& others) const {
-    auto t = turn(place, mode);
+Result<ImageHold::Turn> ImageDrive::session(const Place& place, Mode mode, const std::vector<Place>& others) {
+    auto t = hold_.turn(place, mode);
     if (!t) return t.error();
-    struct stat st;
-    if (::fstat(lockFd(), &st) != 0) return hostError(errno, "use disk image", image_.string());
-    const Stamp now = FileStamp::of(st);
-    if (!(tree_ && trusted_ && now == stamp_)) {
-        stamp_ = now;
-        if (Status listed = list(place); !listed) return listed.error();
-    }
-    if (mode == Mode::Write && !prepared_) {
-        prepared_ = true;
-        if (Status vetted = vet(place, others); !vetted) {
-            prepared_ = false;  // the next change asks again
-            return vetted.error();
-        }
-        if (Status cleared = clearLeftovers(place, others); !cleared) return cleared.error();
-    }
+    if (Status fresh = folders_.refresh(place); !fresh) return fresh.error();
+    if (mode == Mode::Write)
+        if (Status prepared = writer_.prepare(place, others); !prepared) return prepared.error();
     return t;
 }
 
-Status ImageDrive::vet(const Place& place, const std::vector<Place>& others) const {
-    if (Status image = disk_->vetImage(place); !image) return image;
-    const FatVolume& v = volume_->value();
-    if (disk_->knownSound(v.offset)) return {};
-    // What a copy cut short left is checked and mended before it is cleared (clearLeftovers).
-    if (!endedCopies(place, others).empty()) return {};
-    auto verdict = checkVolumeNow(place);
-    if (!verdict) return place.error(verdict.error().code, verdict.error().reason + "; nothing was written");
-    if (!verdict->sound) {
-        const std::string which = partition_ > 0 ? " (partition " + std::to_string(partition_) + ")" : "";
-        return place.error(ErrorCode::IoError,
-                           "the FAT file system of the disk image " + image_.string() + which + " is damaged: " +
-                               verdict->damage +
-                               "; nothing was written. Let ScanDisk repair it in the virtual machine, or fsck.fat -a "
-                               "(on the volume itself), then try again");
-    }
-    disk_->markSound(v.offset);
-    return {};
-}
-
-Result<VolumeVerdict> ImageDrive::checkVolumeNow(const Place&) const {
-    const FatVolume& v = volume_->value();
-    // fsck.fat reads the boot sector, the FATs and the folders: a small part of the volume.
-    const auto limit = tools_.limits().forBytes(v.size / 16);
-    const std::string shown = image_.string();
-    // A bare volume is read where it lies; another from a copy of it when it
-    // is small, else through a view of it alone (which reads only what
-    // fsck.fat reads), or a copy when there can be none.
-    constexpr std::uint64_t kCopiedAtMost = std::uint64_t(64) << 20;
-    if (!view_ && v.offset == 0) return checkVolume({}, lockFd(), limit, shown);
-    if (ImageChecks* checks = disk_->checks(); checks && v.size > kCopiedAtMost) {
-        if (auto window = (*checks).window(v.offset, v.size)) {
-            auto file = (*window)->file();
-            if (file) return checkVolume(*file, -1, limit, shown);
-        }
-    }
-    const int copy = copyOfVolume(image_, imageFd(), v);
-    if (copy < 0)
-        return Error{ErrorCode::IoError, "check disk image", shown,
-                     std::string("its file system could not be checked: no copy of it could be made: ") + std::strerror(errno)};
-    auto verdict = checkVolume({}, copy, tools_.limits().forBytes(v.size), shown);
-    ::close(copy);
-    return verdict;
-}
-
-ToolStep ImageDrive::step(const char* program, std::vector<std::string> args, std::string doing,
-                          std::uint64_t bytes) const {
-    return ToolStep{program, std::move(args), std::move(doing), bytes, -1};
-}
-
-std::vector<ToolRun> ImageDrive::run(const std::vector<ToolStep>& steps) const {
-    return tools_.run(imageFd(), volume_->value().offset, steps);
-}
-
-ToolRun ImageDrive::run(const ToolStep& one) const { return tools_.run(imageFd(), volume_->value().offset, one); }
-
-Result<std::vector<ListedFolder>> ImageDrive::readFolders(const Place& place, int fd,
-                                                          const std::vector<std::string>& folders) const {
-    // Every entry of each folder with its attributes, D marking a folder; and
-    // every file's size. mdir takes a path whose last name holds a pattern's
-    // characters for that pattern unless it ends in a slash.
-    std::vector<std::string> entries{"-X"}, sizes{"-a", "-f"};
-    for (const std::string& folder : folders) {
-        sizes.push_back(mtoolsLookup(folder == "/" ? folder : folder + "/"));
-        entries.push_back(sizes.back() + "*");
-    }
-    const std::uint64_t bytes = volume_->value().size / 64;  // about what the folders take
-    const std::vector<ToolStep> steps{step("mattrib", std::move(entries), "listing the image's folders", bytes),
-                                      step("mdir", std::move(sizes), "listing the image's folders", bytes)};
-    const std::vector<ToolRun> runs = tools_.run(fd, volume_->value().offset, steps);
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        if (runs[i].ok() || (i == 0 && folders == std::vector<std::string>{"/"} && foundNothing(runs[i]))) continue;
-        return place.error(ErrorCode::IoError,
-                           "cannot read the disk image " + image_.string() + ": " + Mtools::failure(steps[i], runs[i]));
-    }
-    ParsedListing parsed = parseListing(runs[0].out, runs[1].out);
-    std::string problem = parsed.problem;
-    if (parsed.folders) {
-        // Each folder asked for, and no other, under the name it was asked by.
-        std::vector<std::string> asked = folders, got;
-        for (const ListedFolder& folder : *parsed.folders) got.push_back(folder.path);
-        std::sort(asked.begin(), asked.end());
-        std::sort(got.begin(), got.end());
-        if (asked == got) return std::move(*parsed.folders);
-        problem = "the folder listing does not name the folders asked for";
-    }
-    return place.error(ErrorCode::IoError, "cannot read the disk image " + image_.string() + ": " + problem +
-                                               " (a name on it may hold a line break)");
-}
-
-Status ImageDrive::listFolders(const Place& place, const std::vector<std::string>& folders) const {
-    auto read = readFolders(place, imageFd(), folders);
-    if (!read) return read.error();
-    for (const ListedFolder& folder : *read) tree_->fill(folder.path, folder.entries);
-    return {};
-}
-
-Status ImageDrive::listed(const Place& place, const ImageTree::Node& folder) const {
-    if (folder.listed || !folder.attributes.folder) return {};
-    return listFolders(place, {folder.path});
-}
-
-Status ImageDrive::list(const Place& place) const {
-    // The folders looked at before, shallowest first, so that each is found
-    // in its folder read again before it.
-    std::vector<std::string> before;
-    if (tree_)
-        tree_->forEach([&](const ImageTree::Node& node) {
-            if (node.listed) before.push_back(node.path);
-        });
-    auto depth = [](const std::string& path) { return std::count(path.begin(), path.end(), '/'); };
-    std::stable_sort(before.begin(), before.end(),
-                     [&](const std::string& a, const std::string& b) { return depth(a) < depth(b); });
-    tree_ = ImageTree();
-    Status done = listFolders(place, {"/"});
-    for (std::size_t i = 0; done && i < before.size();) {
-        std::vector<std::string> level;
-        const auto d = depth(before[i]);
-        for (; i < before.size() && depth(before[i]) == d; ++i)
-            if (const ImageTree::Node* node = tree_->find(before[i]); node && node->attributes.folder && !node->listed)
-                level.push_back(node->path);
-        if (!level.empty()) done = listFolders(place, level);
-    }
-    if (!done) {
-        tree_.reset();
-        return done;
-    }
-    trusted_ = true;
-    return {};
-}
-
-void ImageDrive::reread(const Place& place) const {
-    if (list(place)) return;
-    tree_ = ImageTree();  // an empty tree for the rest of the turn, read again at the next
-    tree_->fill("/", {});
-    trusted_ = false;
-}
-
-ImageDrive::Ahead ImageDrive::readAheadNow(bool forChanges, std::optional<Stamp> known) const {
+ImageDrive::Ahead ImageDrive::readAheadNow(bool forChanges, std::optional<FileStamp> known) const {
     Ahead ahead;
-    auto lock = ImageLock::take(image_, forChanges ? Mode::Write : Mode::Read, disk_->lockWait());
-    if (!lock) {
-        ahead.refused = lock.error();
-        return ahead;
-    }
-    ahead.stamp = FileStamp::of(lock->file());
-    int disk = lock->fd();
-    if (view_) {
-        auto fd = view_->begin(forChanges, lock->file());
-        if (!fd) {
-            ahead.refused = fd.error();
-            return ahead;
-        }
-        disk = *fd;
-    }
-    // The root, then the Windows folder when the root holds one: the screens
-    // lie in those two.
-    ahead.unchanged = known && *known == ahead.stamp;
-    auto root = ahead.unchanged ? Result<std::vector<ListedFolder>>(std::vector<ListedFolder>{})
-                                : readFolders(Place{}, disk, {"/"});
-    if (root && !root->empty()) {
-        ahead.folders = std::move(root.value());
-        const auto& entries = ahead.folders.front().entries;
-        if (auto windows = std::find_if(entries.begin(), entries.end(), windowsFolder); windows != entries.end()) {
-            if (auto more = readFolders(Place{}, disk, {windows->path})) ahead.folders.push_back(std::move(more->front()));
-        }
-    }
-    ahead.trusted = forChanges || olderThanClockStep(ahead.stamp.mtime);
-    if (forChanges) {
-        ahead.lock = std::move(lock.value());
-        ahead.viewFd = disk;
-    } else if (view_) {
-        (void)view_->end();  // a read-only view wrote nothing
-    }
+    ahead.locked = hold_.lockAhead(forChanges);
+    if (ahead.locked.refused) return ahead;
+    ahead.listed = folders_.readAhead(ahead.locked.diskFd, ahead.locked.stamp, known, forChanges);
+    if (!forChanges) hold_.endAhead(ahead.locked);
     return ahead;
 }
 
-void ImageDrive::readAhead(bool forChanges) const {
+void ImageDrive::readAhead(bool forChanges) {
     // A run of changes takes its hold even when a listing is at hand; what is
     // read under the hold replaces it unless the image is as it has it.
-    if ((tree_ && !forChanges) || ahead_.valid() || disk_->held() || disk_->inTurn() || !volume()) return;
-    if (!disk_->claimReadAhead(this)) return;
+    if ((folders_.has() && !forChanges) || ahead_.valid() || hold_.disk().held() || hold_.disk().inTurn() || !hold_.volume())
+        return;
+    if (!hold_.disk().claimReadAhead(this)) return;
     // A tree read in an earlier turn stays if the image is unchanged when the hold is taken.
-    std::optional<Stamp> known;
-    if (tree_ && trusted_) known = stamp_;
+    const std::optional<FileStamp> known = folders_.known();
     ahead_ = std::async(std::launch::async, [this, forChanges, known] { return readAheadNow(forChanges, known); });
 }
 
 void ImageDrive::settle() { (void)settleAhead(); }
 
-std::optional<Error> ImageDrive::settleAhead() const {
+std::optional<Error> ImageDrive::settleAhead() {
     if (!ahead_.valid()) return std::nullopt;
     Ahead ahead = ahead_.get();
-    disk_->readAheadTaken(this);
+    hold_.disk().readAheadTaken(this);
     return useAhead(std::move(ahead));
 }
 
-Status ImageDrive::hold() const {
-    if (std::optional<Error> refused = settleAhead(); refused && !disk_->held()) return *refused;
-    disk_->settleAll();
+Status ImageDrive::hold(const Place& place) {
+    if (std::optional<Error> refused = settleAhead(); refused && !hold_.disk().held()) return *refused;
+    hold_.disk().settleAll();
     // Held already for another drive on the image, the image is this one's too; its own volume is looked at below.
-    if (!disk_->held()) {
-        if (disk_->inTurn())
-            return Error{ErrorCode::IoError, "use disk image", image_.string(), "it is in use by this program"};
-        if (auto found = volume(); !found) return found.error();
-        std::optional<Stamp> known;
-        if (tree_ && trusted_) known = stamp_;
-        if (std::optional<Error> refused = useAhead(readAheadNow(true, known))) return *refused;
+    if (!hold_.disk().held()) {
+        if (hold_.disk().inTurn())
+            return Error{ErrorCode::IoError, "use disk image", hold_.image().string(), "it is in use by this program"};
+        if (auto found = hold_.volume(); !found) return found.error();
+        if (std::optional<Error> refused = useAhead(readAheadNow(true, folders_.known()))) return *refused;
     }
-    // What a run cut short left in the root and the Windows folder (a new
-    // copy whole under its temporary name) is completed first, so that the
-    // run of changes reads the screens as they are; and a damaged disk is
-    // refused before anything is written.
-    Place root;
-    root.base = "/";
-    root.operation = "use";
-    root.text = image_.string();
-    if (auto prepared = session(root, Mode::Write); !prepared) return prepared.error();
+    // What a run cut short left on the way to place (the root, the Windows
+    // folder: a new copy whole under its temporary name) is completed first,
+    // so that the run of changes reads the screens as they are; and a
+    // damaged disk is refused before anything is written. The folders on
+    // the way are read for it, whether or not a read ahead listed them.
+    if (auto prepared = session(place, Mode::Write); !prepared) return prepared.error();
     return {};
 }
 
-void ImageDrive::release() const {
+void ImageDrive::release() {
     (void)settleAhead();  // a hold read ahead is let go of like one taken here
-    disk_->release();
+    hold_.disk().release();
 }
 
-std::optional<Error> ImageDrive::useAhead(Ahead ahead) const {
-    if (ahead.refused) return ahead.refused;  // an operation's own turn says why, unless it holds
-    if (ahead.lock) disk_->hold(std::move(*ahead.lock), ahead.viewFd);
-    if (ahead.unchanged) {
-        trusted_ = ahead.trusted;
-        return std::nullopt;
-    }
-    if (ahead.folders.empty()) return std::nullopt;
-    tree_ = ImageTree();
-    for (const ListedFolder& folder : ahead.folders) tree_->fill(folder.path, folder.entries);
-    stamp_ = ahead.stamp;
-    trusted_ = ahead.trusted;
+std::optional<Error> ImageDrive::useAhead(Ahead ahead) {
+    const FileStamp stamp = ahead.locked.stamp;
+    // An operation's own turn says why it was refused, unless it holds.
+    if (std::optional<Error> refused = hold_.keepAhead(std::move(ahead.locked))) return refused;
+    folders_.take(std::move(ahead.listed), stamp);
     return std::nullopt;
 }
 
 std::vector<std::string> ImageDrive::takeNotices() {
-    std::vector<std::string> notices = std::exchange(notices_, {});
-    for (std::string& notice : disk_->takeNotices()) notices.push_back(std::move(notice));
+    std::vector<std::string> notices = writer_.takeNotices();
+    for (std::string& notice : hold_.disk().takeNotices()) notices.push_back(std::move(notice));
     return notices;
 }
 
-void ImageDrive::noteOwnChange() const {
-    struct stat st;
-    if (::fstat(lockFd(), &st) == 0) stamp_ = FileStamp::of(st);
-}
-
-Status ImageDrive::flushCopies(const Place& place) const {
-    if (::fsync(imageFd()) != 0)
-        return place.error(ErrorCode::IoError, "the disk image " + image_.string() +
-                                                   " could not be flushed, so the old file was left as it was: " +
-                                                   std::strerror(errno));
-    return {};
-}
-
-Result<stdfs::path> ImageDrive::resolveIn(const Place& place, bool lastMayBeMissing) const {
-    const ImageTree::Node* node = &tree_->root();
-    for (std::size_t i = 0; i < place.parts.size(); ++i) {
-        if (!node->attributes.folder) return missingError(place);
-        if (Status read = listed(place, *node); !read) return read.error();
-        const ImageTree::Node* next = tree_->child(*node, place.parts[i]);
-        if (!next) {
-            if (i + 1 == place.parts.size() && lastMayBeMissing) return stdfs::path(childPath(node->path, place.parts[i]));
-            return missingError(place);
-        }
-        node = next;
-    }
-    return stdfs::path(node->path);
-}
-
-Result<stdfs::path> ImageDrive::resolve(const Place& place, bool lastMayBeMissing) const {
+Result<Found> ImageDrive::stat(const Place& place, bool lastMayBeMissing) {
     auto s = session(place, Mode::Read);
     if (!s) return s.error();
-    return resolveIn(place, lastMayBeMissing);
-}
-
-Result<const ImageTree::Node*> ImageDrive::existing(const Place& place) const {
-    auto path = resolveIn(place, false);
+    auto path = folders_.resolve(place, lastMayBeMissing);
     if (!path) return path.error();
-    return tree_->find(path->string());
+    const ImageTree::Node* node = folders_.tree().find(path->string());
+    if (!node) return Found{std::move(*path), std::nullopt, 0};
+    return Found{std::move(*path), node->attributes, node->size};
 }
 
-Result<const ImageTree::Node*> ImageDrive::existingFolder(const Place& place) const {
-    auto node = existing(place);
-    if (!node) return node.error();
-    if (!(*node)->attributes.folder) return missingError(place);
-    if (Status read = listed(place, **node); !read) return read.error();
-    return node;
-}
-
-Result<stdfs::path> ImageDrive::hostPath(const Place& place) const {
-    return place.error(ErrorCode::NotMapped, "it lies inside the disk image " + image_.string() + ", not in a host folder");
-}
-
-std::vector<std::string> ImageDrive::matches(const Place& folder, std::string_view pat, Filter filter, std::size_t limit,
-                                             bool dotEntries) const {
-    std::vector<std::string> names;
+Status ImageDrive::list(const Place& folder, std::string_view pat, std::optional<Filter> filter,
+                        const std::function<bool(const FolderEntry&)>& visit) {
     auto s = session(folder, Mode::Read);
-    if (!s) return names;
-    auto node = existingFolder(folder);
-    if (!node) return names;
-    if (filter == Filter::Folders && dotEntries) {
-        for (const char* dot : {".", ".."})
-            if (names.size() < limit && matchesPattern(pat, dot)) names.emplace_back(dot);
-    }
+    if (!s) return s.error();
+    auto node = folders_.existingFolder(folder);
+    if (!node) return node.error();
     const bool wild = hasWildcards(pat);
     for (const std::string& key : (*node)->children) {
-        if (names.size() >= limit) break;
-        const ImageTree::Node& entry = tree_->node(key);
+        const ImageTree::Node& entry = folders_.tree().node(key);
         if (!(wild ? matchesPattern(pat, entry.name) : sameName(pat, entry.name))) continue;
         const Attributes& a = entry.attributes;
-        if (passesFilter(filter, a.folder, a.hidden, a.system)) names.push_back(entry.name);
+        if (filter && !passesFilter(*filter, a.folder, a.hidden, a.system)) continue;
+        if (!visit(FolderEntry{entry.name, a.folder})) break;
     }
-    return names;
-}
-
-Result<std::vector<FolderEntry>> ImageDrive::listFolder(const Place& folder, Filter filter) const {
-    auto s = session(folder, Mode::Read);
-    if (!s) return s.error();
-    auto node = existingFolder(folder);
-    if (!node) return node.error();
-    std::vector<FolderEntry> entries;
-    for (const std::string& key : (*node)->children) {
-        const ImageTree::Node& entry = tree_->node(key);
-        const Attributes& a = entry.attributes;
-        if (passesFilter(filter, a.folder, a.hidden, a.system)) entries.push_back({entry.name, a.folder});
-    }
-    return entries;
-}
-
-Result<SubFolders> ImageDrive::listSubFolders(const Place& folder, std::string_view marker) const {
-    auto s = session(folder, Mode::Read);
-    if (!s) return s.error();
-    auto node = existingFolder(folder);
-    if (!node) return node.error();
-    SubFolders result;
-    for (const std::string& key : (*node)->children) {
-        const ImageTree::Node& entry = tree_->node(key);
-        const Attributes& a = entry.attributes;
-        if (a.hidden || a.system) continue;
-        if (a.folder) result.names.push_back(entry.name);
-        else if (!marker.empty() && sameName(entry.name, marker)) result.holdsMarker = true;
-    }
-    return result;
-}
-
-Result<Attributes> ImageDrive::attributes(const Place& place) const {
-    auto s = session(place, Mode::Read);
-    if (!s) return s.error();
-    auto node = existing(place);
-    if (!node) return node.error();
-    return (*node)->attributes;
+    return {};
 }
 
 Status ImageDrive::setAttributes(const Place& place, const Attributes& wanted) {
@@ -504,164 +160,196 @@ Status ImageDrive::setAttributes(const Place& place, const Attributes& wanted) {
     };
     {
         // Most often nothing is to change (a screen already plain): a read finds that out.
-        auto have = attributes(place);
+        auto have = stat(place, false);
         if (!have) return have.error();
-        if (same(*have)) return {};
+        if (same(*have->attributes)) return {};
     }
     auto s = session(place, Mode::Write);
     if (!s) return s.error();
-    auto node = existing(place);
+    auto node = folders_.existing(place);
     if (!node) return node.error();
     if (same((*node)->attributes)) return {};
     const std::string path = (*node)->path;
     auto flag = [](bool on, char letter) { return std::string{on ? '+' : '-', letter}; };
-    const ToolStep change = step("mattrib",
-                                 {flag(wanted.readOnly, 'r'), flag(wanted.hidden, 'h'), flag(wanted.system, 's'),
-                                  flag(wanted.archive, 'a'), mtoolsLookup(path)},
-                                 "setting attributes");
-    ToolRun done = run(change);
+    const ToolStep change{"mattrib",
+                          {flag(wanted.readOnly, 'r'), flag(wanted.hidden, 'h'), flag(wanted.system, 's'),
+                           flag(wanted.archive, 'a'), mtoolsLookup(path)},
+                          "setting attributes"};
+    ToolRun done = hold_.run(change);
     if (!done.ok()) {
-        reread(place);
+        folders_.reread(place);
         return toolError(place, change, done);
     }
-    tree_->setAttributes(path, wanted);
-    noteOwnChange();
+    folders_.tree().setAttributes(path, wanted);
+    folders_.noteOwnChange();
     return {};
 }
 
-Result<std::string> ImageDrive::readNode(const Place& place, const ImageTree::Node& node) const {
-    if (node.attributes.folder) return place.error(ErrorCode::AccessDenied, "it is a folder");
-    if (node.size > kMaxReadBytes) return place.error(ErrorCode::TooLarge, tooLargeToRead());
-    const ToolStep read = step("mtype", {mtoolsLookup(node.path)}, "reading a file", node.size);
-    ToolRun done = run(read);
+Result<Source> ImageDrive::read(const Place& place) {
+    auto s = session(place, Mode::Read);
+    if (!s) return s.error();
+    auto node = folders_.existing(place);
+    if (!node) return node.error();
+    if ((*node)->attributes.folder) return place.error(ErrorCode::AccessDenied, "it is a folder");
+    if ((*node)->size <= kMaxReadBytes) {
+        auto bytes = readNode(place, **node);
+        if (!bytes) return bytes.error();
+        return Source{{}, std::move(bytes.value()), true, place.text, {}};
+    }
+    // Larger than anything worth holding in memory: copied out to a file of ours.
+    auto staging = std::make_shared<ImageStaging>();
+    if (staging->root().empty()) return hostError(errno, place.operation, place.text);
+    const stdfs::path file = staging->root() / "copy";
+    const ToolStep out{"mcopy", {mtoolsLookup((*node)->path), file.string()}, "copying off the image",
+                       (*node)->size};
+    const ToolRun done = hold_.run(out);
+    if (!done.ok()) return toolError(place, out, done);
+    std::error_code ec;
+    if (stdfs::file_size(file, ec) != (*node)->size)
+        return place.error(ErrorCode::IoError, "the disk image " + hold_.image().string() + " gave less of it than its "
+                                               "folder entry says (is the image damaged? fsck.fat can check it)");
+    return Source{file, {}, false, place.text, std::move(staging)};
+}
+
+Status ImageDrive::replace(const Place& place, const Source& source, WriteMode mode) {
+    auto s = session(place, Mode::Write);
+    if (!s) return s.error();
+    if (mode == WriteMode::Create) return writer_.create(place, source);
+    return writer_.replace(place, source, mode == WriteMode::Rewrite);
+}
+
+std::optional<std::vector<Status>> ImageDrive::replaceAll(const std::vector<Replacement>& batch, bool stopAtFailure) {
+    std::vector<Status> outcomes;
+    if (batch.empty()) return outcomes;
+    // A new file is refused where anything has the name: one at a time says which.
+    if (std::any_of(batch.begin(), batch.end(), [](const Replacement& r) { return r.mode == WriteMode::Create; }))
+        return std::nullopt;
+    std::vector<Place> others;
+    for (std::size_t i = 1; i < batch.size(); ++i) others.push_back(batch[i].target);
+    auto s = session(batch.front().target, Mode::Write, others);
+    if (!s) {
+        for (const Replacement& r : batch) {
+            outcomes.push_back(r.target.error(s.error().code, s.error().reason));
+            if (stopAtFailure) break;
+        }
+        return outcomes;
+    }
+    return writer_.replaceAll(batch, stopAtFailure);
+}
+
+void ImageDrive::readTogether(const std::vector<Place>& places) {
+    if (places.size() < 2) return;
+    auto s = session(places.front(), Mode::Read);
+    if (!s) return;
+    // mcopy copies several files into one host folder in one run, each
+    // under its own name: two of one name are left to be read one by one.
+    std::vector<const ImageTree::Node*> nodes;
+    std::vector<std::string> args;
+    std::uint64_t bytes = 0;
+    for (const Place& place : places) {
+        auto node = folders_.existing(place);
+        if (!node || (*node)->attributes.folder || (*node)->size > kMaxReadBytes) continue;
+        if (std::any_of(nodes.begin(), nodes.end(), [&](const ImageTree::Node* n) { return sameName(n->name, (*node)->name); }))
+            continue;
+        nodes.push_back(*node);
+        args.push_back(mtoolsLookup((*node)->path));
+        bytes += (*node)->size;
+    }
+    if (nodes.size() < 2) return;
+    ImageStaging host;
+    if (host.root().empty()) return;
+    args.push_back(host.root().string() + "/");
+    if (!hold_.run(ToolStep{"mcopy", std::move(args), "reading files", bytes}).ok()) return;
+    struct stat st {};
+    if (::fstat(hold_.lockFd(), &st) != 0) return;
+    readAhead_.clear();
+    std::error_code ec;
+    for (const stdfs::directory_entry& entry : stdfs::directory_iterator(host.root(), ec)) {
+        const std::string name = entry.path().filename().string();
+        const auto node = std::find_if(nodes.begin(), nodes.end(), [&](const ImageTree::Node* n) { return sameName(n->name, name); });
+        if (node == nodes.end()) continue;
+        // A file read short is read again on its own, which says why.
+        std::optional<std::string> read = readHostFile(entry.path());
+        if (read && read->size() == (*node)->size) readAhead_[(*node)->path] = std::move(*read);
+    }
+    readAt_ = FileStamp::of(st);
+}
+
+Result<std::string> ImageDrive::readNode(const Place& place, const ImageTree::Node& node) {
+    if (auto ahead = readAhead_.find(node.path); ahead != readAhead_.end()) {
+        struct stat st {};
+        std::string bytes = std::move(ahead->second);
+        readAhead_.erase(ahead);
+        if (::fstat(hold_.lockFd(), &st) == 0 && FileStamp::of(st) == readAt_ && bytes.size() == node.size) return bytes;
+    }
+    const ToolStep read{"mtype", {mtoolsLookup(node.path)}, "reading a file", node.size};
+    ToolRun done = hold_.run(read);
     if (!done.ok()) return toolError(place, read, done);
     // mtools hands back what it could read of a file whose clusters are
     // missing without a word; its folder entry says how long it is.
     if (done.out.size() != node.size)
-        return place.error(ErrorCode::IoError, "the disk image " + image_.string() + " gave " +
+        return place.error(ErrorCode::IoError, "the disk image " + hold_.image().string() + " gave " +
                                                    std::to_string(done.out.size()) + " bytes of it where its folder "
                                                    "entry says " + std::to_string(node.size) +
                                                    " (is the image damaged? fsck.fat can check it)");
     return std::move(done.out);
 }
 
-Result<std::string> ImageDrive::readFile(const Place& place) const {
-    auto s = session(place, Mode::Read);
-    if (!s) return s.error();
-    auto node = existing(place);
-    if (!node) return node.error();
-    return readNode(place, **node);
-}
-
 Status ImageDrive::erase(const Place& place, const char* program, std::string path) {
-    const ToolStep gone = step(program, {mtoolsLookup(path)}, "removing an entry");
-    ToolRun done = run(gone);
+    const ToolStep gone{program, {mtoolsLookup(path)}, "removing an entry"};
+    ToolRun done = hold_.run(gone);
     if (!done.ok()) {
-        reread(place);
+        folders_.reread(place);
         return toolError(place, gone, done);
     }
-    tree_->erase(path);
-    noteOwnChange();
+    folders_.tree().erase(path);
+    folders_.noteOwnChange();
     return {};
 }
 
 Status ImageDrive::remove(const Place& place) {
     auto s = session(place, Mode::Write);
     if (!s) return s.error();
-    auto node = existing(place);
+    auto node = folders_.existing(place);
     if (!node) return node.error();
-    if ((*node)->attributes.folder) return place.error(ErrorCode::AccessDenied, "it is a folder");
-    if ((*node)->attributes.readOnly) return place.error(ErrorCode::AccessDenied, "the file is read-only");
-    return erase(place, "mdel", (*node)->path);
-}
-
-Status ImageDrive::removeFiles(const Place& folder, std::string_view pat, const std::string& folderText) {
-    auto s = session(folder, Mode::Write);
-    if (!s) return s.error();
-    auto node = existingFolder(folder);
-    if (!node) return node.error();
-    std::vector<std::string> paths;
-    const bool wild = hasWildcards(pat);
-    for (const std::string& key : (*node)->children) {
-        const ImageTree::Node& entry = tree_->node(key);
-        if (!entry.attributes.folder && (wild ? matchesPattern(pat, entry.name) : sameName(pat, entry.name)))
-            paths.push_back(entry.path);
-    }
-    if (paths.empty()) return {};
-    std::vector<std::string> args;
-    for (const std::string& path : paths) args.push_back(mtoolsLookup(path));
-    const ToolStep gone = step("mdel", args, "removing files");
-    ToolRun done = run(gone);
-    noteOwnChange();
-    reread(folder);  // which of them went
-    if (!done.ok()) {
-        Place first = folder;
-        first.text = folderText + paths.front().substr(paths.front().find_last_of('/') + 1);
-        return toolError(first, gone, done);
-    }
-    return {};
+    if (!(*node)->attributes.folder) return erase(place, "mdel", (*node)->path);
+    if (Status read = folders_.listed(place, **node); !read) return read;
+    if (!(*node)->children.empty()) return place.error(ErrorCode::NotEmpty, std::strerror(ENOTEMPTY));
+    return erase(place, "mrd", (*node)->path);
 }
 
 Status ImageDrive::makeFolder(const Place& place) {
     auto s = session(place, Mode::Write);
     if (!s) return s.error();
-    auto path = resolveIn(place, true);
+    auto path = folders_.resolve(place, true);
     if (!path) return path.error();
-    if (tree_->find(path->string())) return place.error(ErrorCode::Exists, std::strerror(EEXIST));
-    const ToolStep made = step("mmd", {mtoolsNew(path->string())}, "making a folder");
-    ToolRun done = run(made);
+    if (folders_.tree().find(path->string())) return place.error(ErrorCode::Exists, std::strerror(EEXIST));
+    const ToolStep made{"mmd", {mtoolsNew(path->string())}, "making a folder"};
+    ToolRun done = hold_.run(made);
     if (!done.ok()) {
-        reread(place);
+        folders_.reread(place);
         return toolError(place, made, done);
     }
-    tree_->put(path->string(), Attributes{true, false, false, false, false});
-    noteOwnChange();
+    folders_.tree().put(path->string(), Attributes{true, false, false, false, false});
+    folders_.noteOwnChange();
     return {};
-}
-
-Status ImageDrive::removeFolder(const Place& place) {
-    auto s = session(place, Mode::Write);
-    if (!s) return s.error();
-    auto node = existing(place);
-    if (!node) return node.error();
-    if (!(*node)->attributes.folder) return place.error(ErrorCode::NotFound, std::strerror(ENOTDIR));
-    if (Status read = listed(place, **node); !read) return read;
-    if (!(*node)->children.empty()) return place.error(ErrorCode::NotEmpty, std::strerror(ENOTEMPTY));
-    return erase(place, "mrd", (*node)->path);
 }
 
 Status ImageDrive::rename(const Place& from, const Place& to) {
     auto s = session(from, Mode::Write);
     if (!s) return s.error();
-    auto node = existing(from);
+    auto node = folders_.existing(from);
     if (!node) return node.error();
     const std::string source = (*node)->path;
-    auto target = resolveIn(to, true);
+    auto target = folders_.resolve(to, true);
     if (!target) return target.error();
-    if (tree_->find(target->string())) return to.error(ErrorCode::Exists, std::strerror(EEXIST));
-    const ToolStep moved = step("mmove", {mtoolsLookup(source), mtoolsNew(target->string())}, "renaming an entry");
-    const ToolRun done = run(moved);
-    noteOwnChange();
-    reread(from);  // a moved folder takes its whole tree along
+    if (folders_.tree().find(target->string())) return to.error(ErrorCode::Exists, std::strerror(EEXIST));
+    const ToolStep moved{"mmove", {mtoolsLookup(source), mtoolsNew(target->string())}, "renaming an entry"};
+    const ToolRun done = hold_.run(moved);
+    folders_.noteOwnChange();
+    folders_.reread(from);  // a moved folder takes its whole tree along
     if (!done.ok()) return toolError(from, moved, done);
     return {};
-}
-
-Status ImageDrive::createFile(const Place& place, const std::string& content) {
-    auto s = session(place, Mode::Write);
-    if (!s) return s.error();
-    auto path = resolveIn(place, true);
-    if (!path) return path.error();
-    if (tree_->find(path->string())) return place.error(ErrorCode::Exists, std::strerror(EEXIST));
-    return replaceNow(place, Source{{}, content, true, place.text, {}}, false);
-}
-
-// mtools has written every change to the image file when it ended.
-Status ImageDrive::flush(const Place&) { return {}; }
-
-Status ImageDrive::enter(const Place& place) {
-    return place.error(ErrorCode::AccessDenied,
-                       "a folder inside the disk image " + image_.string() + " cannot be the current directory");
 }
 
 }  // namespace vistrel::fs

@@ -5,29 +5,35 @@
 // programs' changes, a change waits for our programs' reads and changes and
 // is refused while another program has the image in use. A folder's names,
 // attributes and sizes are read when it is first looked at and kept while
-// the image file is unchanged. Replacing files is in ImageReplace.cpp.
-
-#include <sys/stat.h>
-#include <sys/types.h>
+// the image file is unchanged.
+//
+// The drive is made of three parts: its hold on the image (ImageHold: the
+// volume, the turns, the lock of a run of changes), its cache of the folders
+// it has read (FolderCache) and its writer of staged copies (CopyWriter).
+// What it adds is the operations themselves and the read ahead, which brings
+// a lock for the hold and a listing for the cache from another thread.
 
 #include <chrono>
-#include <cstdint>
-#include <ctime>
+#include <filesystem>
+#include <functional>
 #include <future>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/fs/Drive.h"
 #include "platform/fs/FileStamp.h"
-#include "platform/fs/image/DiskImage.h"
+#include "platform/fs/image/CopyWriter.h"
+#include "platform/fs/image/FolderCache.h"
 #include "platform/fs/image/ImageDisk.h"
-#include "platform/fs/image/ImageListing.h"
+#include "platform/fs/image/ImageHold.h"
 #include "platform/fs/image/ImageLock.h"
 #include "platform/fs/image/ImageTree.h"
 #include "platform/fs/image/Mtools.h"
 #include "platform/fs/image/RawView.h"
-#include "platform/fs/image/ImageArgs.h"
-#include "platform/fs/image/VolumeCheck.h"
 
 namespace vistrel::fs {
 
@@ -51,172 +57,68 @@ public:
     ImageDrive(const ImageDrive&) = delete;
     ImageDrive& operator=(const ImageDrive&) = delete;
 
-    std::vector<std::string> matches(const Place& folder, std::string_view pattern, Filter filter, std::size_t limit,
-                                     bool dotEntries) const override;
-    Result<std::filesystem::path> resolve(const Place& place, bool lastMayBeMissing) const override;
-    Result<std::filesystem::path> hostPath(const Place& place) const override;
-
-    Result<std::vector<FolderEntry>> listFolder(const Place& folder, Filter filter) const override;
-    Result<SubFolders> listSubFolders(const Place& folder, std::string_view marker) const override;
-
-    Result<Attributes> attributes(const Place& place) const override;
+    Status list(const Place& folder, std::string_view pattern, std::optional<Filter> filter,
+                const std::function<bool(const FolderEntry&)>& visit) override;
+    Result<Found> stat(const Place& place, bool lastMayBeMissing) override;
+    Result<Source> read(const Place& place) override;
+    Status replace(const Place& target, const Source& source, WriteMode mode) override;
+    Status remove(const Place& place) override;
+    Status makeFolder(const Place& place) override;
+    Status rename(const Place& from, const Place& to) override;
     Status setAttributes(const Place& place, const Attributes& attributes) override;
 
-    Result<Source> source(const Place& place) const override;
-    Status canReplace(const Place& target, bool readOnlyRefuses) const override;
-    Status replace(const Place& target, const Source& source, bool keepAttributes) override;
-    std::vector<Status> replaceAll(const std::vector<Replacement>& batch, bool stopAtFailure) override;
-    Result<std::string> readFile(const Place& place) const override;
-    Status createEmpty(const Place& place) override;
-    Status remove(const Place& place) override;
-    Status removeFiles(const Place& folder, std::string_view pattern, const std::string& folderText) override;
-    Status makeFolder(const Place& place) override;
-    Status removeFolder(const Place& place) override;
-    Status rename(const Place& from, const Place& to) override;
-    Status createFile(const Place& place, const std::string& content) override;
-    Status flush(const Place& place) override;
-    Status enter(const Place& place) override;
-    Status usable() const override;
-    Result<DiskLayout> diskLayout(const Place& place) const override;
-    void readAhead(bool forChanges) const override;
-    Status hold() const override;
-    void release() const override;
+    Status usable() override;
+    void readAhead(bool forChanges) override;
+    Status hold(const Place& place) override;
+    void release() override;
+    std::vector<std::string> takeNotices() override;
+    void readTogether(const std::vector<Place>& places) override;
+
+    std::optional<std::vector<Status>> replaceAll(const std::vector<Replacement>& batch, bool stopAtFailure) override;
+
     // Whether a listing read ahead is over and not yet taken (for tests).
     bool readAheadOver() const {
         return ahead_.valid() && ahead_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     }
-    std::vector<std::string> takeNotices() override;
 
 private:
     using Mode = ImageLock::Mode;
 
-    // The image file as last seen: a change by anyone else means reading again.
-    using Stamp = FileStamp;
-
-    // One operation's turn on the image, or its part of the turn at work
-    // (ImageDisk::begin); ended when it goes.
-    class Turn {
-    public:
-        explicit Turn(const ImageDrive& drive) : drive_(&drive) {}
-        Turn(Turn&& other) noexcept : drive_(std::exchange(other.drive_, nullptr)) {}
-        Turn& operator=(Turn&&) = delete;
-        ~Turn();
-
-    private:
-        const ImageDrive* drive_;
-    };
+    using Turn = ImageHold::Turn;
     // A turn with the tree read fresh under it. A turn for changes first
     // looks for leftovers in the folders on the way to place and to others.
-    Result<Turn> session(const Place& place, Mode mode, const std::vector<Place>& others = {}) const;
-    Result<Turn> turn(const Place& place, Mode mode) const;
+    Result<Turn> session(const Place& place, Mode mode, const std::vector<Place>& others = {});
     void settle() override;
     void turnEnded(const FileStamp& before, const FileStamp& after, bool known) override;
-    // The image file, locked for the turn.
-    int lockFd() const { return disk_->lockFd(); }
-    // The disk the turn reads and writes: the image file, or its view.
-    int imageFd() const { return disk_->diskFd(); }
 
     // What a listing read ahead in the background brought.
     struct Ahead {
-        std::optional<ImageLock> lock;  // kept for a run of changes
-        std::optional<Error> refused;
-        int viewFd = -1;  // the view begun for a run of changes
-        Stamp stamp;
-        std::vector<ListedFolder> folders;  // the root's and the Windows folder's; empty when not read
-        bool unchanged = false;             // the image is as the tree has it: nothing was read
-        bool trusted = false;
+        ImageHold::AheadLock locked;  // kept for a run of changes
+        FolderCache::Ahead listed;
     };
     // known: the stamp of a tree that may be used without listing again.
-    Ahead readAheadNow(bool forChanges, std::optional<Stamp> known) const;
+    Ahead readAheadNow(bool forChanges, std::optional<FileStamp> known) const;
     // Takes what was read ahead, if anything was; a hold that was refused
     // comes back as the refusal.
-    std::optional<Error> settleAhead() const;
-    std::optional<Error> useAhead(Ahead ahead) const;
+    std::optional<Error> settleAhead();
+    std::optional<Error> useAhead(Ahead ahead);
 
-    Result<FatVolume> volume() const;
-    // Reads the tree afresh under the present turn: the root, and again
-    // each folder that was listed before and is still there.
-    Status list(const Place& place) const;
-    // After a step failed half-way: what the image holds now, read again.
-    void reread(const Place& place) const;
-    // The listing of folders (paths as stored) on the disk at fd.
-    Result<std::vector<ListedFolder>> readFolders(const Place& place, int fd,
-                                                  const std::vector<std::string>& folders) const;
-    // Reads folders (known to the tree) into it under the present turn.
-    Status listFolders(const Place& place, const std::vector<std::string>& folders) const;
-    // folder, its entries read when they were not yet.
-    Status listed(const Place& place, const ImageTree::Node& folder) const;
-    // A step run under the present turn.
-    ToolRun run(const ToolStep& step) const;
-    std::vector<ToolRun> run(const std::vector<ToolStep>& steps) const;
-    ToolStep step(const char* program, std::vector<std::string> args, std::string doing,
-                  std::uint64_t bytes = 0) const;
-    // After a change of our own: the tree was updated to match it.
-    void noteOwnChange() const;
-    // The new copies are on the image's disk before any old file makes way
-    // for them, so that a power cut cannot take both; a failed flush stops
-    // the replace there.
-    Status flushCopies(const Place& place) const;
+    // The bytes of the file node, one of at most kMaxReadBytes: read ahead
+    // together with others, or read now.
+    Result<std::string> readNode(const Place& place, const ImageTree::Node& node);
+    // Files read together (node path, bytes), while the image file is as
+    // readAt says: any change of it, ours or another's, leaves them unused.
+    std::map<std::string, std::string> readAhead_;
+    FileStamp readAt_;
 
-    Result<std::filesystem::path> resolveIn(const Place& place, bool lastMayBeMissing) const;
-    Result<const ImageTree::Node*> existing(const Place& place) const;
-    // The folder at place, its entries read.
-    Result<const ImageTree::Node*> existingFolder(const Place& place) const;
-    Result<std::string> readNode(const Place& place, const ImageTree::Node& node) const;
-
-    // The temporary copies of runs that have ended, in the folders on the way
-    // to place and others (read on the way): the path of each, and what its name says.
-    std::vector<std::pair<std::string, TemporaryCopy>> endedCopies(const Place& place,
-                                                                   const std::vector<Place>& others) const;
-    // Before the first change of a turn, while nothing is written: refused
-    // when another image builds on this one or the image or its volume is
-    // damaged (unless known sound: ImageDisk::knownSound). A volume that a
-    // copy cut short left is left to clearLeftovers, which repairs it.
-    Status vet(const Place& place, const std::vector<Place>& others) const;
-    // fsck.fat -n's verdict on the volume.
-    Result<VolumeVerdict> checkVolumeNow(const Place& place) const;
-
-    // Before the first change of a turn: completes or clears what copies cut
-    // short left in the folders read (those on the way to place and others
-    // among them), after the volume is checked.
-    Status clearLeftovers(const Place& place, const std::vector<Place>& others) const;
-
-    // A replacement checked and ready to copy: the folder and name as stored,
-    // the old file's attributes, and what mcopy reads.
-    struct Staged {
-        std::string folderPath, name;
-        std::string hostFile;  // a host file mcopy reads; empty for content in memory
-        const std::string* bytes = nullptr;
-        std::uint64_t size = 0;
-        Attributes before;
-        std::optional<Error> refusal;  // in a batch: why this one was refused
-        std::string temp;              // the copy's name until it is whole
-    };
-    Result<Staged> stage(const Place& place, const Source& source) const;
-    Status replaceNow(const Place& place, const Source& source, bool keepAttributes);
-    // The whole copy at staged.temp takes the old file's place.
-    Status putInPlace(const Place& place, const Staged& staged, bool keepAttributes);
     // Takes the entry at path (as stored) off the image with program (mdel,
     // mrd), and out of the tree.
     Status erase(const Place& place, const char* program, std::string path);
 
-    std::filesystem::path image_;
-    int partition_;
-    Options options_;
-    std::shared_ptr<ImageDisk> disk_;
-    std::shared_ptr<RawView> view_;  // the disk's view, when it has one
-    Mtools tools_;
-    mutable std::optional<Result<FatVolume>> volume_;
-    mutable std::optional<ImageTree> tree_;
-    mutable Stamp stamp_;
-    // The tree may be used at the next turn without listing again: no change
-    // could have left the image's stamp as it was (its time was older than
-    // the clock's step when our last turn ended).
-    mutable bool trusted_ = false;
-    mutable bool prepared_ = false;        // leftovers were looked at in this turn
-    mutable bool volumeUnchecked_ = false;  // its check failed once: leftovers stay
-    mutable std::future<Ahead> ahead_;
-    mutable std::vector<std::string> notices_;
+    ImageHold hold_;
+    FolderCache folders_{hold_};
+    CopyWriter writer_{hold_, folders_};
+    std::future<Ahead> ahead_;
 };
 
 }  // namespace vistrel::fs

@@ -1,7 +1,7 @@
 #pragma once
 // The bytes of a disk image as a plain disk, for an image whose file holds
 // them in a format of its own: another piece makes them readable as a file
-// (platform/fs/qemu), and the image drive reads and writes that file while
+// (platform/fs/image/view), and the image drive reads and writes that file while
 // it takes its turns on the image file itself.
 
 #include <sys/stat.h>

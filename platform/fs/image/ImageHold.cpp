@@ -1,0 +1,76 @@
+#include "platform/fs/image/ImageHold.h"
+
+#include <utility>
+
+namespace vistrel::fs {
+
+ImageHold::ImageHold(std::shared_ptr<ImageDisk> disk, int partition, ToolLimits limits)
+    : image_(disk->image()), partition_(partition), disk_(std::move(disk)), tools_(limits) {
+    if (disk_->view()) view_ = std::shared_ptr<RawView>(disk_, disk_->view());
+}
+
+Result<FatVolume> ImageHold::volume() {
+    if (volume_) return *volume_;
+    // The view may be at work for another drive's read ahead.
+    if (view_) disk_->settleAll();
+    if (!view_) {
+        volume_ = findFatVolume(image_, partition_);
+    } else if (auto disk = view_->file(); !disk) {
+        volume_ = Result<FatVolume>(disk.error());
+    } else {
+        volume_ = findFatVolume(*disk, partition_, image_);
+    }
+    return *volume_;
+}
+
+Result<ImageHold::Turn> ImageHold::turn(const Place& place, Mode mode) {
+    disk_->settleAll();
+    auto found = volume();
+    if (!found) return found.error();
+    if (Status begun = disk_->begin(mode, place); !begun) return begun.error();
+    return Turn(*disk_);
+}
+
+std::vector<ToolRun> ImageHold::run(const std::vector<ToolStep>& steps) const {
+    return tools_.run(diskFd(), found().offset, steps);
+}
+
+ToolRun ImageHold::run(const ToolStep& one) const { return tools_.run(diskFd(), found().offset, one); }
+
+std::vector<ToolRun> ImageHold::runOn(int fd, const std::vector<ToolStep>& steps) const {
+    return tools_.run(fd, found().offset, steps);
+}
+
+ImageHold::AheadLock ImageHold::lockAhead(bool forChanges) const {
+    AheadLock ahead;
+    auto lock = ImageLock::take(image_, forChanges ? Mode::Write : Mode::Read, disk_->lockWait());
+    if (!lock) {
+        ahead.refused = lock.error();
+        return ahead;
+    }
+    ahead.stamp = FileStamp::of(lock->file());
+    ahead.diskFd = lock->fd();
+    if (view_) {
+        auto fd = view_->begin(forChanges, lock->file());
+        if (!fd) {
+            ahead.refused = fd.error();
+            return ahead;
+        }
+        ahead.diskFd = *fd;
+    }
+    ahead.lock = std::move(lock.value());
+    return ahead;
+}
+
+void ImageHold::endAhead(AheadLock& ahead) const {
+    if (view_) (void)view_->end();  // a read-only view wrote nothing
+    ahead.lock.reset();
+}
+
+std::optional<Error> ImageHold::keepAhead(AheadLock ahead) {
+    if (ahead.refused) return ahead.refused;
+    if (ahead.lock) disk_->hold(std::move(*ahead.lock), ahead.diskFd);
+    return std::nullopt;
+}
+
+}  // namespace vistrel::fs
