@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "library/HostFolders.h"
+
 namespace vistrel {
 
 namespace {
@@ -151,14 +153,17 @@ private:
     std::vector<Inside> parts_;
 };
 
-// Every top-level folder looked into. A large library by several threads at
-// once, since nearly all of the time goes on the file system's own work,
-// which runs on as many cores as ask for it: threads of the scan's own, or
-// the threads that help through help.
-std::vector<Inside> lookInside(const fs::FileSystem& fs, const TopLevel& top, const Recall& recall, ScanHelp* help) {
+// Every top-level folder looked into. A large library on host folders by
+// several threads at once, since nearly all of the time goes on the file
+// system's own work, which runs on as many cores as ask for it: threads of
+// the scan's own, or the threads that help through help. A library with a
+// disk image in it is looked into by one thread: the image's drive serves
+// one at a time.
+std::vector<Inside> lookInside(const fs::FileSystem& fs, const TopLevel& top, const Recall& recall, ScanHelp* help,
+                               bool onHost) {
     Runs runs(fs, top, recall);
-    const unsigned threads = scanThreads(top.names.size());
-    if (help) {
+    const unsigned threads = onHost ? scanThreads(top.names.size()) : 1;
+    if (help && onHost) {
         // This thread and the helper, and the helper's own for the rest.
         help->offer([&runs] { runs.work(); }, threads > 2 ? threads - 2 : 0);
         runs.work();
@@ -263,7 +268,7 @@ ScanResult ScanSetList(const fs::FileSystem& fs, ProgramValues& values, int limi
     for (const std::string& name : top.names) add(name + "\\");
     // Every top-level folder is looked into, also those past the limit, so that
     // leftOut counts all that is missing.
-    std::vector<Inside> parts = lookInside(fs, top, recall, help);
+    std::vector<Inside> parts = lookInside(fs, top, recall, help, onHostFoldersAlone(fs, values.LibraryRoot));
     for (Inside& part : parts) {
         for (std::string& group : part.groups) values.SetGroups.insert(std::move(group));
         for (std::string& entry : part.entries) add(std::move(entry));

@@ -53,9 +53,9 @@ private:
 // Replaces SetList and SetCount with every top-level folder of LibraryRoot in
 // listing order, then the sub-folders of each in turn; SetGroups with the
 // top-level entries whose folder holds the group marker as a plain file, seen
-// while the folder was listed anyway. A large library is listed by several
-// threads at once (as many as the machine has cores for, up to a few), so fs
-// must answer listings from all of them. ".", "..", "Originals"
+// while the folder was listed anyway. A large library on host folders is
+// listed by several threads at once (as many as the machine has cores for, up
+// to a few); one with a disk image in it by one thread. ".", "..", "Originals"
 // and "Default" (exactly so spelled) are left out at both levels, and so are
 // hidden and system folders. The second level is listed through paths relative
 // to the working directory, which must be the library root. A folder that
@@ -67,7 +67,7 @@ private:
 // program that scans once (the window's start-up) pays nothing for them;
 // the second takes them, and the later ones list only what changed.
 // With help, the scan starts no thread of its own: the threads that call
-// help.help() work on it beside the one that scans.
+// help.help() work on it beside the one that scans (on host folders only).
 ScanResult ScanSetList(const fs::FileSystem& fs, ProgramValues& values, int limit = kMaxSetCount,
                        SetListMemory* memory = nullptr, ScanHelp* help = nullptr);
 

@@ -8,11 +8,11 @@
 #include <random>
 #include <system_error>
 
+#include "library/HostFolders.h"
 #include "library/ScreenSlots.h"
 #include "library/commands/DrawSettings.h"
 #include "library/commands/RandomDraw.h"
 #include "library/commands/ScreenSources.h"
-#include "platform/fs/WinPath.h"
 
 namespace vistrel {
 
@@ -44,21 +44,6 @@ Scanned scanLibrary(const fs::FileSystem& fs, const ProgramValues& values, int l
     return scanned;
 }
 
-// Whether the library can be scanned on a thread of its own while the
-// install step works on the drives: a disk image's drive serves one thread
-// at a time, so the library and every folder mapped inside it must be host
-// folders.
-bool scannedBeside(const fs::FileSystem& fs, const ProgramValues& values) {
-    if (!fs.hostPath(values.LibraryRoot)) return false;
-    for (const fs::Mount& mount : fs.mounts().mounts) {
-        const std::string& prefix = mount.prefix;
-        if (mount.image && prefix.size() >= values.LibraryRoot.size() &&
-            fs::sameName(std::string_view(prefix).substr(0, values.LibraryRoot.size()), values.LibraryRoot))
-            return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string randomNote(const RandomRun& run) {
@@ -71,9 +56,10 @@ InstallDone randomInstall(fs::FileSystem& fs, const ProgramValues& values, const
                           InstallAsk ask, const std::function<float()>& draw, RandomRun& run, int limit) {
     ask.action = InstallAction::Install;
     // The library is scanned while the install step opens the history and
-    // reads the drive, when it lies on host folders alone.
+    // reads the drives, when it lies on host folders alone: a disk image's
+    // drive serves one thread at a time.
     std::future<Scanned> ahead;
-    if (scannedBeside(fs, values)) {
+    if (onHostFoldersAlone(fs, values.LibraryRoot)) {
         try {
             ahead = std::async(std::launch::async, [&fs, &values, limit] { return scanLibrary(fs, values, limit); });
         } catch (const std::system_error&) {
