@@ -168,5 +168,30 @@ TEST_F(DamagedDisks, AnImageAsOurLastCheckedWriteLeftItIsNotCheckedAgain) {
     EXPECT_NE(run.err.find("is damaged"), std::string::npos) << run.err;
 }
 
+TEST_F(DamagedDisks, ARecordOfTheLastCheckedWriteCutShortIsNone) {
+    ASSERT_EQ(install(image->file()).status, 0);
+    struct stat was {};
+    ASSERT_EQ(::stat(image->file().c_str(), &was), 0);
+    patch(image->file(), [](std::string& bytes) {
+        std::memcpy(&bytes[entryOf(bytes, "IO      SYS") + 26], &bytes[entryOf(bytes, "COMMAND COM") + 26], 2);
+    });
+    const timespec times[2] = {was.st_atim, was.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, image->file().c_str(), times, 0), 0);
+    // The record is written without waiting for the disk: a crash may leave
+    // it without its last line, which must make it no record at all.
+    int records = 0;
+    for (const auto& entry : stdfs::directory_iterator(drive.stateHome() / "vistrel" / "images")) {
+        std::string text = TestDrive::read(entry.path());
+        ASSERT_EQ(text.substr(text.size() - 4), "end\n") << text;
+        text.resize(text.size() - 4);
+        std::ofstream(entry.path(), std::ios::binary | std::ios::trunc) << text;
+        ++records;
+    }
+    ASSERT_EQ(records, 1);
+    const ProgramRun run = install(image->file());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("is damaged"), std::string::npos) << run.err;
+}
+
 }  // namespace
 }  // namespace vistrel::testing

@@ -104,12 +104,13 @@ int HostTempFile::write(const char* data, std::size_t size) {
     return 0;
 }
 
-int HostTempFile::commit(const stdfs::path& target) {
-    if (::fsync(fd_) != 0) return errno;
+int HostTempFile::commit(const stdfs::path& target, Flush flush) {
+    if (flush == Flush::ToDisk && ::fsync(fd_) != 0) return errno;
     int fd = std::exchange(fd_, -1);
     if (::close(fd) != 0) return errno;
     if (::rename(path_.c_str(), target.c_str()) != 0) return errno;
     path_.clear();
+    if (flush == Flush::Later) return 0;
     if (int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         ::fsync(dir);
         ::close(dir);
@@ -117,11 +118,11 @@ int HostTempFile::commit(const stdfs::path& target) {
     return 0;
 }
 
-int writeWholeFile(const stdfs::path& file, std::string_view bytes) {
+int writeWholeFile(const stdfs::path& file, std::string_view bytes, HostTempFile::Flush flush) {
     HostTempFile temp;
     if (int err = temp.create(file.has_parent_path() ? file.parent_path() : stdfs::path("."))) return err;
     if (int err = temp.write(bytes.data(), bytes.size())) return err;
-    return temp.commit(file);
+    return temp.commit(file, flush);
 }
 
 void HostTempFile::discard() {

@@ -34,8 +34,11 @@ public:
     // Writes everything; 0 or errno.
     int write(const char* data, std::size_t size);
     // Flushes, closes and renames over target; 0 or errno. The folder is
-    // synced too, so the new name survives a crash.
-    int commit(const std::filesystem::path& target);
+    // synced too, so the new name survives a crash. A file that may be lost
+    // to a crash (a cache read back with a check of its own) is renamed
+    // without waiting for the disk.
+    enum class Flush { ToDisk, Later };
+    int commit(const std::filesystem::path& target, Flush flush = Flush::ToDisk);
 
 private:
     void discard();
@@ -47,6 +50,7 @@ private:
 // Writes bytes to file through a HostTempFile beside it: file is replaced
 // only once the whole new content is on disk. 0 or errno, and then file is
 // as it was.
-int writeWholeFile(const std::filesystem::path& file, std::string_view bytes);
+int writeWholeFile(const std::filesystem::path& file, std::string_view bytes,
+                   HostTempFile::Flush flush = HostTempFile::Flush::ToDisk);
 
 }  // namespace vistrel::fs

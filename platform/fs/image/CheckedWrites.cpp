@@ -1,5 +1,6 @@
 #include "platform/fs/image/CheckedWrites.h"
 
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <sstream>
@@ -12,6 +13,9 @@ namespace vistrel::fs {
 namespace {
 
 constexpr const char* kFirstLine = "vistrel checked write 1";
+// The record is not flushed to the disk (see writeCheckedWrite): one that a
+// crash left short lacks its last line and is no record.
+constexpr const char* kLastLine = "end";
 
 // FNV-1a: the same name for the same path in every run and every build.
 std::uint64_t nameHash(const std::string& text) {
@@ -40,8 +44,15 @@ std::optional<CheckedWrite> readCheckedWrite(const std::filesystem::path& file) 
     long long size = 0;
     if (!(in >> dev >> ino >> size >> sec >> nsec)) return std::nullopt;
     record.stamp = FileStamp{dev_t(dev), ino_t(ino), off_t(size), timespec{time_t(sec), long(nsec)}};
-    for (std::uint64_t offset; in >> offset;) record.volumes.insert(offset);
-    return record;
+    std::string word;
+    while (in >> word) {
+        if (word == kLastLine) return in >> word ? std::nullopt : std::optional<CheckedWrite>(record);
+        std::uint64_t offset = 0;
+        const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), offset);
+        if (ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
+        record.volumes.insert(offset);
+    }
+    return std::nullopt;
 }
 
 void writeCheckedWrite(const std::filesystem::path& file, const CheckedWrite& record) {
@@ -50,9 +61,12 @@ void writeCheckedWrite(const std::filesystem::path& file, const CheckedWrite& re
         << record.stamp.dev << ' ' << record.stamp.ino << ' ' << record.stamp.size << ' ' << record.stamp.mtime.tv_sec << ' '
         << record.stamp.mtime.tv_nsec << '\n';
     for (std::uint64_t offset : record.volumes) out << offset << '\n';
+    out << kLastLine << '\n';
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    (void)writeWholeFile(file, out.str());  // see the header: a lost record costs one check
+    // Not waited for on the disk: a record lost to a crash costs one check,
+    // and one cut short is read as none.
+    (void)writeWholeFile(file, out.str(), HostTempFile::Flush::Later);
 }
 
 }  // namespace vistrel::fs

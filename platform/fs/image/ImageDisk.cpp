@@ -46,6 +46,9 @@ void ImageDisk::startTurn(const FileStamp& image) {
 
 void ImageDisk::recordSound(const FileStamp& image) {
     if (soundNow_.empty() || (known_ && known_->stamp == image && known_->volumes == soundNow_)) return;
+    // What the record vouches for is on the disk before the record: a raw
+    // image's writes are flushed first (a view flushes its own as it ends).
+    if (!view_ && ::fsync(lockFd()) != 0) return;
     known_ = CheckedWrite{image, soundNow_};
     recordedInRun_ = true;
     if (!recordFile_.empty()) writeCheckedWrite(recordFile_, *known_);
