@@ -273,6 +273,12 @@ InstallDone performInstall(fs::FileSystem& fs, const ProgramValues& values, cons
         return done;
     };
 
+    // What the checks below read: the drive's MSDOS.SYS (what it starts) and
+    // the three screens, read together (on a disk image, beside the hold's
+    // listing of the folders, else in one run of mtools after it).
+    const std::vector<std::string> checked{values.BootRoot + "MSDOS.SYS", values.CurLogoPath, values.CurLogowPath,
+                                           values.CurLogosPath};
+    fs.readWithHold(checked);
     // Held first: a hold checks that the disk may be written, and reads the
     // folders the screens lie in under it (held on their paths for that).
     // A folder mapped nowhere is the Windows folder's check's to tell.
@@ -280,9 +286,7 @@ InstallDone performInstall(fs::FileSystem& fs, const ProgramValues& values, cons
         return refuse(holdRefusal("drive C:", held.error(), ask));
     if (fs::Status held = fs.holdForChanges(values.CurLogowPath); !held && held.error().code != fs::ErrorCode::NotMapped)
         return refuse(holdRefusal("the Windows folder", held.error(), ask));
-    // What the checks below read, read together: the drive's MSDOS.SYS (what
-    // it starts) and the three screens (on a disk image, one run of mtools).
-    fs.readTogether({values.BootRoot + "MSDOS.SYS", values.CurLogoPath, values.CurLogowPath, values.CurLogosPath});
+    fs.readTogether(checked);
     if (std::optional<Failure> refused = windowsRefusal(fs, values, ask)) return refuse(std::move(*refused));
 
     const ScreensNow now = readScreensNow(fs, values);

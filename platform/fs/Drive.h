@@ -128,6 +128,11 @@ public:
     // in fewer steps than one read each (a disk image: one mtools run); the
     // next read of each takes what was read, as long as nothing changed.
     virtual void readTogether(const std::vector<Place>& /*places*/) {}
+    // The small files at places, which a run of changes reads right after
+    // the hold that follows: a drive that reads a listing as it is held may
+    // read them beside it (a disk image: in an mtools run beside the
+    // listing's), and readTogether then finds them read.
+    virtual void readWithHold(const std::vector<Place>& /*places*/) {}
     // Everything written to the drive so far (WriteMode::Create's files
     // among it), on its disk; ok on a drive that writes through at once.
     virtual Status flush(const Place& /*place*/) { return {}; }

@@ -542,16 +542,29 @@ Status FileSystem::holdForChanges(const std::string& path) const {
     return located->drive->hold(located->place);
 }
 
-void FileSystem::readTogether(const std::vector<std::string>& paths) const {
+namespace {
+
+// paths located, grouped by the drive each lies on; those mapped nowhere left out.
+std::vector<std::pair<Drive*, std::vector<Place>>> byDrive(const DriveMap& map, const std::vector<std::string>& paths) {
     std::vector<std::pair<Drive*, std::vector<Place>>> byDrive;
     for (const std::string& path : paths) {
-        auto located = map_->locate(path, "read");
+        auto located = map.locate(path, "read");
         if (!located) continue;
         auto same = std::find_if(byDrive.begin(), byDrive.end(), [&](const auto& d) { return d.first == located->drive; });
         if (same == byDrive.end()) same = byDrive.insert(byDrive.end(), {located->drive, {}});
         same->second.push_back(std::move(located->place));
     }
-    for (auto& [drive, places] : byDrive) drive->readTogether(places);
+    return byDrive;
+}
+
+}  // namespace
+
+void FileSystem::readTogether(const std::vector<std::string>& paths) const {
+    for (auto& [drive, places] : byDrive(*map_, paths)) drive->readTogether(places);
+}
+
+void FileSystem::readWithHold(const std::vector<std::string>& paths) const {
+    for (auto& [drive, places] : byDrive(*map_, paths)) drive->readWithHold(places);
 }
 
 void FileSystem::releaseHolds() const {

@@ -62,6 +62,10 @@ public:
     // was read. Nothing is told: a file that cannot be read so is read, and
     // its failure told, by readFile.
     void readTogether(const std::vector<std::string>& paths) const;
+    // The small files at paths, which a run of changes reads right after
+    // its holds: read beside what a hold reads where a drive can (a disk
+    // image: beside its listing), for readTogether to find.
+    void readWithHold(const std::vector<std::string>& paths) const;
     void releaseHolds() const;
     // What the drives did on their own that the user should know of (a disk
     // image repaired after a copy was cut short), each once.

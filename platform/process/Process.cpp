@@ -215,6 +215,7 @@ std::string Run::ending() const {
         case End::Killed: return "it was ended by signal " + std::to_string(code) + " (" + ::strsignal(code) + ")";
         case End::NotStarted: return "it could not be started: " + failure;
         case End::TimedOut:
+        case End::TooMuchOutput:
         case End::Unknown: return failure;
     }
     return failure;
@@ -270,6 +271,12 @@ std::vector<Run> runAll(const std::vector<Launch>& launches) {
             Child& c = children[i];
             if (c.done) continue;
             if (c.ended < 0) reap(c, runs[i], WNOHANG);
+            if (!c.done && launches[i].outLimit > 0 && runs[i].out.size() > launches[i].outLimit) {
+                ::kill(-c.pid, SIGKILL);
+                reap(c, runs[i], 0);
+                runs[i].end = Run::End::TooMuchOutput;
+                runs[i].failure = "it wrote more than " + std::to_string(launches[i].outLimit) + " bytes and was stopped";
+            }
             if (!c.done && c.deadline && Clock::now() >= *c.deadline) {
                 ::kill(-c.pid, SIGKILL);  // the whole group: what it started too
                 reap(c, runs[i], 0);

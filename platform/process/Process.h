@@ -30,6 +30,9 @@ struct Launch {
     std::filesystem::path workingDirectory;               // empty: ours
     std::optional<std::vector<std::string>> environment;  // "NAME=value" each; nullopt: ours
     std::chrono::milliseconds timeLimit{0};               // 0: none
+    // A program whose captured standard output grows past this many bytes
+    // is ended there (0: no limit).
+    std::size_t outLimit = 0;
     Stream out = Stream::Capture;
     Stream err = Stream::Capture;
     // Open files of ours the program gets as the descriptors given (ours, its).
@@ -42,6 +45,7 @@ struct Run {
         Exited,      // code is its exit status
         Killed,      // code is the signal that ended it
         TimedOut,    // ended by us at its time limit
+        TooMuchOutput,  // ended by us once its output passed its limit
         Unknown,     // it ran, but how it ended cannot be known
     };
     End end = End::NotStarted;

@@ -277,34 +277,46 @@ TEST_F(ImageTest, CopiesMadeTogetherKeepTheirOwnOutcomes) {
 }
 
 // Files read together, for a change held on the image, read as each on its
-// own would: a Windows folder stored in any case, a file too large to be read
-// whole, a name twice in two folders, and a change between that leaves what
-// was read unused.
+// own would, whether they were named before the hold (and read beside its
+// listing) or not: a Windows folder stored in any case, a file larger than
+// any screen, one too large to be read whole, a name twice in two folders,
+// and a change between that leaves what was read unused.
 TEST_F(ImageTest, FilesReadTogetherReadAsEachOnItsOwn) {
-    FatImage image(file("win95.img"), FatImage::Layout::Partitioned, 80);
+    FatImage image(file("win95.img"), FatImage::Layout::Partitioned, 90);
     image.folders("/Windows");  // a long name, stored as written
     image.put("/MSDOS.SYS", "[Paths]\r\nWinDir=C:\\WINDOWS\r\n", "+h +s +r");
     image.put("/LOGO.SYS", "start-up");
+    const std::string big(std::size_t(5) << 20, 'b');
+    image.put("/BIG.SYS", big);
     image.put("/Windows/LOGOW.SYS", "waiting");
     image.put("/Windows/LOGO.SYS", "a second of that name");
     image.put("/Windows/LOGOS.SYS", std::string(std::size_t(64 << 20) + 1, 'x'));
-    FileSystem fs = mountImage(image.file());
-    ASSERT_TRUE(fs.holdForChanges("C:\\WINDOWS\\logow.sys"));
-    const std::vector<std::string> paths{"C:\\MSDOS.SYS", "C:\\LOGO.SYS", "C:\\WINDOWS\\LOGOW.SYS",
+    const std::vector<std::string> paths{"C:\\MSDOS.SYS",         "C:\\LOGO.SYS", "C:\\BIG.SYS", "C:\\WINDOWS\\LOGOW.SYS",
                                          "C:\\WINDOWS\\LOGO.SYS", "C:\\WINDOWS\\LOGOS.SYS"};
-    fs.readTogether(paths);
-    std::vector<std::string> got;
-    for (const std::string& path : paths) {
-        auto read = fs.readFile(path);
-        got.push_back(read ? *read : read.error().reason);
+    for (const bool beside : {false, true}) {
+        SCOPED_TRACE(beside ? "named before the hold" : "named after it");
+        FileSystem fs = mountImage(image.file());
+        if (beside) fs.readWithHold(paths);
+        ASSERT_TRUE(fs.holdForChanges("C:\\WINDOWS\\logow.sys"));
+        fs.readTogether(paths);
+        std::vector<std::string> got;
+        for (const std::string& path : paths) {
+            auto read = fs.readFile(path);
+            // A large file is named by its size, and compared whole below.
+            got.push_back(!read ? read.error().reason : read->size() == big.size() ? "5 MB" : *read);
+            if (read && read->size() == big.size()) {
+                EXPECT_TRUE(*read == big);
+            }
+        }
+        EXPECT_EQ(got, (std::vector<std::string>{"[Paths]\r\nWinDir=C:\\WINDOWS\r\n", "start-up", "5 MB", "waiting",
+                                                 "a second of that name", tooLargeToRead()}));
+        fs.readTogether(paths);
+        ASSERT_TRUE(fs.writeFile("C:\\WINDOWS\\logow.sys", "changed"));
+        EXPECT_EQ(fs.readFile("C:\\WINDOWS\\LOGOW.SYS").value_or("<failed>"), "changed");
+        EXPECT_EQ(fs.readFile("C:\\LOGO.SYS").value_or("<failed>"), "start-up");
+        ASSERT_TRUE(fs.writeFile("C:\\WINDOWS\\logow.sys", "waiting"));
+        fs.releaseHolds();
     }
-    EXPECT_EQ(got, (std::vector<std::string>{"[Paths]\r\nWinDir=C:\\WINDOWS\r\n", "start-up", "waiting",
-                                             "a second of that name", tooLargeToRead()}));
-    fs.readTogether(paths);
-    ASSERT_TRUE(fs.writeFile("C:\\WINDOWS\\logow.sys", "changed"));
-    EXPECT_EQ(fs.readFile("C:\\WINDOWS\\LOGOW.SYS").value_or("<failed>"), "changed");
-    EXPECT_EQ(fs.readFile("C:\\LOGO.SYS").value_or("<failed>"), "start-up");
-    fs.releaseHolds();
 }
 
 TEST_F(ImageTest, NamesThatMtoolsWouldReadAsPatterns) {

@@ -87,6 +87,21 @@ TEST(Process, ATimeLimitEndsTheProgramAndWhatItStarted) {
     EXPECT_FALSE(running(child));
 }
 
+TEST(Process, AnOutputLimitEndsAProgramThatWritesMore) {
+    process::Launch endless = shell("yes");
+    endless.outLimit = 100'000;
+    const process::Run run = process::run(endless);
+    EXPECT_EQ(run.end, End::TooMuchOutput);
+    EXPECT_FALSE(run.ok());
+    EXPECT_EQ(run.reason(), "it wrote more than 100000 bytes and was stopped");
+
+    process::Launch within = shell("printf 12345");
+    within.outLimit = 5;
+    const process::Run whole = process::run(within);
+    EXPECT_TRUE(whole.ok()) << whole.reason();
+    EXPECT_EQ(whole.out, "12345");
+}
+
 TEST(Process, AnEndThatCannotBeKnownIsAFailure) {
     // A parent that ignores SIGCHLD: the kernel reaps the child first.
     ::signal(SIGCHLD, SIG_IGN);

@@ -21,6 +21,14 @@ namespace vistrel::fs {
 
 namespace stdfs = std::filesystem;
 
+namespace {
+
+// How much the files read beside a listing may come to: far more than the
+// screens and MSDOS.SYS that are read so.
+constexpr std::size_t kReadBesideBytes = std::size_t(4) << 20;
+
+}  // namespace
+
 ImageDrive::ImageDrive(stdfs::path image, int partition) : ImageDrive(std::move(image), partition, Options{}) {}
 
 ImageDrive::ImageDrive(stdfs::path image, int partition, Options options)
@@ -59,13 +67,48 @@ Result<ImageHold::Turn> ImageDrive::session(const Place& place, Mode mode, const
     return t;
 }
 
-ImageDrive::Ahead ImageDrive::readAheadNow(bool forChanges, std::optional<FileStamp> known) const {
+ImageDrive::Ahead ImageDrive::readAheadNow(bool forChanges, std::optional<FileStamp> known,
+                                           std::vector<Place> reading) const {
     Ahead ahead;
     ahead.locked = hold_.lockAhead(forChanges);
     if (ahead.locked.refused) return ahead;
+    // The files asked for are read while the folders are listed, under the
+    // same lock, one mtype each (mtype takes one file), all at once: mtype
+    // finds each name in any case, and the listing then says whether what it
+    // gave is the whole file. Screens are small; a file far larger than any
+    // ends its read, and is left to readTogether.
+    std::future<std::vector<ToolRun>> read;
+    if (!reading.empty() && !(known && *known == ahead.locked.stamp)) {
+        std::vector<ToolStep> steps;
+        for (const Place& place : reading) {
+            std::string path;
+            for (const std::string& part : place.parts) path += "/" + part;
+            steps.push_back(ToolStep{"mtype", {mtoolsLookup(path)}, "reading a file", kReadBesideBytes});
+            steps.back().outLimit = kReadBesideBytes;
+        }
+        const int fd = ahead.locked.diskFd;
+        read = std::async(std::launch::async, [this, fd, steps = std::move(steps)] { return hold_.runOn(fd, steps); });
+        ahead.reading = std::move(reading);
+    }
     ahead.listed = folders_.readAhead(ahead.locked.diskFd, ahead.locked.stamp, known, forChanges);
+    if (read.valid()) ahead.read = read.get();
     if (!forChanges) hold_.endAhead(ahead.locked);
     return ahead;
+}
+
+void ImageDrive::takeReadBeside(Ahead& ahead, const FileStamp& stamp) {
+    if (!ahead.read || !folders_.has()) return;
+    // A file is taken as read when mtype gave as many bytes as the listing
+    // says it holds (mtype hands back what it could read of a damaged file
+    // without a word); what is missing, or read otherwise, is read again.
+    readAhead_.clear();
+    readAt_ = stamp;
+    for (std::size_t i = 0; i < ahead.reading.size(); ++i) {
+        const ImageTree::Node* node = folders_.tree().find(ahead.reading[i].parts);
+        ToolRun& run = (*ahead.read)[i];
+        if (node && !node->attributes.folder && run.ok() && run.out.size() == node->size)
+            readAhead_[node->path] = std::move(run.out);
+    }
 }
 
 void ImageDrive::readAhead(bool forChanges) {
@@ -96,7 +139,8 @@ Status ImageDrive::hold(const Place& place) {
         if (hold_.disk().inTurn())
             return Error{ErrorCode::IoError, "use disk image", hold_.image().string(), "it is in use by this program"};
         if (auto found = hold_.volume(); !found) return found.error();
-        if (std::optional<Error> refused = useAhead(readAheadNow(true, folders_.known()))) return *refused;
+        if (std::optional<Error> refused = useAhead(readAheadNow(true, folders_.known(), std::exchange(readWithHold_, {}))))
+            return *refused;
     }
     // What a run cut short left on the way to place (the root, the Windows
     // folder: a new copy whole under its temporary name) is completed first,
@@ -117,6 +161,7 @@ std::optional<Error> ImageDrive::useAhead(Ahead ahead) {
     // An operation's own turn says why it was refused, unless it holds.
     if (std::optional<Error> refused = hold_.keepAhead(std::move(ahead.locked))) return refused;
     folders_.take(std::move(ahead.listed), stamp);
+    takeReadBeside(ahead, stamp);
     return std::nullopt;
 }
 
@@ -237,18 +282,24 @@ std::optional<std::vector<Status>> ImageDrive::replaceAll(const std::vector<Repl
     return writer_.replaceAll(batch, stopAtFailure);
 }
 
+void ImageDrive::readWithHold(const std::vector<Place>& places) { readWithHold_ = places; }
+
 void ImageDrive::readTogether(const std::vector<Place>& places) {
     if (places.size() < 2) return;
     auto s = session(places.front(), Mode::Read);
     if (!s) return;
+    struct stat now {};
+    if (::fstat(hold_.lockFd(), &now) != 0) return;
+    if (FileStamp::of(now) != readAt_) readAhead_.clear();
     // mcopy copies several files into one host folder in one run, each
     // under its own name: two of one name are left to be read one by one.
+    // Those read beside the listing are read already.
     std::vector<const ImageTree::Node*> nodes;
     std::vector<std::string> args;
     std::uint64_t bytes = 0;
     for (const Place& place : places) {
         auto node = folders_.existing(place);
-        if (!node || (*node)->attributes.folder || (*node)->size > kMaxReadBytes) continue;
+        if (!node || (*node)->attributes.folder || (*node)->size > kMaxReadBytes || readAhead_.count((*node)->path)) continue;
         if (std::any_of(nodes.begin(), nodes.end(), [&](const ImageTree::Node* n) { return sameName(n->name, (*node)->name); }))
             continue;
         nodes.push_back(*node);
@@ -262,7 +313,6 @@ void ImageDrive::readTogether(const std::vector<Place>& places) {
     if (!hold_.run(ToolStep{"mcopy", std::move(args), "reading files", bytes}).ok()) return;
     struct stat st {};
     if (::fstat(hold_.lockFd(), &st) != 0) return;
-    readAhead_.clear();
     std::error_code ec;
     for (const stdfs::directory_entry& entry : stdfs::directory_iterator(host.root(), ec)) {
         const std::string name = entry.path().filename().string();

@@ -73,6 +73,7 @@ public:
     void release() override;
     std::vector<std::string> takeNotices() override;
     void readTogether(const std::vector<Place>& places) override;
+    void readWithHold(const std::vector<Place>& places) override;
 
     std::optional<std::vector<Status>> replaceAll(const std::vector<Replacement>& batch, bool stopAtFailure) override;
 
@@ -95,9 +96,16 @@ private:
     struct Ahead {
         ImageHold::AheadLock locked;  // kept for a run of changes
         FolderCache::Ahead listed;
+        // The files read beside the listing (one mtype run each), when the
+        // image was listed.
+        std::vector<Place> reading;
+        std::optional<std::vector<ToolRun>> read;
     };
-    // known: the stamp of a tree that may be used without listing again.
-    Ahead readAheadNow(bool forChanges, std::optional<FileStamp> known) const;
+    // known: the stamp of a tree that may be used without listing again;
+    // reading: files to read beside a listing.
+    Ahead readAheadNow(bool forChanges, std::optional<FileStamp> known, std::vector<Place> reading = {}) const;
+    // The files read beside a listing that the listing finds whole, for readNode.
+    void takeReadBeside(Ahead& ahead, const FileStamp& stamp);
     // Takes what was read ahead, if anything was; a hold that was refused
     // comes back as the refusal.
     std::optional<Error> settleAhead();
@@ -110,6 +118,8 @@ private:
     // readAt says: any change of it, ours or another's, leaves them unused.
     std::map<std::string, std::string> readAhead_;
     FileStamp readAt_;
+    // What readWithHold named, for the next hold's listing.
+    std::vector<Place> readWithHold_;
 
     // Takes the entry at path (as stored) off the image with program (mdel,
     // mrd), and out of the tree.

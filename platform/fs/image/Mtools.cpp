@@ -77,6 +77,7 @@ std::vector<ToolRun> Mtools::run(int imageFd, std::uint64_t offset, const std::v
         launch.argv.insert(launch.argv.end(), step.args.begin(), step.args.end());
         launch.environment = environment_;
         launch.timeLimit = limits_.forBytes(step.bytes);
+        launch.outLimit = step.outLimit;
         launch.passFiles.push_back({imageFd, kImageFile});
         if (step.memoryFile >= 0) launch.passFiles.push_back({step.memoryFile, kMemoryFileNumber});
         launches.push_back(std::move(launch));
@@ -106,6 +107,7 @@ std::string Mtools::failure(const ToolStep& step, const ToolRun& run) {
                        ? run.failure
                        : step.program + " could not be started: " + run.failure;
         case End::TimedOut: return run.failure;
+        case End::TooMuchOutput: return step.program + ", " + step.doing + ": " + run.failure;
         case End::Unknown: return step.program + ", " + step.doing + ": " + run.failure;
     }
     return run.failure;

@@ -38,6 +38,7 @@ struct ToolStep {
     std::string doing;  // "copying the new files onto the image"
     std::uint64_t bytes = 0;
     int memoryFile = -1;
+    std::size_t outLimit = 0;  // more output than this ends the step (0: no limit)
 };
 
 class Mtools {
