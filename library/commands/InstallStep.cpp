@@ -2,6 +2,9 @@
 
 #include <cctype>
 #include <chrono>
+#include <functional>
+#include <future>
+#include <optional>
 #include <utility>
 
 #include "library/Settings.h"
@@ -87,9 +90,12 @@ std::string slotHeading(const SlotWrite& write, const std::string& installed) {
     return "";
 }
 
-// Writes the plan's slots in order, each told in done.
+// Writes the plan's slots in order, each told in done, once begin says the
+// change may touch the drive's files (asked before the first write, after
+// the copies are made ready beside it); when begin fails, done is left to
+// be dropped.
 void writeSlots(fs::FileSystem& fs, const ProgramValues& values, const InstallPlan& plan, bool makePlain,
-                std::array<SlotDone, kSlotCount>& done) {
+                const std::function<fs::Status()>& begin, std::array<SlotDone, kSlotCount>& done) {
     auto failed = [&](int slot, const fs::Error& error) {
         done[slot].failure = Failure{slotHeading(plan.writes[slot], values.installPath(slot)), {error.message()}};
         done[slot].error = error;
@@ -108,12 +114,14 @@ void writeSlots(fs::FileSystem& fs, const ProgramValues& values, const InstallPl
         done[slot].source = write.source;
         if (makePlain) {
             auto attributes = fs.attributes(installed);
-            if (attributes && (attributes->readOnly || attributes->hidden || attributes->system))
+            if (attributes && (attributes->readOnly || attributes->hidden || attributes->system)) {
+                if (!begin()) return;
                 if (fs::Status plain = fs.setNormal(installed); !plain) {
                     failed(slot, plain.error());
                     stopped = plan.stopAtFailure;
                     continue;
                 }
+            }
         }
         fs::Status status;
         switch (write.kind) {
@@ -121,8 +129,14 @@ void writeSlots(fs::FileSystem& fs, const ProgramValues& values, const InstallPl
                 copies.emplace_back(write.source, installed);
                 copied.push_back(slot);
                 continue;
-            case SlotWrite::Kind::Put: status = fs.writeFile(installed, write.bytes); break;
-            case SlotWrite::Kind::Remove: status = fs.remove(installed); break;
+            case SlotWrite::Kind::Put:
+                if (!begin()) return;
+                status = fs.writeFile(installed, write.bytes);
+                break;
+            case SlotWrite::Kind::Remove:
+                if (!begin()) return;
+                status = fs.remove(installed);
+                break;
             case SlotWrite::Kind::Leave: break;
         }
         if (status && write.attributes && write.kind != SlotWrite::Kind::Remove)
@@ -132,7 +146,7 @@ void writeSlots(fs::FileSystem& fs, const ProgramValues& values, const InstallPl
             stopped = plan.stopAtFailure;
         }
     }
-    const std::vector<fs::Status> outcomes = fs.copyAll(copies, plan.stopAtFailure);
+    const std::vector<fs::Status> outcomes = fs.copyAll(copies, plan.stopAtFailure, begin);
     for (std::size_t k = 0; k < copied.size(); ++k) {
         const int slot = copied[k];
         fs::Status status = k < outcomes.size() ? outcomes[k] : fs::Status();
@@ -356,17 +370,26 @@ InstallDone performInstall(fs::FileSystem& fs, const ProgramValues& values, cons
     entry.outcome = InstallOutcome::Interrupted;
     entry.note = plan.note;
     state.history.push_back(entry);
-    if (fs::Status saved = folder.save(); !saved) {
+    // The entry goes to disk while the drive makes ready what it can without
+    // touching a file of it (a disk image's copies under temporary names);
+    // nothing is replaced before the entry is there.
+    std::future<fs::Status> saving = std::async(std::launch::async, [&folder] { return folder.save(); });
+    std::optional<fs::Status> saved;
+    const std::function<fs::Status()> begin = [&]() -> fs::Status {
+        if (!saved) saved = saving.get();
+        return *saved;
+    };
+    writeSlots(fs, values, plan, ask.makePlain, begin, done.screens);
+    if (plan.extra && begin()) done.extra = writeExtra(fs, *plan.extra);
+    if (!begin()) {
         state.history.pop_back();
+        done.screens = {};
         done.refused = Failure{"The change could not be recorded in Vistrel's history before it began, so " +
                                    nothingDone(ask) + ".",
-                               {saved.error().message()}};
+                               {saved->error().message()}};
         gatherNotices();
         return done;
     }
-
-    writeSlots(fs, values, plan, ask.makePlain, done.screens);
-    if (plan.extra) done.extra = writeExtra(fs, *plan.extra);
     done.outcome = outcomeOf(done.screens, done.extra);
     gatherNotices();
 

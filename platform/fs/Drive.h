@@ -63,6 +63,12 @@ struct Replacement {
     WriteMode mode = WriteMode::Copy;
 };
 
+// Asked once, before the first file a run of replacements replaces is
+// touched, and after what can be made ready beside it without touching one
+// (a disk image's copies under temporary names); a failure stops the run
+// with every target as it was, each replacement failing with it.
+using BeforeReplacing = std::function<Status()>;
+
 // What stat finds at a place.
 struct Found {
     // In the drive's own terms (a host path, or a path inside the image),
@@ -155,9 +161,10 @@ public:
     // Several replaces in order, each with its own outcome, in fewer steps
     // than one at a time (a disk image takes them in one mtools run); with
     // stopAtFailure the outcomes end at the first failure and nothing after
-    // it is touched.
+    // it is touched. before is asked as BeforeReplacing says.
     virtual std::optional<std::vector<Status>> replaceAll(const std::vector<Replacement>& /*batch*/,
-                                                          bool /*stopAtFailure*/) {
+                                                          bool /*stopAtFailure*/,
+                                                          const BeforeReplacing& /*before*/) {
         return std::nullopt;
     }
 };

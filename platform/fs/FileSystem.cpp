@@ -336,8 +336,14 @@ Status FileSystem::copy(const std::string& source, const std::string& target) {
 }
 
 std::vector<Status> FileSystem::copyAll(const std::vector<std::pair<std::string, std::string>>& pairs,
-                                        bool stopAtFailure) {
+                                        bool stopAtFailure, const std::function<Status()>& before) {
     std::vector<Status> outcomes;
+    // Asked once, whichever drive gets there first.
+    std::optional<Status> asked;
+    const BeforeReplacing once = [&]() -> Status {
+        if (!asked) asked = before ? before() : Status();
+        return *asked;
+    };
     if (stopAtFailure) {
         // A target that is certain to refuse its copy (a missing folder, a
         // folder or a read-only file in its place) is found before anything
@@ -362,8 +368,13 @@ std::vector<Status> FileSystem::copyAll(const std::vector<std::pair<std::string,
     auto flush = [&] {
         if (run.empty()) return true;
         std::vector<Status> done;
-        if (auto together = runDrive->replaceAll(run, stopAtFailure)) {
+        if (auto together = runDrive->replaceAll(run, stopAtFailure, once)) {
             done = std::move(*together);
+        } else if (Status ready = once(); !ready) {
+            for (const Replacement& r : run) {
+                done.push_back(r.target.error(ready.error().code, ready.error().reason));
+                if (stopAtFailure) break;
+            }
         } else {
             for (const Replacement& r : run) {
                 done.push_back(runDrive->replace(r.target, r.source, r.mode));

@@ -6,6 +6,7 @@
 // each operation is handed to the drive of its path. Nothing here includes Qt.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -128,8 +129,10 @@ public:
     // read-only file in its place) nothing is: the copies before it are
     // NotAttempted.
     // Copies onto one drive are made together where that takes fewer steps
-    // (a disk image takes them in one mtools run).
-    std::vector<Status> copyAll(const std::vector<std::pair<std::string, std::string>>& pairs, bool stopAtFailure);
+    // (a disk image takes them in one mtools run). before is asked once, as
+    // BeforeReplacing (Drive.h) says, before the first target is touched.
+    std::vector<Status> copyAll(const std::vector<std::pair<std::string, std::string>>& pairs, bool stopAtFailure,
+                                const std::function<Status()>& before = {});
     // Why a copy onto target, or a removal of it, is bound to fail before
     // anything is written: a missing folder on the way, a folder in its
     // place, a read-only file (readOnlyRefuses); ok otherwise.

@@ -63,6 +63,13 @@ public:
     }
     // The drive's own screen of slot, as it was before Vistrel.
     std::string own(int slot) const { return TestDrive::screenBytes(seed_ + unsigned(slot)); }
+    // Every name on the disk, for temporaries left behind.
+    std::string names() const {
+        if (image_) return image_->names();
+        std::string all;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_)) all += entry.path().string() + "\n";
+        return all;
+    }
     const std::string& mount() const { return mount_; }
     // What vistrel drive C: is given: the folder, or the image file.
     std::string given() const { return image_ ? image_->file().string() : folder_.string(); }
@@ -181,6 +188,25 @@ TEST_P(OriginalsKept, EveryWayOfSettingUpAndUsingVistrelKeepsTheUsersScreens) {
              EXPECT_EQ(run.status, 1);
              EXPECT_NE(run.err.find("nothing was installed"), std::string::npos) << run.err;
              std::filesystem::remove(t.drive.stateHome());
+         }},
+        {"a history whose record of the change begun cannot be written",
+         [](OriginalsKept& t) {
+             ASSERT_EQ(t.vistrel({"install", "Sun"}).status, 0);
+             // The history's own file cannot be replaced: a folder holds its temporary name.
+             std::filesystem::path folder;
+             for (const auto& entry : std::filesystem::recursive_directory_iterator(t.drive.stateHome()))
+                 if (entry.path().filename() == "state.txt") folder = entry.path().parent_path();
+             ASSERT_FALSE(folder.empty());
+             t.drive.file(folder / "state.txt.writing" / "in the way", "");
+             const std::string before = t.a->names();
+             const ProgramRun run = t.randomizer();
+             std::filesystem::remove_all(folder / "state.txt.writing");
+             EXPECT_EQ(run.status, 1);
+             EXPECT_NE(run.err.find("could not be recorded in Vistrel's history before it began"), std::string::npos)
+                 << run.err;
+             for (int slot = 0; slot < 3; ++slot)
+                 EXPECT_EQ(t.a->read(slot), TestDrive::screenBytes(100 + unsigned(slot))) << "Sun, as installed";
+             EXPECT_EQ(t.a->names(), before) << "no copy left behind";
          }},
         {"a screen put there by hand, then an undo, then a redo",
          [](OriginalsKept& t) {

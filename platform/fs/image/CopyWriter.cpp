@@ -307,7 +307,8 @@ Status CopyWriter::replace(const Place& place, const Source& source, bool keepAt
     return putInPlace(place, *staged, keepAttributes);
 }
 
-std::vector<Status> CopyWriter::replaceAll(const std::vector<Replacement>& batch, bool stopAtFailure) {
+std::vector<Status> CopyWriter::replaceAll(const std::vector<Replacement>& batch, bool stopAtFailure,
+                                       const BeforeReplacing& before) {
     std::vector<Status> outcomes;
     // Each copy checked first; with stopAtFailure nothing after a refused one goes.
     std::vector<Staged> staged;
@@ -329,7 +330,18 @@ std::vector<Status> CopyWriter::replaceAll(const std::vector<Replacement>& batch
         if (refused) outcomes.push_back(*refused);
         return outcomes;
     };
+    // Nothing is replaced once before fails: each copy fails with it.
+    auto ready = [&]() -> Status { return before ? before() : Status(); };
+    auto notReady = [&](const Status& failed) {
+        for (std::size_t i = outcomes.size(); i < staged.size(); ++i) {
+            outcomes.push_back(staged[i].refusal ? Status(*staged[i].refusal)
+                                                 : Status(batch[i].target.error(failed.error().code, failed.error().reason)));
+            if (stopAtFailure) return outcomes;
+        }
+        return finish();
+    };
     auto oneByOne = [&] {
+        if (Status ok = ready(); !ok) return notReady(ok);
         for (std::size_t i = outcomes.size(); i < staged.size(); ++i) {
             outcomes.push_back(staged[i].refusal ? Status(*staged[i].refusal)
                                                  : replace(batch[i].target, batch[i].source, batch[i].mode == WriteMode::Rewrite));
@@ -394,6 +406,10 @@ std::vector<Status> CopyWriter::replaceAll(const std::vector<Replacement>& batch
             if (stopAtFailure) break;
         }
         return finish();
+    }
+    if (Status ok = ready(); !ok) {
+        dropTemps(0);
+        return notReady(ok);
     }
     for (std::size_t i = 0; i < staged.size(); ++i) {
         outcomes.push_back(staged[i].refusal ? Status(*staged[i].refusal)

@@ -39,8 +39,11 @@ public:
     // A new file at place, refused where anything has the name.
     Status create(const Place& place, const Source& source);
     // Each replacement as replace() makes it (none of them WriteMode::Create),
-    // their copies made in one mtools run where they can be.
-    std::vector<Status> replaceAll(const std::vector<Replacement>& batch, bool stopAtFailure);
+    // their copies made in one mtools run where they can be; before is
+    // asked once those copies are on the disk, before the first takes its
+    // place (or before the first replace, one at a time).
+    std::vector<Status> replaceAll(const std::vector<Replacement>& batch, bool stopAtFailure,
+                                   const BeforeReplacing& before);
 
     // What the writer did on its own that the user should know of (a repair), each once.
     std::vector<std::string> takeNotices();

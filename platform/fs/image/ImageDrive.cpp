@@ -263,7 +263,8 @@ Status ImageDrive::replace(const Place& place, const Source& source, WriteMode m
     return writer_.replace(place, source, mode == WriteMode::Rewrite);
 }
 
-std::optional<std::vector<Status>> ImageDrive::replaceAll(const std::vector<Replacement>& batch, bool stopAtFailure) {
+std::optional<std::vector<Status>> ImageDrive::replaceAll(const std::vector<Replacement>& batch, bool stopAtFailure,
+                                                          const BeforeReplacing& before) {
     std::vector<Status> outcomes;
     if (batch.empty()) return outcomes;
     // A new file is refused where anything has the name: one at a time says which.
@@ -279,7 +280,7 @@ std::optional<std::vector<Status>> ImageDrive::replaceAll(const std::vector<Repl
         }
         return outcomes;
     }
-    return writer_.replaceAll(batch, stopAtFailure);
+    return writer_.replaceAll(batch, stopAtFailure, before);
 }
 
 void ImageDrive::readWithHold(const std::vector<Place>& places) { readWithHold_ = places; }

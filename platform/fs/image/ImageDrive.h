@@ -75,7 +75,8 @@ public:
     void readTogether(const std::vector<Place>& places) override;
     void readWithHold(const std::vector<Place>& places) override;
 
-    std::optional<std::vector<Status>> replaceAll(const std::vector<Replacement>& batch, bool stopAtFailure) override;
+    std::optional<std::vector<Status>> replaceAll(const std::vector<Replacement>& batch, bool stopAtFailure,
+                                                  const BeforeReplacing& before) override;
 
     // Whether a listing read ahead is over and not yet taken (for tests).
     bool readAheadOver() const {
