@@ -164,6 +164,12 @@ TEST_F(ImageTest, AnImageInUseIsNotChanged) {
         EXPECT_EQ(fs.readFile("C:\\logo.sys").value_or("<failed>"), "old") << "reading stays allowed";
         EXPECT_EQ(image.read("/logo.sys"), "old");
         EXPECT_EQ(image.names(), before);
+        // A run of changes is refused when it takes its hold, for the same reason.
+        FileSystem run = mountImage(image.file());
+        const Status held = run.holdForChanges("C:\\logo.sys");
+        ASSERT_FALSE(held.ok());
+        EXPECT_EQ(held.error().reason, holder);
+        run.releaseHolds();
     };
 
     {

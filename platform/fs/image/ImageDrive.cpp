@@ -92,6 +92,7 @@ ImageDrive::Ahead ImageDrive::readAheadNow(bool forChanges, std::optional<FileSt
     }
     ahead.listed = folders_.readAhead(ahead.locked.diskFd, ahead.locked.stamp, known, forChanges);
     if (read.valid()) ahead.read = read.get();
+    hold_.looked(ahead.locked);  // a program found writing to the image refuses what was read
     if (!forChanges) hold_.endAhead(ahead.locked);
     return ahead;
 }

@@ -43,13 +43,19 @@ std::vector<ToolRun> ImageHold::runOn(int fd, const std::vector<ToolStep>& steps
 
 ImageHold::AheadLock ImageHold::lockAhead(bool forChanges) const {
     AheadLock ahead;
-    auto lock = ImageLock::take(image_, forChanges ? Mode::Write : Mode::Read, disk_->lockWait());
+    auto lock = ImageLock::takeUnlooked(image_, forChanges ? Mode::Write : Mode::Read, disk_->lockWait());
     if (!lock) {
         ahead.refused = lock.error();
         return ahead;
     }
     ahead.stamp = FileStamp::of(lock->file());
     ahead.diskFd = lock->fd();
+    // Nothing is written before looked(): the look goes on beside the view's
+    // start and the listing, which only read.
+    if (forChanges)
+        ahead.writers = std::async(std::launch::async, [image = image_, st = lock->file()] {
+            return ImageLock::writerRefusal(image, st);
+        });
     if (view_) {
         auto fd = view_->begin(forChanges, lock->file());
         if (!fd) {
@@ -60,6 +66,14 @@ ImageHold::AheadLock ImageHold::lockAhead(bool forChanges) const {
     }
     ahead.lock = std::move(lock.value());
     return ahead;
+}
+
+void ImageHold::looked(AheadLock& ahead) const {
+    if (!ahead.writers.valid()) return;
+    std::optional<Error> refused = ahead.writers.get();
+    if (!refused || ahead.refused) return;
+    ahead.refused = std::move(refused);
+    if (ahead.lock) endAhead(ahead);
 }
 
 void ImageHold::endAhead(AheadLock& ahead) const {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,10 +75,16 @@ public:
         std::optional<Error> refused;  // why the lock or the view could not be had
         int diskFd = -1;
         FileStamp stamp;  // the image file as the lock saw it
+        // For changes: the look for a program writing to the image without a
+        // lock, going on beside the read ahead; looked is its verdict.
+        std::future<std::optional<Error>> writers;
     };
     // Locks the image as a change or a read would, waiting as they wait, and
     // begins the view; safe on another thread once volume() is ok.
     AheadLock lockAhead(bool forChanges) const;
+    // The look for writers is over: a writer found refuses the lock ahead,
+    // which is then let go of.
+    void looked(AheadLock& ahead) const;
     // A read ahead for a read is over: the view's turn ends, the lock goes.
     void endAhead(AheadLock& ahead) const;
     // A read ahead for changes is taken: the disk holds its lock for the run

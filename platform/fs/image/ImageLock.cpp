@@ -96,6 +96,21 @@ void ImageLock::release() {
 }
 
 Result<ImageLock> ImageLock::take(const std::filesystem::path& image, Mode mode, std::chrono::milliseconds wait) {
+    auto lock = takeUnlooked(image, mode, wait);
+    if (lock && mode == Mode::Write)
+        if (std::optional<Error> refused = writerRefusal(image, lock->file())) return *refused;
+    return lock;
+}
+
+std::optional<Error> ImageLock::writerRefusal(const std::filesystem::path& image, const struct stat& st) {
+    // A program that writes without a lock (86Box, PCem, DOSBox-X) is looked for once we hold ours.
+    if (auto writer = imageUser(image, st.st_dev, st.st_ino, [](const ImageUser& u) { return u.writing; }))
+        return busy(image, "it is open for writing in " + writer->program + " (process " + std::to_string(writer->pid) +
+                               ")");
+    return std::nullopt;
+}
+
+Result<ImageLock> ImageLock::takeUnlooked(const std::filesystem::path& image, Mode mode, std::chrono::milliseconds wait) {
     ImageLock lock;
     lock.mode_ = mode;
     lock.fd_ = ::open(image.c_str(), (mode == Mode::Write ? lockOpenFlags() : O_RDONLY) | O_CLOEXEC);
@@ -124,13 +139,6 @@ Result<ImageLock> ImageLock::take(const std::filesystem::path& image, Mode mode,
         pause = std::min(pause * 2, std::chrono::milliseconds(50));
     }
     if (::fstat(lock.fd_, &lock.file_) != 0) return hostError(errno, "open disk image", image.string());
-    if (mode == Mode::Write) {
-        // A program that writes without a lock (86Box, PCem, DOSBox-X) is looked for once we hold ours.
-        if (auto writer = imageUser(image, lock.file_.st_dev, lock.file_.st_ino,
-                                    [](const ImageUser& u) { return u.writing; }))
-            return busy(image, "it is open for writing in " + writer->program + " (process " +
-                                   std::to_string(writer->pid) + ")");
-    }
     return lock;
 }
 

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 
 #include "platform/fs/Result.h"
 
@@ -31,6 +32,12 @@ public:
     // image (a virtual machine) or has it open for writing without one (86Box,
     // PCem, DOSBox-X lock nothing). An error's reason says who holds it.
     static Result<ImageLock> take(const std::filesystem::path& image, Mode mode, std::chrono::milliseconds wait);
+    // The same lock without the look for programs writing without one, for
+    // a caller that looks (writerRefusal) beside other work before it writes.
+    static Result<ImageLock> takeUnlooked(const std::filesystem::path& image, Mode mode, std::chrono::milliseconds wait);
+    // Why a write is refused because a program has the image locked by file
+    // (st) open for writing without a lock; nullopt when none has.
+    static std::optional<Error> writerRefusal(const std::filesystem::path& image, const struct stat& st);
 
     bool held() const { return fd_ >= 0; }
     Mode mode() const { return mode_; }
