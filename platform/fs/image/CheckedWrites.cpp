@@ -44,13 +44,26 @@ std::optional<CheckedWrite> readCheckedWrite(const std::filesystem::path& file) 
     long long size = 0;
     if (!(in >> dev >> ino >> size >> sec >> nsec)) return std::nullopt;
     record.stamp = FileStamp{dev_t(dev), ino_t(ino), off_t(size), timespec{time_t(sec), long(nsec)}};
-    std::string word;
-    while (in >> word) {
-        if (word == kLastLine) return in >> word ? std::nullopt : std::optional<CheckedWrite>(record);
-        std::uint64_t offset = 0;
-        const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), offset);
-        if (ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
-        record.volumes.insert(offset);
+    // Then a line for each sound volume ("<offset>") and for each volume
+    // found ("volume <partition> <offset> <size>"), and the last line.
+    std::string line;
+    std::getline(in, line);  // the end of the stamp's line
+    while (std::getline(in, line)) {
+        if (line == kLastLine) return in.peek() == std::char_traits<char>::eof() ? std::optional(record) : std::nullopt;
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        std::uint64_t offset = 0, size = 0;
+        int partition = 0;
+        if (first == "volume") {
+            if (!(words >> partition >> offset >> size) || partition < 0) return std::nullopt;
+            record.found[partition] = {offset, size};
+        } else {
+            const auto [end, ec] = std::from_chars(first.data(), first.data() + first.size(), offset);
+            if (ec != std::errc() || end != first.data() + first.size()) return std::nullopt;
+            record.volumes.insert(offset);
+        }
+        if (words >> first) return std::nullopt;
     }
     return std::nullopt;
 }
@@ -61,6 +74,8 @@ void writeCheckedWrite(const std::filesystem::path& file, const CheckedWrite& re
         << record.stamp.dev << ' ' << record.stamp.ino << ' ' << record.stamp.size << ' ' << record.stamp.mtime.tv_sec << ' '
         << record.stamp.mtime.tv_nsec << '\n';
     for (std::uint64_t offset : record.volumes) out << offset << '\n';
+    for (const auto& [partition, volume] : record.found)
+        out << "volume " << partition << ' ' << volume.first << ' ' << volume.second << '\n';
     out << kLastLine << '\n';
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);

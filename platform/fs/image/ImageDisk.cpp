@@ -44,12 +44,24 @@ void ImageDisk::startTurn(const FileStamp& image) {
     builtOnChecked_ = false;
 }
 
+std::optional<FatVolume> ImageDisk::recordedVolume(int partition) {
+    if (!knownRead_ && !recordFile_.empty()) known_ = readCheckedWrite(recordFile_);
+    knownRead_ = true;
+    struct stat st {};
+    if (!known_ || ::stat(image_.c_str(), &st) != 0 || !(known_->stamp == FileStamp::of(st))) return std::nullopt;
+    const auto at = known_->found.find(partition);
+    if (at == known_->found.end()) return std::nullopt;
+    return FatVolume{at->second.first, at->second.second};
+}
+
 void ImageDisk::recordSound(const FileStamp& image) {
-    if (soundNow_.empty() || (known_ && known_->stamp == image && known_->volumes == soundNow_)) return;
+    if (soundNow_.empty() ||
+        (known_ && known_->stamp == image && known_->volumes == soundNow_ && known_->found == found_))
+        return;
     // What the record vouches for is on the disk before the record: a raw
     // image's writes are flushed first (a view flushes its own as it ends).
     if (!view_ && ::fsync(lockFd()) != 0) return;
-    known_ = CheckedWrite{image, soundNow_};
+    known_ = CheckedWrite{image, soundNow_, found_};
     recordedInRun_ = true;
     if (!recordFile_.empty()) writeCheckedWrite(recordFile_, *known_);
 }
@@ -92,9 +104,11 @@ Status ImageDisk::begin(Mode mode, const Place& place) {
     settleAll();
     if (held_ || (depth_ > 0 && (own_.mode() == Mode::Write || mode == Mode::Read))) {
         if (depth_++ == 0) {
+            turnWrites_ = false;
             struct stat st {};
             if (::fstat(lockFd(), &st) == 0) startTurn(FileStamp::of(st));
         }
+        turnWrites_ = turnWrites_ || mode == Mode::Write;  // a change within a held run's read
         return {};
     }
     if (depth_ > 0) return place.error(ErrorCode::IoError, "a change was asked for within a read of the disk image");
@@ -113,6 +127,7 @@ Status ImageDisk::begin(Mode mode, const Place& place) {
     startTurn(FileStamp::of(lock->file()));
     own_ = std::move(lock.value());
     depth_ = 1;
+    turnWrites_ = mode == Mode::Write;
     return {};
 }
 
@@ -121,7 +136,8 @@ void ImageDisk::end() {
     FileStamp before, after;
     bool known = false;
     if (view_ && held_) {
-        if (::fsync(viewFd_) != 0) mayNotHold(std::strerror(errno));
+        // What a turn of changes wrote is on the image before the next turn.
+        if (turnWrites_ && ::fsync(viewFd_) != 0) mayNotHold(std::strerror(errno));
     } else if (view_) {
         known = endView(before, after);
     }

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -102,6 +103,12 @@ public:
     // or at Vistrel's last checked write, the image unchanged since.
     bool knownSound(std::uint64_t volumeOffset) const { return soundNow_.count(volumeOffset) > 0; }
     void markSound(std::uint64_t volumeOffset);
+    // The volume of partition as Vistrel's last checked write recorded it,
+    // when the image file is as that write left it: a disk read through a
+    // view is then not started to find it.
+    std::optional<FatVolume> recordedVolume(int partition);
+    // The volume of partition as found, for the next record.
+    void noteVolume(int partition, const FatVolume& volume) { found_[partition] = {volume.offset, volume.size}; }
     ImageChecks* checks() const { return checks_.get(); }
 
     // Only one drive reads ahead at a time: a second would wait for the
@@ -127,7 +134,9 @@ private:
     std::shared_ptr<ImageChecks> checks_;
     std::filesystem::path recordFile_;
     std::optional<CheckedWrite> known_;  // the last checked write, of this run or one before
+    std::map<int, std::pair<std::uint64_t, std::uint64_t>> found_;  // by partition, as noteVolume was told
     bool knownRead_ = false;
+    bool turnWrites_ = false;  // the turn at work is one for changes
     std::set<std::uint64_t> soundNow_;
     bool imageSoundNow_ = false;  // the format's tables are checked for this turn
     bool builtOnChecked_ = false;

@@ -15,10 +15,14 @@ Result<FatVolume> ImageHold::volume() {
     if (view_) disk_->settleAll();
     if (!view_) {
         volume_ = findFatVolume(image_, partition_);
+    } else if (auto recorded = disk_->recordedVolume(partition_)) {
+        volume_ = *recorded;  // the view is first started when the disk is used
+        disk_->noteVolume(partition_, *recorded);
     } else if (auto disk = view_->file(); !disk) {
         volume_ = Result<FatVolume>(disk.error());
     } else {
         volume_ = findFatVolume(*disk, partition_, image_);
+        if (*volume_) disk_->noteVolume(partition_, **volume_);
     }
     return *volume_;
 }
@@ -54,7 +58,7 @@ ImageHold::AheadLock ImageHold::lockAhead(bool forChanges) const {
     // start and the listing, which only read.
     if (forChanges)
         ahead.writers = std::async(std::launch::async, [image = image_, st = lock->file()] {
-            return ImageLock::writerRefusal(image, st);
+            return ImageLock::writers(image, st);
         });
     if (view_) {
         auto fd = view_->begin(forChanges, lock->file());
@@ -70,10 +74,13 @@ ImageHold::AheadLock ImageHold::lockAhead(bool forChanges) const {
 
 void ImageHold::looked(AheadLock& ahead) const {
     if (!ahead.writers.valid()) return;
-    std::optional<Error> refused = ahead.writers.get();
-    if (!refused || ahead.refused) return;
-    ahead.refused = std::move(refused);
-    if (ahead.lock) endAhead(ahead);
+    std::vector<pid_t> writers = ahead.writers.get();
+    // The view's own daemon, started meanwhile, writes for us.
+    const pid_t ours = view_ ? view_->process() : -1;
+    std::erase(writers, ours);
+    if (writers.empty() || ahead.refused || !ahead.lock) return;
+    ahead.refused = ImageLock::writerRefusal(image_, ahead.lock->file(), ours);
+    if (ahead.refused) endAhead(ahead);
 }
 
 void ImageHold::endAhead(AheadLock& ahead) const {

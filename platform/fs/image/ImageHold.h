@@ -75,9 +75,9 @@ public:
         std::optional<Error> refused;  // why the lock or the view could not be had
         int diskFd = -1;
         FileStamp stamp;  // the image file as the lock saw it
-        // For changes: the look for a program writing to the image without a
-        // lock, going on beside the read ahead; looked is its verdict.
-        std::future<std::optional<Error>> writers;
+        // For changes: the look for programs writing to the image without a
+        // lock, going on beside the view's start and the read ahead.
+        std::future<std::vector<pid_t>> writers;
     };
     // Locks the image as a change or a read would, waiting as they wait, and
     // begins the view; safe on another thread once volume() is ok.

@@ -102,12 +102,22 @@ Result<ImageLock> ImageLock::take(const std::filesystem::path& image, Mode mode,
     return lock;
 }
 
-std::optional<Error> ImageLock::writerRefusal(const std::filesystem::path& image, const struct stat& st) {
+std::optional<Error> ImageLock::writerRefusal(const std::filesystem::path& image, const struct stat& st, pid_t except) {
     // A program that writes without a lock (86Box, PCem, DOSBox-X) is looked for once we hold ours.
-    if (auto writer = imageUser(image, st.st_dev, st.st_ino, [](const ImageUser& u) { return u.writing; }))
+    if (auto writer = imageUser(image, st.st_dev, st.st_ino,
+                                [except](const ImageUser& u) { return u.writing && u.pid != except; }))
         return busy(image, "it is open for writing in " + writer->program + " (process " + std::to_string(writer->pid) +
                                ")");
     return std::nullopt;
+}
+
+std::vector<pid_t> ImageLock::writers(const std::filesystem::path& image, const struct stat& st) {
+    std::vector<pid_t> found;
+    (void)imageUser(image, st.st_dev, st.st_ino, [&](const ImageUser& u) {
+        if (u.writing) found.push_back(u.pid);
+        return false;  // every one of them
+    });
+    return found;
 }
 
 Result<ImageLock> ImageLock::takeUnlooked(const std::filesystem::path& image, Mode mode, std::chrono::milliseconds wait) {

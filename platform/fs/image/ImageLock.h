@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "platform/fs/Result.h"
 
@@ -35,9 +36,12 @@ public:
     // The same lock without the look for programs writing without one, for
     // a caller that looks (writerRefusal) beside other work before it writes.
     static Result<ImageLock> takeUnlooked(const std::filesystem::path& image, Mode mode, std::chrono::milliseconds wait);
-    // Why a write is refused because a program has the image locked by file
-    // (st) open for writing without a lock; nullopt when none has.
-    static std::optional<Error> writerRefusal(const std::filesystem::path& image, const struct stat& st);
+    // Why a write is refused because a program (but except) has the image
+    // locked as file (st) open for writing without a lock; nullopt when none has.
+    static std::optional<Error> writerRefusal(const std::filesystem::path& image, const struct stat& st,
+                                              pid_t except = 0);
+    // The processes that have it open so, each once for each such file.
+    static std::vector<pid_t> writers(const std::filesystem::path& image, const struct stat& st);
 
     bool held() const { return fd_ >= 0; }
     Mode mode() const { return mode_; }

@@ -5,6 +5,7 @@
 // it takes its turns on the image file itself.
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <filesystem>
 
@@ -24,6 +25,9 @@ public:
     // The turn is over: what it wrote is in the image file, or the error
     // says why it may not be.
     virtual Status end() = 0;
+    // The program of ours that serves the view and so has the image open
+    // for writing (a QEMU daemon), or -1.
+    virtual pid_t process() const { return -1; }
 };
 
 }  // namespace vistrel::fs

@@ -54,6 +54,7 @@ public:
     Result<std::filesystem::path> file() override;
     Result<int> begin(bool forChanges, const struct stat& image) override;
     Status end() override;
+    pid_t process() const override { return pid_; }
 
     // The mount point of the export running now; empty when none runs.
     const std::filesystem::path& mountPoint() const { return mount_; }
