@@ -404,7 +404,12 @@ InstallDone performInstall(fs::FileSystem& fs, const ProgramValues& values, cons
         done.reversed = reversed;
     }
     if (done.outcome == InstallOutcome::Failed && plan.ifNothingWritten) plan.ifNothingWritten(state);
-    if (fs::Status saved = folder.save(); !saved)
+    // The drives are let go of (a disk image's QEMU daemon writes out what
+    // it holds and ends) while the outcome goes to disk.
+    std::future<fs::Status> ended = std::async(std::launch::async, [&folder] { return folder.save(); });
+    fs.releaseHolds();
+    gatherNotices();  // a disk image that may not hold the change says so
+    if (fs::Status saved = ended.get(); !saved)
         done.afterwards.push_back(Failure{"How the change ended could not be recorded in Vistrel's history; it is "
                                           "listed as interrupted, and can be undone all the same.",
                                           {saved.error().message()}});
