@@ -155,6 +155,7 @@ Status ImageDrive::hold(const Place& place) {
 void ImageDrive::release() {
     (void)settleAhead();  // a hold read ahead is let go of like one taken here
     hold_.disk().release();
+    readWithHold_.clear();  // named for this run of changes only
 }
 
 std::optional<Error> ImageDrive::useAhead(Ahead ahead) {
